@@ -1,0 +1,27 @@
+#include "formats/archive_header.h"
+
+#include <cstring>
+
+namespace zar {
+
+void EncodeHeader(const TArchiveHeader& header, uint8_t (&out)[kHeaderSize]) {
+  std::memcpy(out, header.Signature, 4);
+  PutLe32(out + 4, header.HeaderWord1);
+  PutLe32(out + 8, header.HeaderWord2);
+  PutLe32(out + 12, header.HeaderWord3);
+  PutLe64(out + 16, header.TOCLength);
+  std::memcpy(out + 24, header.TOCDigest.data(), 16);
+}
+
+TArchiveHeader DecodeHeader(const uint8_t (&raw)[kHeaderSize]) {
+  TArchiveHeader h;
+  std::memcpy(h.Signature, raw, 4);
+  h.HeaderWord1 = GetLe32(raw + 4);
+  h.HeaderWord2 = GetLe32(raw + 8);
+  h.HeaderWord3 = GetLe32(raw + 12);
+  h.TOCLength = GetLe64(raw + 16);
+  std::memcpy(h.TOCDigest.data(), raw + 24, 16);
+  return h;
+}
+
+}  // namespace zar

@@ -1,0 +1,113 @@
+#include "formats/archive_reader.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "formats/errors.h"
+#include "formats/inflate_stream.h"
+#include "formats/memory_stream.h"
+
+namespace zar {
+
+namespace {
+
+constexpr size_t kFixedEntryTail = 8 + 8 + 16;
+
+// Fields that run past the end of the table read as zero, as a short header does.
+void ReadTail(const uint8_t* p, size_t available, uint8_t (&tail)[kFixedEntryTail]) {
+  std::memset(tail, 0, sizeof tail);
+  std::memcpy(tail, p, std::min(available, sizeof tail));
+}
+
+}  // namespace
+
+TArchiveReader::TArchiveReader(TStream* in) { SetInStream(in); }
+
+void TArchiveReader::SetInStream(TStream* in) {
+  in_ = in;
+  if (in_ == nullptr) {
+    entries_.clear();
+    return;
+  }
+  Open();
+}
+
+void TArchiveReader::Open() {
+  uint8_t raw[kHeaderSize];
+  EncodeHeader(header_, raw);
+  in_->SetPosition(0);
+  in_->Read(raw, kHeaderSize);
+  header_ = DecodeHeader(raw);
+
+  const size_t sigLen = strnlen(reinterpret_cast<const char*>(header_.Signature), 4);
+  if (std::string(reinterpret_cast<const char*>(header_.Signature), sigLen) != "ZAR")
+    ReportError(kErrorBadSignature, "corrupt file or not a correct file type");
+
+  TMemoryStream packed;
+  in_->SetPosition(kHeaderSize);
+  packed.CopyFrom(*in_, header_.TOCLength);
+  TMemoryStream table;
+  InflateStream(packed, table);
+  if (StreamDigest(table) != header_.TOCDigest) ReportError(kErrorBadTOC, "corrupted table of contents");
+  ParseTable(table.Data(), table.Bytes().size());
+}
+
+void TArchiveReader::ParseTable(const uint8_t* data, size_t size) {
+  // A huge or negative TOCLength never reaches this point (the copy fails first), so the
+  // base fits; positions that would overflow it are pinned where no stream reaches.
+  const int64_t base = header_.TOCLength + kHeaderSize;
+  size_t at = 0;
+  while (at < size) {
+    TTOCEntry& entry = entries_.emplace_back();
+    for (std::string* field : {&entry.Name, &entry.Path}) {
+      const void* zero = std::memchr(data + at, 0, size - at);
+      if (zero == nullptr) throw EReadError();
+      const size_t len = static_cast<const uint8_t*>(zero) - (data + at);
+      field->assign(reinterpret_cast<const char*>(data + at), len);
+      at += len + 1;
+    }
+    uint8_t tail[kFixedEntryTail];
+    ReadTail(data + at, size - at, tail);
+    at += std::min(size - at, kFixedEntryTail);
+    int64_t position = GetLe64(tail);
+    if (__builtin_add_overflow(position, base, &entry.Position)) entry.Position = INT64_MAX;
+    entry.CompressedSize = GetLe64(tail + 8);
+    std::memcpy(entry.Digest.data(), tail + 16, 16);
+  }
+}
+
+TTOCEntry TArchiveReader::Entries(int32_t i) const {
+  if (i < 0 || i >= Count()) throw EListError(i);
+  return entries_[static_cast<size_t>(i)];
+}
+
+void TArchiveReader::ExtractToStream(int32_t i, TStream* out) {
+  TMemoryStream scratchOut;
+  TStream& target = out != nullptr ? *out : scratchOut;
+  target.SetPosition(0);
+  target.SetSize(0);
+  if (i < 0 || i >= Count()) throw EListError(i);
+  const TTOCEntry& entry = entries_[static_cast<size_t>(i)];
+
+  TMemoryStream packed;
+  in_->SetPosition(entry.Position);
+  packed.CopyFrom(*in_, entry.CompressedSize);
+  TInflateProgress progress;
+  if (OnExtractProgress) {
+    progress = [this](int64_t total, int64_t done) { OnExtractProgress(*this, total, done); };
+  }
+  InflateStream(packed, target, progress);
+  const TDigest found = StreamDigest(target);
+  if (found != entry.Digest)
+    ReportError(kErrorBadDigest, "Saved=" + DigestToHex(entry.Digest) + " Found=" + DigestToHex(found));
+}
+
+void TArchiveReader::ReportError(int32_t code, const std::string& text) {
+  int32_t local = code;
+  if (OnArchiveError) OnArchiveError(*this, local, text);
+  if (local == 0) return;
+  throw Exception("ZLibError(" + std::to_string(local) + ") " + text);
+}
+
+}  // namespace zar

@@ -1,0 +1,72 @@
+#pragma once
+// Reader of the package archive: a 40-byte header ("ZAR\0", three words, the length and
+// MD5 of the compressed table of contents), the zlib-compressed table, then the data area
+// with one zlib stream per entry.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "formats/archive_header.h"
+#include "formats/stream.h"
+#include "formats/stream_digest.h"
+
+namespace zar {
+
+struct TTOCEntry {
+  std::string Name;
+  std::string Path;
+  int64_t Position = 0;  // absolute offset of the compressed bytes in the input stream
+  int64_t CompressedSize = 0;
+  TDigest Digest{};
+};
+
+class TArchiveReader;
+// May change code; setting it to 0 suppresses the error.
+using TArchiveErrorEvent = std::function<void(TArchiveReader& sender, int32_t& code, const std::string& text)>;
+using TExtractProgressEvent = std::function<void(TArchiveReader& sender, int64_t total, int64_t done)>;
+
+inline constexpr int32_t kErrorBadTOC = 1;
+inline constexpr int32_t kErrorBadSignature = 2;
+inline constexpr int32_t kErrorBadDigest = 3;
+
+class TArchiveReader {
+ public:
+  // Reads header and table of contents at once (see SetInStream). The stream stays the
+  // caller's and must outlive the reader. Throws the archive error or EReadError.
+  explicit TArchiveReader(TStream* in = nullptr);
+  virtual ~TArchiveReader() = default;
+  TArchiveReader(const TArchiveReader&) = delete;
+  TArchiveReader& operator=(const TArchiveReader&) = delete;
+
+  TStream* InStream() const { return in_; }
+  // A stream: reads its header and table, appending the entries to those held.
+  // nullptr: drops every entry.
+  void SetInStream(TStream* in);
+
+  int32_t Count() const { return static_cast<int32_t>(entries_.size()); }
+  // A copy of entry i; EListError outside 0 .. Count()-1.
+  TTOCEntry Entries(int32_t i) const;
+  const TArchiveHeader& Header() const { return header_; }
+
+  // Replaces the whole content of out with entry i inflated, then checks its digest
+  // (archive error 3). out == nullptr only verifies the entry. The output is emptied
+  // before the index is checked, so a bad index (EListError) still leaves it empty.
+  void ExtractToStream(int32_t i, TStream* out);
+
+  TArchiveErrorEvent OnArchiveError;
+  TExtractProgressEvent OnExtractProgress;
+
+ private:
+  void Open();
+  void ParseTable(const uint8_t* data, size_t size);
+  // Raises "ZLibError(<code>) <text>" unless the handler sets the code to 0.
+  void ReportError(int32_t code, const std::string& text);
+
+  std::vector<TTOCEntry> entries_;
+  TArchiveHeader header_{};
+  TStream* in_ = nullptr;
+};
+
+}  // namespace zar

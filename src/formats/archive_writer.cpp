@@ -1,0 +1,82 @@
+#include "formats/archive_writer.h"
+
+#include <zlib.h>
+
+#include <cstring>
+
+#include "formats/archive_header.h"
+#include "formats/errors.h"
+#include "formats/file_io.h"
+
+namespace zar {
+
+std::string ZlibCompress(std::string_view data, int level) {
+  z_stream z{};
+  if (deflateInit(&z, level) != Z_OK) throw Exception("ZLib: cannot initialise deflate");
+  std::string out;
+  char buffer[1 << 16];
+  const auto* next = reinterpret_cast<const Bytef*>(data.data());
+  size_t left = data.size();
+  int result = Z_OK;
+  do {
+    // avail_in is 32 bits wide: feed large inputs in slices.
+    if (z.avail_in == 0 && left > 0) {
+      const auto slice = static_cast<uInt>(std::min<size_t>(left, 1u << 30));
+      z.next_in = const_cast<Bytef*>(next);
+      z.avail_in = slice;
+      next += slice;
+      left -= slice;
+    }
+    z.next_out = reinterpret_cast<Bytef*>(buffer);
+    z.avail_out = sizeof buffer;
+    result = deflate(&z, left == 0 ? Z_FINISH : Z_NO_FLUSH);
+    out.append(buffer, sizeof buffer - z.avail_out);
+  } while (result != Z_STREAM_END && result != Z_STREAM_ERROR);
+  deflateEnd(&z);
+  if (result != Z_STREAM_END) throw Exception("ZLib: deflate failed");
+  return out;
+}
+
+void TArchiveWriter::Add(const std::string& name, const std::string& path, std::string_view content) {
+  if (name.find('\0') != std::string::npos || path.find('\0') != std::string::npos)
+    throw Exception("Entry names and paths cannot hold a zero byte: \"" + name + "\"");
+  TPending entry{name, path, dataSize_, ZlibCompress(content, level_), BytesDigest(content)};
+  dataSize_ += static_cast<int64_t>(entry.Packed.size());
+  entries_.push_back(std::move(entry));
+}
+
+void TArchiveWriter::AddFile(const std::string& name, const std::string& path, const std::string& filePath) {
+  Add(name, path, ReadFileBytes(filePath));
+}
+
+std::string TArchiveWriter::Bytes() const {
+  std::string table;
+  for (const TPending& e : entries_) {
+    table.append(e.Name).push_back('\0');
+    table.append(e.Path).push_back('\0');
+    uint8_t numbers[16];
+    PutLe64(numbers, e.Offset);
+    PutLe64(numbers + 8, static_cast<int64_t>(e.Packed.size()));
+    table.append(reinterpret_cast<const char*>(numbers), sizeof numbers);
+    table.append(reinterpret_cast<const char*>(e.Digest.data()), e.Digest.size());
+  }
+  const std::string packedTable = ZlibCompress(table, level_);
+
+  TArchiveHeader header;
+  std::memcpy(header.Signature, "ZAR", 4);
+  header.HeaderWord1 = 1;  // format version, for tools; the reader ignores it
+  header.TOCLength = static_cast<int64_t>(packedTable.size());
+  header.TOCDigest = BytesDigest(table);
+  uint8_t raw[kHeaderSize];
+  EncodeHeader(header, raw);
+
+  std::string out(reinterpret_cast<const char*>(raw), sizeof raw);
+  out.reserve(out.size() + packedTable.size() + static_cast<size_t>(dataSize_));
+  out += packedTable;
+  for (const TPending& e : entries_) out += e.Packed;
+  return out;
+}
+
+void TArchiveWriter::Save(const std::string& path) const { WriteFileAtomic(path, Bytes()); }
+
+}  // namespace zar

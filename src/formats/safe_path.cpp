@@ -1,0 +1,25 @@
+#include "formats/safe_path.h"
+
+namespace zar {
+
+bool HasPathSeparator(std::string_view name) { return name.find_first_of("\\/") != std::string_view::npos; }
+
+bool EscapesFolder(std::string_view relative) {
+  if (relative.empty()) return false;
+  if (relative[0] == '/' || relative[0] == '\\') return true;
+  if (relative.find(':') != std::string_view::npos) return true;  // drive letters and streams
+  size_t start = 0;
+  while (start <= relative.size()) {
+    size_t end = relative.find_first_of("\\/", start);
+    if (end == std::string_view::npos) end = relative.size();
+    std::string_view part = relative.substr(start, end - start);
+    // Windows ignores trailing dots and blanks in a component: ".. " is "..".
+    while (!part.empty() && (part.back() == ' ' || part.back() == '.') && part != "." && part != "..")
+      part.remove_suffix(1);
+    if (part == "..") return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+}  // namespace zar

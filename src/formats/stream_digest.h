@@ -1,0 +1,37 @@
+#pragma once
+// MD5 (RFC 1321) of a whole stream, through OpenSSL's EVP interface.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "formats/stream.h"
+
+namespace zar {
+
+using TDigest = std::array<uint8_t, 16>;
+
+// Digest of the stream from position 0 to its end; leaves the stream positioned at its end.
+TDigest StreamDigest(TStream& stream);
+// Digest of a byte range held in memory.
+TDigest BytesDigest(const void* data, size_t size);
+inline TDigest BytesDigest(std::string_view bytes) { return BytesDigest(bytes.data(), bytes.size()); }
+// 32 lowercase hex digits, byte 0 first, high nibble first.
+std::string DigestToHex(const TDigest& digest);
+
+// Incremental MD5 for producers that see their bytes piece by piece.
+class TMd5 {
+ public:
+  TMd5();
+  ~TMd5();
+  TMd5(const TMd5&) = delete;
+  TMd5& operator=(const TMd5&) = delete;
+  void Update(const void* data, size_t size);
+  TDigest Final();
+
+ private:
+  void* ctx_;  // EVP_MD_CTX, kept out of the header
+};
+
+}  // namespace zar

@@ -1,0 +1,66 @@
+#pragma once
+// A grid of UTF-8 text cells with header (fixed) rows and columns and per-column widths
+// and per-row heights, the shape of the file table.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace zar {
+
+class TStringGrid {
+ public:
+  static constexpr int32_t kDefaultColWidth = 64;
+  static constexpr int32_t kDefaultRowHeight = 20;
+
+  // The empty grid a form starts with: 5 × 5 cells, one fixed row and column.
+  TStringGrid() : TStringGrid(5, 5, 1, 1) {}
+  TStringGrid(int32_t cols, int32_t rows, int32_t fixedCols, int32_t fixedRows);
+
+  int32_t ColCount() const { return cols_; }
+  int32_t RowCount() const { return rows_; }
+  // Zero or negative leaves no columns (rows). Growing adds empty cells of default size,
+  // shrinking drops the cells beyond; fixed counts shrink with the count.
+  void SetColCount(int32_t count);
+  void SetRowCount(int32_t count);
+
+  int32_t FixedCols() const { return fixedCols_; }
+  int32_t FixedRows() const { return fixedRows_; }
+  // EGridError outside 0 .. ColCount (RowCount).
+  void SetFixedCols(int32_t count);
+  void SetFixedRows(int32_t count);
+
+  // EListError for an index outside the grid.
+  int32_t ColWidth(int32_t col) const;
+  int32_t RowHeight(int32_t row) const;
+  void SetColWidth(int32_t col, int32_t width);
+  void SetRowHeight(int32_t row, int32_t height);
+
+  // Cells outside the grid do not exist: reading one gives the empty text, setting one
+  // raises EListError.
+  const std::string& Cell(int32_t col, int32_t row) const;
+  void SetCell(int32_t col, int32_t row, std::string text);
+  std::vector<std::string> Column(int32_t col) const;
+  // Empties every cell, fixed ones included; counts and sizes stay.
+  void ClearCells();
+
+  // Told after every change, so that a view can follow the model.
+  std::function<void()> OnChange;
+
+ private:
+  void Resize(int32_t cols, int32_t rows);
+  void Changed() const {
+    if (OnChange) OnChange();
+  }
+
+  int32_t cols_ = 0;
+  int32_t rows_ = 0;
+  int32_t fixedCols_ = 0;
+  int32_t fixedRows_ = 0;
+  std::vector<int32_t> widths_;
+  std::vector<int32_t> heights_;
+  std::vector<std::string> cells_;  // row-major, cols_ × rows_
+};
+
+}  // namespace zar

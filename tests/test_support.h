@@ -1,0 +1,50 @@
+#pragma once
+// Helpers shared by the tests: a private temporary folder per test, and exact-message checks.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+
+namespace zar::testing {
+
+// A fresh folder under the system temp folder, removed with everything in it at the end.
+class TTempDir {
+ public:
+  TTempDir() {
+    std::random_device random;
+    path_ = std::filesystem::temp_directory_path() /
+            ("zar-test-" + std::to_string(random()) + "-" + std::to_string(random()));
+    std::filesystem::create_directories(path_);
+  }
+  ~TTempDir() {
+    std::error_code ignored;
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(path_, ignored);
+  }
+  TTempDir(const TTempDir&) = delete;
+  TTempDir& operator=(const TTempDir&) = delete;
+
+  const std::filesystem::path& Path() const { return path_; }
+  // The folder joined with a relative name, as a UTF-8 string.
+  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+  std::string Str() const { return path_.string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace zar::testing
+
+// Checks that statement throws ExceptionType whose what() equals message exactly.
+#define EXPECT_THROW_MSG(statement, ExceptionType, message)                  \
+  do {                                                                       \
+    try {                                                                    \
+      statement;                                                             \
+      ADD_FAILURE() << "no exception from: " #statement;                     \
+    } catch (const ExceptionType& e) {                                       \
+      EXPECT_EQ(std::string(e.what()), std::string(message)) << #statement; \
+    }                                                                        \
+  } while (0)
