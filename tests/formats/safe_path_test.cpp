@@ -1,0 +1,46 @@
+#include "formats/safe_path.h"
+
+#include <gtest/gtest.h>
+
+namespace zar {
+namespace {
+
+struct TPathCase {
+  const char* label;
+  const char* path;
+  bool escapes;
+};
+
+class EscapesFolderTest : public ::testing::TestWithParam<TPathCase> {};
+
+TEST_P(EscapesFolderTest, Classifies) {
+  EXPECT_EQ(EscapesFolder(GetParam().path), GetParam().escapes) << GetParam().path;
+}
+
+const TPathCase kPathCases[] = {
+    {"plain", "app.exe", false},
+    {"subfolders", "bin\\tools/app.exe", false},
+    {"dots_inside_names", "a..b\\..c", false},
+    {"single_dot", ".\\app.exe", false},
+    {"empty", "", false},
+    {"parent_backslash", "..\\evil.exe", true},
+    {"parent_slash_inside", "bin/../../evil", true},
+    {"parent_at_end", "bin\\..", true},
+    {"parent_with_trailing_blank", "bin\\.. \\x", true},
+    {"absolute_slash", "/etc/passwd", true},
+    {"absolute_backslash", "\\Windows\\evil.exe", true},
+    {"drive_letter", "C:evil.exe", true},
+    {"drive_root", "D:\\evil.exe", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Paths, EscapesFolderTest, ::testing::ValuesIn(kPathCases),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST(HasPathSeparatorTest, BothSeparatorsCount) {
+  EXPECT_TRUE(HasPathSeparator("a/b"));
+  EXPECT_TRUE(HasPathSeparator("a\\b"));
+  EXPECT_FALSE(HasPathSeparator("我的程序"));
+}
+
+}  // namespace
+}  // namespace zar
