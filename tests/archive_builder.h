@@ -1,0 +1,58 @@
+#pragma once
+// Builds archives field by field, so tests can make the damaged and hostile ones that
+// TArchiveWriter never writes.
+
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "formats/archive_header.h"
+#include "formats/archive_writer.h"
+#include "formats/stream_digest.h"
+
+namespace zar::testing {
+
+struct TRawEntry {
+  std::string Name;
+  std::string Path;
+  int64_t Position = 0;  // within the data area
+  int64_t CompressedSize = 0;
+  TDigest Digest{};
+};
+
+inline std::string EncodeTable(const std::vector<TRawEntry>& entries) {
+  std::string table;
+  for (const TRawEntry& e : entries) {
+    table.append(e.Name).push_back('\0');
+    table.append(e.Path).push_back('\0');
+    uint8_t numbers[16];
+    PutLe64(numbers, e.Position);
+    PutLe64(numbers + 8, e.CompressedSize);
+    table.append(reinterpret_cast<const char*>(numbers), 16);
+    table.append(reinterpret_cast<const char*>(e.Digest.data()), 16);
+  }
+  return table;
+}
+
+// Header + compressed table + data area. The table digest is the one of table unless
+// the caller passes another; tocLength overrides the stored length when not -1.
+inline std::string BuildRawArchive(std::string_view table, std::string_view dataArea, int64_t tocLength = -1,
+                                   const TDigest* tocDigest = nullptr) {
+  const std::string packed = ZlibCompress(table);
+  TArchiveHeader header;
+  std::memcpy(header.Signature, "ZAR", 4);
+  header.TOCLength = tocLength == -1 ? static_cast<int64_t>(packed.size()) : tocLength;
+  header.TOCDigest = tocDigest != nullptr ? *tocDigest : BytesDigest(table);
+  uint8_t raw[kHeaderSize];
+  EncodeHeader(header, raw);
+  return std::string(reinterpret_cast<const char*>(raw), sizeof raw) + packed + std::string(dataArea);
+}
+
+// One entry whose compressed bytes are packed, described honestly.
+inline TRawEntry EntryFor(const std::string& name, std::string_view content, std::string_view packed,
+                          int64_t position = 0) {
+  return TRawEntry{name, "", position, static_cast<int64_t>(packed.size()), BytesDigest(content)};
+}
+
+}  // namespace zar::testing

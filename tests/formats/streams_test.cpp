@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "formats/errors.h"
+#include "formats/file_io.h"
+#include "formats/mapped_file_stream.h"
+#include "formats/memory_stream.h"
+#include "test_support.h"
+
+namespace zar {
+namespace {
+
+TEST(MemoryStreamTest, ReadsUpToTheEndThenNothing) {
+  TMemoryStream s("abcdef");
+  char buf[8] = {};
+  EXPECT_EQ(s.Read(buf, 4), 4);
+  EXPECT_EQ(std::string(buf, 4), "abcd");
+  EXPECT_EQ(s.Read(buf, 4), 2);
+  EXPECT_EQ(s.Read(buf, 4), 0);
+  s.SetPosition(100);  // beyond the end is allowed, and reads nothing
+  EXPECT_EQ(s.Read(buf, 4), 0);
+  s.SetPosition(-5);
+  EXPECT_EQ(s.Read(buf, 4), 0);
+}
+
+TEST(MemoryStreamTest, ReadByteAtTheEndIsAStreamReadError) {
+  TMemoryStream s("x");
+  EXPECT_EQ(s.ReadByte(), 'x');
+  EXPECT_THROW_MSG(s.ReadByte(), EReadError, "Stream read error");
+}
+
+TEST(MemoryStreamTest, WriteGrowsAndSetSizeZeroEmpties) {
+  TMemoryStream s;
+  s.Write("hello", 5);
+  s.SetPosition(7);
+  s.Write("!", 1);
+  EXPECT_EQ(s.Size(), 8);
+  EXPECT_EQ(s.View(), std::string_view("hello\0\0!", 8));
+  s.SetSize(0);
+  EXPECT_EQ(s.Size(), 0);
+  EXPECT_EQ(s.Position(), 0);
+}
+
+TEST(StreamCopyTest, CopiesExactlyOrFailsBeforeCopying) {
+  TMemoryStream source("0123456789");
+  source.SetPosition(2);
+  TMemoryStream target;
+  target.CopyFrom(source, 5);
+  EXPECT_EQ(target.View(), "23456");
+  EXPECT_EQ(source.Position(), 7);
+
+  TMemoryStream other;
+  EXPECT_THROW_MSG(other.CopyFrom(source, 4), EReadError, "Stream read error");
+  EXPECT_EQ(other.Size(), 0) << "nothing may be copied when the source is short";
+  EXPECT_NO_THROW(other.CopyFrom(source, 0));
+  EXPECT_NO_THROW(other.CopyFrom(source, -1));
+  EXPECT_THROW(other.CopyFrom(source, INT64_MAX), EReadError);
+}
+
+TEST(MappedFileStreamTest, ServesTheFileReadOnly) {
+  testing::TTempDir dir;
+  WriteFileBytes(dir / "f.bin", "mapped bytes");
+  TMappedFileStream s(dir / "f.bin");
+  EXPECT_EQ(s.Size(), 12);
+  ASSERT_NE(s.Data(), nullptr);
+  EXPECT_EQ(std::memcmp(s.Data(), "mapped", 6), 0);
+  TMemoryStream copy;
+  s.SetPosition(7);
+  copy.CopyFrom(s, 5);
+  EXPECT_EQ(copy.View(), "bytes");
+  EXPECT_THROW(s.Write("x", 1), Exception);
+  EXPECT_THROW(s.SetSize(0), Exception);
+}
+
+TEST(MappedFileStreamTest, EmptyFileAndMissingFile) {
+  testing::TTempDir dir;
+  WriteFileBytes(dir / "empty", "");
+  TMappedFileStream empty(dir / "empty");
+  EXPECT_EQ(empty.Size(), 0);
+  EXPECT_THROW(empty.ReadByte(), EReadError);
+  try {
+    TMappedFileStream missing(dir / "missing.dat");
+    ADD_FAILURE() << "a missing file must not open";
+  } catch (const EInOutError& e) {
+    EXPECT_NE(std::string(e.what()).find(dir / "missing.dat"), std::string::npos) << e.what();
+  }
+}
+
+}  // namespace
+}  // namespace zar
