@@ -1,0 +1,28 @@
+#include "create_command.h"
+
+#include <iostream>
+
+#include "formats/archive_writer.h"
+#include "usage_error.h"
+
+namespace zar {
+
+namespace {
+
+// The packages are unpacked on Windows, so "\" ends a folder name as "/" does.
+std::string BaseName(const std::string& operand) {
+  const size_t slash = operand.find_last_of("/\\");
+  return slash == std::string::npos ? operand : operand.substr(slash + 1);
+}
+
+}  // namespace
+
+int RunCreateCommand(const std::vector<std::string>& args) {
+  if (args.size() < 2) throw EUsageError("usage: zar create ARCHIVE FILE...");
+  TArchiveWriter writer;
+  for (size_t i = 1; i < args.size(); ++i) writer.AddFile(BaseName(args[i]), args[i], args[i]);
+  writer.Save(args[0]);
+  return 0;
+}
+
+}  // namespace zar

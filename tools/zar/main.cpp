@@ -1,0 +1,80 @@
+// zar: packs, lists, verifies and unpacks package archives.
+//
+// This is the tool's one boundary for errors: every failure ends here as one line on
+// stderr and exit code 1, a command line that makes no sense as a usage line and exit
+// code 2. Nothing escapes as an uncaught exception.
+
+#include <cstdio>
+#include <exception>
+#include <iostream>
+#include <new>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "create_command.h"
+#include "list_command.h"
+#include "printable.h"
+#include "usage_error.h"
+
+namespace {
+
+using TCommandRun = int (*)(const std::vector<std::string>& args);
+
+struct TCommand {
+  std::string_view Name;
+  TCommandRun Run;
+};
+
+constexpr TCommand kCommands[] = {
+    {"create", zar::RunCreateCommand},
+    {"list", zar::RunListCommand},
+    // The "install" sub-command (RunInstallCommand, install_command.h) belongs here.
+};
+
+constexpr const char* kUsage =
+    "usage: zar create ARCHIVE FILE... | list ARCHIVE | test ARCHIVE | extract ARCHIVE [-C DIR] [NAME...]";
+
+void PrintError(std::string_view message) {
+  std::cout.flush();
+  std::cerr << zar::PrintableText(message) << std::endl;
+}
+
+int Dispatch(const std::vector<std::string>& args) {
+  if (args.empty()) throw zar::EUsageError(kUsage);
+  if (args[0] == "help" || args[0] == "--help" || args[0] == "-h") {
+    std::cout << kUsage << '\n';
+    return 0;
+  }
+  for (const TCommand& command : kCommands) {
+    if (args[0] == command.Name) return command.Run({args.begin() + 1, args.end()});
+  }
+  throw zar::EUsageError(kUsage);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int code = 1;
+  try {
+    code = Dispatch(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const zar::EUsageError& e) {
+    PrintError(e.what());
+    return 2;
+  } catch (const std::bad_alloc&) {
+    PrintError("Out of memory");
+    return 1;
+  } catch (const std::exception& e) {
+    PrintError(e.what());
+    return 1;
+  } catch (...) {
+    PrintError("Unexpected error");
+    return 1;
+  }
+  std::cout.flush();
+  if (!std::cout) {
+    std::cerr << "Cannot write to standard output" << std::endl;
+    return 1;
+  }
+  return code;
+}
