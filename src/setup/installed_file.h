@@ -1,0 +1,17 @@
+#pragma once
+// Writing one unpacked file of the package into the install directory.
+
+#include <string>
+#include <string_view>
+
+namespace zar {
+
+// Whether content looks like a program: an ELF header ("\x7F" "ELF") or a script ("#!").
+bool LooksExecutable(std::string_view content);
+
+// Creates path or replaces its whole content with bytes; every write is checked and a
+// failure raises EInOutError naming path. Outside Windows a file that LooksExecutable
+// gets the executable bits the umask allows, since the archive carries no file modes.
+void WriteInstalledFile(const std::string& path, std::string_view bytes);
+
+}  // namespace zar

@@ -1,0 +1,100 @@
+#include "setup/startup.h"
+
+#include "formats/archive_reader.h"
+#include "formats/file_io.h"
+#include "formats/grid_text.h"
+#include "formats/memory_stream.h"
+#include "formats/settings.h"
+#include "formats/text_lines.h"
+#include "setup/platform_paths.h"
+#include "setup/temp_file_writer.h"
+
+namespace zar {
+
+namespace {
+
+constexpr char kNotesEntry[] = "read1.txt";
+constexpr char kSettingsEntry[] = "read3.txt";
+constexpr char kFileTableEntry[] = "filelist.tcb";
+// Columns 4 and 5 of the file table, filled by the install run.
+constexpr int32_t kAddedColumns = 2;
+
+constexpr char kClientGroup[] = "客户端";
+constexpr char kServerGroup[] = "服务端";
+constexpr char kTitleSuffix[] = "安装程序";
+
+}  // namespace
+
+void FormCreate(IWizardState& form) {
+  const std::string archive = JoinPath(CurrentDirectory(), kArchiveName);
+  if (!FileExists(archive)) {
+    form.ShowMessage(kMissingArchiveMessage);
+    form.Terminate();
+    return;
+  }
+  UnpackSetupData(form);
+  ShowInstallTypes(form);
+
+  IMemo& settings = form.Memo4();
+  const int32_t count = settings.Count();
+  for (int32_t i = 0; i < count; ++i) {
+    const std::string line = settings.Line(i);
+    if (HasKey(line, kKeyInstallDir)) form.SetEdit1Text(InstallDirPrefix() + ValueAfterEquals(line));
+    if (HasKey(line, kKeyProjectName)) form.SetCaption(ValueAfterEquals(line) + kTitleSuffix);
+  }
+  form.SetPageIndex(kLicencePage);
+}
+
+std::string GetSetupTempDir() {
+  std::string temp = SystemTempPath();
+  if (temp.empty()) temp = FallbackTempPath();
+  if (!IsPathDelim(temp.back())) temp += kPathDelim;
+  return temp;
+}
+
+void UnpackSetupData(IWizardState& form) {
+  const std::string temp = GetSetupTempDir();
+  const std::string archivePath = JoinPath(CurrentDirectory(), kArchiveName);
+  TMemoryStream archive(ReadFileBytes(archivePath));
+  TMemoryStream extracted;
+  TArchiveReader reader(&archive);
+
+  for (int32_t i = 0; i < reader.Count(); ++i) {
+    const std::string name = reader.Entries(i).Name;
+    if (name != kNotesEntry && name != kSettingsEntry && name != kFileTableEntry) continue;
+    reader.ExtractToStream(i, &extracted);
+    const std::string path = temp + name;
+    WriteSharedTempFile(path, extracted.View());
+    // The controls are filled from the bytes just written, not from the shared file,
+    // which someone else could have replaced in between.
+    if (name == kNotesEntry) {
+      form.Memo2().Assign(ParseTextLines(extracted.View()));
+    } else if (name == kSettingsEntry) {
+      form.Memo4().Assign(ParseTextLines(extracted.View()));
+    } else {
+      TStringGrid& grid = form.SGrid1();
+      LoadGridFromBytes(grid, extracted.View(), path);
+      grid.SetColCount(grid.ColCount() + kAddedColumns);
+    }
+  }
+}
+
+void ShowInstallTypes(IWizardState& form) {
+  const TStringGrid& grid = form.SGrid1();
+  const int32_t first = grid.FixedRows();
+  const int32_t last = grid.RowCount() - 1;
+  for (int32_t row = first; row <= last; ++row) {
+    const std::string group = Trim(grid.Cell(1, row));
+    if (group == kClientGroup && !form.rbtn2().Visible()) form.rbtn2().SetVisible(true);
+    if (group == kServerGroup && !form.rbtn3().Visible()) form.rbtn3().SetVisible(true);
+  }
+  if (!form.rbtn2().Visible() && !form.rbtn3().Visible()) {
+    form.rbtn1().SetChecked(true);
+    form.rbtn1().SetVisible(true);
+  } else {
+    form.Label6().SetLeft(form.rbtn1().Left());
+    form.rbtn1().SetVisible(false);
+  }
+}
+
+}  // namespace zar
