@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "create_command.h"
+#include "extract_command.h"
 #include "list_command.h"
 #include "printable.h"
+#include "test_command.h"
 #include "usage_error.h"
 
 namespace {
@@ -29,6 +31,8 @@ struct TCommand {
 constexpr TCommand kCommands[] = {
     {"create", zar::RunCreateCommand},
     {"list", zar::RunListCommand},
+    {"test", zar::RunTestCommand},
+    {"extract", zar::RunExtractCommand},
     // The "install" sub-command (RunInstallCommand, install_command.h) belongs here.
 };
 
