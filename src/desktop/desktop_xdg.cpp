@@ -1,0 +1,136 @@
+#include "desktop/desktop_xdg.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <optional>
+
+#include "desktop/desktop_entry.h"
+#include "desktop/detached_spawn.h"
+#include "desktop/replace_file.h"
+#include "desktop/xdg_dirs.h"
+#include "formats/errors.h"
+#include "formats/file_io.h"
+#include "formats/safe_path.h"
+#include "formats/settings.h"
+
+namespace zar {
+
+namespace {
+
+constexpr std::string_view kEntryExtension = ".desktop";
+// Desktop shells only launch desktop links that carry the executable bit.
+constexpr mode_t kDesktopLinkMode = 0755;
+constexpr mode_t kMenuEntryMode = 0644;
+
+bool IsExecutableFile(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+// An entry is run from wherever the shell stands, so a relative path would not hold.
+std::string AbsolutePath(const std::string& path) {
+  if (path.empty() || path.front() == '/') return path;
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+  return ec ? path : absolute.string();
+}
+
+// The working directory a link gets: the path up to and including its last "/".
+std::string DirectoryPart(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// A folder written for Windows separates its levels with "\".
+std::string WithSlashes(std::string folder) {
+  for (char& c : folder)
+    if (c == '\\') c = '/';
+  return folder;
+}
+
+// The folder a shortcut goes to, made when missing; nullopt when it cannot be.
+std::optional<std::string> LinkFolder(const std::string& menuFolder) {
+  if (menuFolder.empty()) {
+    const std::string desktop = XdgDesktopDir();
+    if (desktop.empty() || !ForceDirectories(desktop)) return std::nullopt;
+    return desktop;
+  }
+  const std::string programs = XdgApplicationsDir();
+  if (programs.empty() || !ForceDirectories(programs)) return std::nullopt;
+  // One level only, as the Start menu makes it: a missing parent level is a failure.
+  const std::string folder = programs + "/" + WithSlashes(menuFolder);
+  if (!DirectoryExists(folder) && !CreateDir(folder)) return std::nullopt;
+  return folder;
+}
+
+// The argument list that the Exec key of an existing entry runs; nullopt when the file
+// cannot be read or names no plain argument list.
+std::optional<std::vector<std::string>> ExecOfEntry(const std::string& path) {
+  std::string text;
+  try {
+    text = ReadFileBytes(path);
+  } catch (const EInOutError&) {
+    return std::nullopt;  // an unreadable entry is replaced like a foreign one
+  }
+  const std::optional<std::string> exec = FindEntryValue(text, "Exec");
+  if (!exec) return std::nullopt;
+  return SplitExecArguments(UnescapeEntryValue(*exec));
+}
+
+bool WriteEntry(const std::string& path, const TDesktopEntry& entry, mode_t mode) {
+  try {
+    ReplaceFileAtomic(path, FormatDesktopEntry(entry), mode);
+  } catch (const EInOutError&) {
+    return false;  // a link that cannot be written is an expected outcome, told by false
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::string> TXdgDesktop::ExecFor(const std::string& path) {
+  if (IsExecutableFile(path)) return {path};
+  return {"xdg-open", path};
+}
+
+bool TXdgDesktop::CreateShortcut(const std::string& target, const std::string& name, const std::string& folder) {
+  if (!FileExists(target)) return false;
+  // A name or folder from the package must not put the link anywhere else.
+  const std::string menuFolder = Trim(folder);
+  if (EscapesFolder(name) || HasPathSeparator(name) || EscapesFolder(menuFolder)) return false;
+  const std::string program = AbsolutePath(target);
+  if (!EntryCanCarry(name) || !EntryCanCarry(program) || !EntryCanCarry(menuFolder)) return false;
+
+  const std::optional<std::string> linkFolder = LinkFolder(menuFolder);
+  if (!linkFolder) return false;
+  const TDesktopEntry entry{name, ExecFor(program), DirectoryPart(program), false};
+  return WriteEntry(*linkFolder + "/" + name + std::string(kEntryExtension), entry,
+                    menuFolder.empty() ? kDesktopLinkMode : kMenuEntryMode);
+}
+
+bool TXdgDesktop::RegisterAutostart(const std::string& valueName, const std::string& programPath) {
+  if (programPath.empty() || EscapesFolder(valueName) || HasPathSeparator(valueName)) return false;
+  const std::string program = AbsolutePath(programPath);
+  const std::string entryName = valueName.empty() ? "default" : valueName;
+  if (!EntryCanCarry(entryName) || !EntryCanCarry(program)) return false;
+
+  const std::string folder = XdgAutostartDir();
+  if (!ForceDirectories(folder)) return false;
+  const std::string path = folder + "/" + entryName + std::string(kEntryExtension);
+  const std::vector<std::string> exec = ExecFor(program);
+  if (FileExists(path) && ExecOfEntry(path) == exec) return true;
+  return WriteEntry(path, TDesktopEntry{entryName, exec, DirectoryPart(program), true}, kMenuEntryMode);
+}
+
+bool TXdgDesktop::StartProgram(TWindowHandle /*owner*/, const std::string& programPath) {
+  if (programPath.empty()) return false;
+  const std::string program = AbsolutePath(programPath);
+  std::error_code ec;
+  if (!std::filesystem::exists(program, ec)) return false;
+  const std::vector<std::string> exec = ExecFor(program);
+  return SpawnDetached(exec, exec.front() == "xdg-open");
+}
+
+}  // namespace zar

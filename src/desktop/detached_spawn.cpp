@@ -1,0 +1,95 @@
+#include "desktop/detached_spawn.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <thread>
+
+extern char** environ;
+
+namespace zar {
+
+namespace {
+
+class TSpawnActions {
+ public:
+  TSpawnActions() { ok_ = posix_spawn_file_actions_init(&actions_) == 0; }
+  ~TSpawnActions() {
+    if (ok_) posix_spawn_file_actions_destroy(&actions_);
+  }
+  TSpawnActions(const TSpawnActions&) = delete;
+  TSpawnActions& operator=(const TSpawnActions&) = delete;
+
+  bool Ok() const { return ok_; }
+  posix_spawn_file_actions_t* Get() { return &actions_; }
+
+ private:
+  posix_spawn_file_actions_t actions_{};
+  bool ok_ = false;
+};
+
+class TSpawnAttr {
+ public:
+  TSpawnAttr() { ok_ = posix_spawnattr_init(&attr_) == 0; }
+  ~TSpawnAttr() {
+    if (ok_) posix_spawnattr_destroy(&attr_);
+  }
+  TSpawnAttr(const TSpawnAttr&) = delete;
+  TSpawnAttr& operator=(const TSpawnAttr&) = delete;
+
+  bool Ok() const { return ok_; }
+  posix_spawnattr_t* Get() { return &attr_; }
+
+ private:
+  posix_spawnattr_t attr_{};
+  bool ok_ = false;
+};
+
+void ReapWhenDone(pid_t pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+}
+
+}  // namespace
+
+bool SpawnDetached(const std::vector<std::string>& args, bool searchPath) {
+  if (args.empty() || args.front().empty()) return false;
+
+  TSpawnActions actions;
+  if (!actions.Ok() || posix_spawn_file_actions_addopen(actions.Get(), 0, "/dev/null", O_RDONLY, 0) != 0 ||
+      posix_spawn_file_actions_addopen(actions.Get(), 1, "/dev/null", O_WRONLY, 0) != 0)
+    return false;
+
+  // The wizard's own signal set-up (an ignored SIGPIPE, blocked signals) is no business
+  // of the program it starts.
+  sigset_t empty;
+  sigset_t defaults;
+  sigemptyset(&empty);
+  sigemptyset(&defaults);
+  for (const int signal : {SIGPIPE, SIGCHLD, SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM})
+    sigaddset(&defaults, signal);
+  TSpawnAttr attr;
+  if (!attr.Ok() || posix_spawnattr_setflags(attr.Get(), POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) != 0 ||
+      posix_spawnattr_setsigmask(attr.Get(), &empty) != 0 || posix_spawnattr_setsigdefault(attr.Get(), &defaults) != 0)
+    return false;
+
+  std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+
+  pid_t pid = 0;
+  const int rc = searchPath ? posix_spawnp(&pid, argv[0], actions.Get(), attr.Get(), argv.data(), environ)
+                            : posix_spawn(&pid, argv[0], actions.Get(), attr.Get(), argv.data(), environ);
+  if (rc != 0) return false;
+  // The child belongs to its own session but is still ours to reap; a thread that waits
+  // for just this pid keeps it from lingering as a zombie without blocking the caller.
+  std::thread(ReapWhenDone, pid).detach();
+  return true;
+}
+
+}  // namespace zar
