@@ -1,0 +1,50 @@
+#pragma once
+// A private work folder per test and a way to run the built zar binary in it.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "formats/file_io.h"
+#include "test_support.h"
+#include "tools/tool_process.h"
+
+namespace zar::testing {
+
+class TZarToolTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(work_);
+    std::filesystem::create_directories(io_);
+  }
+
+  // zar with args, run in the work folder.
+  TProcessResult Zar(const std::vector<std::string>& args) { return RunProcess(ZAR_TOOL_PATH, args, work_, io_); }
+
+  std::filesystem::path Work(const std::string& relative) const { return work_ / relative; }
+  void Put(const std::string& relative, std::string_view bytes) {
+    std::filesystem::create_directories(Work(relative).parent_path());
+    WriteFileBytes(Work(relative).string(), bytes);
+  }
+  std::string Get(const std::string& relative) const { return ReadFileBytes(Work(relative).string()); }
+
+  // Every regular file below the folder, as sorted paths relative to it ("/" separated).
+  static std::vector<std::string> FilesUnder(const std::filesystem::path& folder) {
+    std::vector<std::string> files;
+    if (!std::filesystem::exists(folder)) return files;
+    for (const auto& item : std::filesystem::recursive_directory_iterator(folder)) {
+      if (item.is_regular_file()) files.push_back(item.path().lexically_relative(folder).generic_string());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+  }
+
+  TTempDir temp_;
+  std::filesystem::path work_ = temp_.Path() / "work";
+  std::filesystem::path io_ = temp_.Path() / "io";
+};
+
+}  // namespace zar::testing
