@@ -89,6 +89,9 @@ class TMemoryWizardState : public IWizardState {
   TMemoryMemo& Memo2Lines() { return memo2_; }
   TMemoryMemo& Memo3Lines() { return memo3_; }
   TMemoryMemo& Memo4Lines() { return memo4_; }
+  const TMemoryMemo& Memo2Lines() const { return memo2_; }
+  const TMemoryMemo& Memo3Lines() const { return memo3_; }
+  const TMemoryMemo& Memo4Lines() const { return memo4_; }
 
   std::string Edit1Text() const override { return edit1_; }
   void SetEdit1Text(const std::string& text) override { edit1_ = text; }

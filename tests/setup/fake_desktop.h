@@ -1,0 +1,55 @@
+#pragma once
+// A desktop that records every call instead of touching a real one. Shortcuts succeed
+// when their target is a file, as the real ones do; the other results are set by tests.
+
+#include <string>
+#include <vector>
+
+#include "desktop/desktop.h"
+#include "formats/file_io.h"
+
+namespace zar::testing {
+
+struct TShortcutCall {
+  std::string Target;
+  std::string Name;
+  std::string Folder;
+  bool operator==(const TShortcutCall&) const = default;
+};
+
+struct TAutostartCall {
+  std::string ValueName;
+  std::string Program;
+  bool operator==(const TAutostartCall&) const = default;
+};
+
+struct TStartCall {
+  TWindowHandle Owner;
+  std::string Program;
+  bool operator==(const TStartCall&) const = default;
+};
+
+class TRecordingDesktop final : public IDesktop {
+ public:
+  bool CreateShortcut(const std::string& target, const std::string& name, const std::string& folder) override {
+    Shortcuts.push_back({target, name, folder});
+    return ShortcutsSucceed && FileExists(target);
+  }
+  bool RegisterAutostart(const std::string& valueName, const std::string& programPath) override {
+    Autostarts.push_back({valueName, programPath});
+    return AutostartSucceeds;
+  }
+  bool StartProgram(TWindowHandle owner, const std::string& programPath) override {
+    Starts.push_back({owner, programPath});
+    return StartSucceeds;
+  }
+
+  std::vector<TShortcutCall> Shortcuts;
+  std::vector<TAutostartCall> Autostarts;
+  std::vector<TStartCall> Starts;
+  bool ShortcutsSucceed = true;
+  bool AutostartSucceeds = true;
+  bool StartSucceeds = true;
+};
+
+}  // namespace zar::testing

@@ -1,0 +1,666 @@
+#include "setup/install_run.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "fake_desktop.h"
+#include "formats/archive_writer.h"
+#include "formats/errors.h"
+#include "formats/file_io.h"
+#include "formats/grid_text.h"
+#include "setup/memory_wizard_state.h"
+#include "setup/startup.h"
+#include "setup_test_env.h"
+
+namespace zar {
+namespace {
+
+using testing::FileTableText;
+using testing::SettingsText;
+using testing::TAutostartCall;
+using testing::TRecordingDesktop;
+using testing::TSetupEnvironment;
+using testing::TShortcutCall;
+using testing::TStartCall;
+using testing::TTableRow;
+
+using TFiles = std::vector<std::pair<std::string, std::string>>;
+
+const char kWaitCaption[] = "程序安装过程中，请不要随意中断。";
+const char kDoneCaption[] = "程序己安装成功，请点击完成按纽";
+
+// A package: the three setup-data entries first, then the files in the given order.
+TArchiveWriter Package(const std::vector<TTableRow>& rows, const std::vector<std::string>& settings,
+                       const TFiles& files, int level = 9) {
+  TArchiveWriter writer(level);
+  writer.Add("read1.txt", "", "说明\r\n");
+  writer.Add("read3.txt", "", SettingsText(settings));
+  writer.Add("filelist.tcb", "", FileTableText(rows));
+  for (const auto& [name, content] : files) writer.Add(name, "", content);
+  return writer;
+}
+
+class InstallRunTest : public ::testing::Test {
+ protected:
+  // Saves the package, runs start-up and leaves the form on the parameters page with
+  // Edit1 naming the install directory and only the common group chosen (rbtn1 alone;
+  // tests of other install types tick the boxes again).
+  void Load(const TArchiveWriter& writer) {
+    env_.SaveArchive(writer);
+    FormCreate(form_);
+    ASSERT_FALSE(form_.Terminated());
+    form_.SetEdit1Text(dir_);
+    form_.SetPageIndex(kParametersPage);
+    Tick(true, false, false);
+  }
+  void Tick(bool single, bool client, bool server) {
+    form_.rbtn1().SetChecked(single);
+    form_.rbtn2().SetChecked(client);
+    form_.rbtn3().SetChecked(server);
+  }
+  void Run() { BitBtn3Click(form_, desktop_); }
+  std::string In(const std::string& relative) const { return dir_ + "/" + relative; }
+  std::vector<std::string> Log() const { return form_.Memo3Lines().Text().Lines; }
+  // The log without its first line and without the lines of unpacked files.
+  std::vector<std::string> DesktopLog() const {
+    std::vector<std::string> lines;
+    const std::vector<std::string> log = Log();
+    for (size_t i = 1; i < log.size(); ++i) {
+      if (!log[i].ends_with("己生成")) lines.push_back(log[i]);
+    }
+    return lines;
+  }
+
+  TSetupEnvironment env_;
+  TMemoryWizardState form_;
+  TRecordingDesktop desktop_;
+  std::string dir_ = env_ / "inst/App";
+};
+
+// --- a whole run -----------------------------------------------------------------------
+
+const std::vector<TTableRow> kDemoRows = {
+    {"公共组", "app.exe", ""},
+    {"公共组", "doc\\readme.txt", "doc"},
+    {"客户端", "client.exe", "client"},
+    {"服务端", "server.exe", "server"},
+    {"公共组", "", "unused"},
+    {" 公共组 ", "uninstall.exe", ""},
+};
+const std::vector<std::string> kDemoSettings = {
+    "安装目录=演示", "项目名称=演示",
+    "桌面快捷=app.exe—我的程序", "开始菜单=app.exe-演示程序-演示组",
+    "开始菜单=client.exe-客户端-客户端组", "自启动=server.exe",
+    "说明行，没有键",
+};
+const TFiles kDemoFiles = {
+    {"App.EXE", "#!/bin/sh\necho app\n"}, {"readme.txt", "读我"},
+    {"client.exe", "client"},            {"server.exe", "#!/bin/sh\n"},
+    {"uninstall.exe", "#!/bin/sh\n"},     {"extra.dat", "extra"},
+    {"doc\\notes.txt", "notes"},
+};
+
+TEST_F(InstallRunTest, ClientInstallWritesLogFilesAndShortcuts) {
+  Load(Package(kDemoRows, kDemoSettings, kDemoFiles));
+  Tick(false, true, false);
+  std::vector<std::string> firstEvents;
+  form_.OnProcessMessages = [&] {
+    if (form_.ProcessMessagesCount() == 1) {
+      firstEvents = Log();
+      EXPECT_EQ(form_.PageIndex(), kInstallPage);
+      EXPECT_EQ(form_.pbar().Max(), 100);
+    }
+  };
+
+  Run();
+
+  EXPECT_EQ(Log(), (std::vector<std::string>{
+                       "安装目录：" + dir_,
+                       In("read1.txt己生成"),
+                       In("read3.txt己生成"),
+                       In("filelist.tcb己生成"),
+                       In("app.exe己生成"),
+                       In("doc/readme.txt己生成"),
+                       In("client/client.exe己生成"),
+                       In("uninstall.exe己生成"),
+                       In("extra.dat己生成"),
+                       In("doc/notes.txt己生成"),
+                       "创建快捷-我的程序-成功!",
+                       "创建快捷-演示组-成功!",
+                       "创建快捷-客户端组-成功!",
+                       "创建卸载程序快捷成功!",
+                   }));
+  EXPECT_EQ(firstEvents, std::vector<std::string>{"安装目录：" + dir_});
+  EXPECT_EQ(form_.ProcessMessagesCount(), 2);
+  EXPECT_TRUE(form_.Messages().empty());
+  EXPECT_EQ(form_.PageIndex(), kInstallPage);
+  EXPECT_EQ(form_.Label8().Caption(), kDoneCaption);
+  EXPECT_EQ(form_.pbar().Max(), 10 + 7);
+  EXPECT_EQ(form_.pbar().Position(), 10 + 7);
+  EXPECT_EQ(form_.Edit1Text(), dir_);
+
+  EXPECT_EQ(desktop_.Shortcuts, (std::vector<TShortcutCall>{
+                                    {In("app.exe"), "我的程序", ""},
+                                    {In("app.exe"), "演示程序", "演示组"},
+                                    {In("client/client.exe"), "客户端", "客户端组"},
+                                    {In("uninstall.exe"), "卸载此程序", "演示组"},
+                                }));
+  EXPECT_TRUE(desktop_.Autostarts.empty());  // server.exe is not installed
+  EXPECT_TRUE(desktop_.Starts.empty());
+
+  EXPECT_EQ(ReadFileBytes(In("app.exe")), "#!/bin/sh\necho app\n");
+  EXPECT_EQ(ReadFileBytes(In("doc/readme.txt")), "读我");
+  EXPECT_EQ(ReadFileBytes(In("read3.txt")), SettingsText(kDemoSettings));
+  EXPECT_FALSE(FileExists(In("server/server.exe")));
+  EXPECT_TRUE(DirectoryExists(In("server")));   // every row's directory is made
+  EXPECT_FALSE(DirectoryExists(In("unused")));  // but not for a row without a file
+  struct stat info {};
+  ASSERT_EQ(::stat(In("app.exe").c_str(), &info), 0);
+  EXPECT_NE(info.st_mode & S_IXUSR, 0u);
+  ASSERT_EQ(::stat(In("doc/readme.txt").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & S_IXUSR, 0u);
+}
+
+TEST_F(InstallRunTest, DestinationsAreWrittenToTheTableAndFilesDcb) {
+  Load(Package(kDemoRows, kDemoSettings, kDemoFiles));
+  Run();
+  const TStringGrid& grid = form_.SGrid1();
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"app.exe", In("app.exe")},
+      {"readme.txt", In("doc/readme.txt")},
+      {"client.exe", In("client/client.exe")},
+      {"server.exe", In("server/server.exe")},
+      {"", ""},
+      {"uninstall.exe", In("uninstall.exe")},
+  };
+  for (size_t i = 0; i < expected.size(); ++i) {
+    const int32_t row = static_cast<int32_t>(i) + 1;
+    EXPECT_EQ(grid.Cell(4, row), expected[i].first) << row;
+    EXPECT_EQ(grid.Cell(5, row), expected[i].second) << row;
+  }
+  EXPECT_EQ(grid.Cell(4, 0), "");
+  EXPECT_EQ(ReadFileBytes(In("files.dcb")), GridToBytes(grid));
+  TStringGrid reread;
+  LoadGridFromFile(reread, In("files.dcb"));
+  EXPECT_EQ(reread.ColCount(), 6);
+  EXPECT_EQ(reread.Cell(5, 3), In("client/client.exe"));
+}
+
+TEST_F(InstallRunTest, ServerInstallRegistersAndStartsTheAutostartProgram) {
+  Load(Package(kDemoRows, kDemoSettings, kDemoFiles));
+  form_.SetWindowHandle(0x1234);
+  Tick(false, false, true);
+  Run();
+  const std::string server = In("server/server.exe");
+  EXPECT_EQ(desktop_.Autostarts, (std::vector<TAutostartCall>{{"server", server}}));
+  EXPECT_EQ(desktop_.Starts, (std::vector<TStartCall>{{0x1234, server}}));
+  EXPECT_EQ(DesktopLog(), (std::vector<std::string>{
+                              "创建快捷-我的程序-成功!",
+                              "创建快捷-演示组-成功!",
+                              "自启动创建-" + server + "-成功!",
+                              server + "己启动!",
+                              "创建卸载程序快捷成功!",
+                          }));
+  EXPECT_FALSE(FileExists(In("client/client.exe")));
+}
+
+TEST_F(InstallRunTest, FailedAutostartAndStartAreLoggedAsSuch) {
+  Load(Package({{"公共组", "svc.exe", ""}}, {"自启动=svc.exe"}, {{"svc.exe", "#!/bin/sh\n"}}));
+  desktop_.AutostartSucceeds = false;
+  desktop_.StartSucceeds = false;
+  Run();
+  const std::string svc = In("svc.exe");
+  EXPECT_EQ(DesktopLog(), (std::vector<std::string>{"自启动创建-" + svc + "-失败!", svc + "启动失败!"}));
+  EXPECT_EQ(desktop_.Starts.size(), 1u);  // a failed registration still starts the program
+}
+
+// --- step 1: the install directory -----------------------------------------------------
+
+struct TNormalizeCase {
+  const char* label;
+  const char* before;  // typed around the temporary folder's path
+  const char* middle;
+  const char* expected;  // after the temporary folder's path
+};
+
+class NormalizeTest : public InstallRunTest, public ::testing::WithParamInterface<TNormalizeCase> {};
+
+TEST_P(NormalizeTest, TrimsDropsOneSeparatorAndEveryBlank) {
+  Load(Package({{"公共组", "a.txt", ""}}, {}, {{"a.txt", "a"}}));
+  const std::string typed = GetParam().before + env_.Root().Str() + GetParam().middle;
+  form_.SetEdit1Text(typed);
+  Run();
+  const std::string dir = env_.Root().Str() + GetParam().expected;
+  ASSERT_FALSE(Log().empty());
+  EXPECT_EQ(Log()[0], "安装目录：" + dir);
+  EXPECT_TRUE(FileExists(dir + "/a.txt"));
+  EXPECT_EQ(form_.Edit1Text(), typed);
+}
+
+const TNormalizeCase kNormalizeCases[] = {
+    {"blanks_inside_and_around", "  ", "/My Apps/Tool/ ", "/MyApps/Tool"},
+    {"windows_separators", "", "\\inst\\App\\", "/inst/App"},
+    {"control_characters_trimmed", "\t", "/a b/c\r\n", "/ab/c"},
+    {"only_one_separator_removed", "", "/x//", "/x/"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Typed, NormalizeTest, ::testing::ValuesIn(kNormalizeCases),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+class EmptyInstallDirTest : public InstallRunTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(EmptyInstallDirTest, IsRefusedAndNothingElseHappens) {
+  Load(Package({{"公共组", "a.txt", ""}}, {}, {{"a.txt", "a"}}));
+  form_.SetEdit1Text(GetParam());
+  Run();
+  EXPECT_EQ(form_.Messages(), std::vector<std::string>{"不能创建安装目录"});
+  EXPECT_EQ(form_.PageIndex(), kParametersPage);
+  EXPECT_EQ(Log(), std::vector<std::string>{""});
+  EXPECT_EQ(form_.ProcessMessagesCount(), 0);
+  EXPECT_FALSE(FileExists(env_.Package() + "/a.txt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Typed, EmptyInstallDirTest, ::testing::Values("", "   ", "/", " \\ ", "\t/\t"));
+
+TEST_F(InstallRunTest, InstallDirThatCannotBeMadeEndsTheRun) {
+  Load(Package({{"公共组", "a.txt", ""}}, {}, {{"a.txt", "a"}}));
+  WriteFileBytes(env_ / "blocker", "a file where a folder should be");
+  const std::string dir = env_ / "blocker/App";
+  form_.SetEdit1Text(dir);
+  Run();
+  EXPECT_EQ(form_.Messages(), std::vector<std::string>{"不能创建安装目录" + dir});
+  EXPECT_EQ(form_.PageIndex(), kParametersPage);
+  EXPECT_EQ(Log(), std::vector<std::string>{""});
+}
+
+TEST_F(InstallRunTest, NoInstallTypeEndsTheRunAfterMakingTheDirectory) {
+  Load(Package({{"公共组", "a.txt", ""}}, {}, {{"a.txt", "a"}}));
+  Tick(false, false, false);
+  Run();
+  EXPECT_EQ(form_.Messages(), std::vector<std::string>{"请选择安装类型"});
+  EXPECT_EQ(form_.PageIndex(), kParametersPage);
+  EXPECT_EQ(Log(), std::vector<std::string>{""});
+  EXPECT_TRUE(DirectoryExists(dir_));
+  EXPECT_FALSE(FileExists(In("install.txt")));
+}
+
+// --- step 6: which entries are unpacked ------------------------------------------------
+
+struct TGroupCase {
+  const char* label;
+  bool single, client, server;
+  std::vector<std::string> installed;  // of the files below
+};
+
+class GroupFilterTest : public InstallRunTest, public ::testing::WithParamInterface<TGroupCase> {};
+
+TEST_P(GroupFilterTest, UnpacksTheSelectedGroupsAndUnlistedEntries) {
+  const std::vector<std::string> all = {"common.txt", "padded.txt", "client.txt", "server.txt",
+                                        "other.txt",  "cased.txt",  "unlisted.txt"};
+  TFiles files;
+  for (const std::string& name : all) files.emplace_back(name, name);
+  Load(Package({{"公共组", "common.txt", ""},
+                {"公共组 ", "padded.txt", ""},
+                {"客户端", "client.txt", ""},
+                {"服务端", "server.txt", ""},
+                {"其他组", "other.txt", ""},
+                {"公 共组", "cased.txt", ""}},
+               {}, files));
+  Tick(GetParam().single, GetParam().client, GetParam().server);
+  Run();
+  for (const std::string& name : all) {
+    const bool expected = std::find(GetParam().installed.begin(), GetParam().installed.end(), name) !=
+                          GetParam().installed.end();
+    EXPECT_EQ(FileExists(In(name)), expected) << name;
+  }
+  EXPECT_EQ(form_.pbar().Position(), 3 + 7);  // every entry counts, unpacked or not
+}
+
+const TGroupCase kGroupCases[] = {
+    {"single", true, false, false, {"common.txt", "padded.txt", "unlisted.txt"}},
+    {"client", false, true, false, {"common.txt", "padded.txt", "client.txt", "unlisted.txt"}},
+    {"server", false, false, true, {"common.txt", "padded.txt", "server.txt", "unlisted.txt"}},
+    {"client_and_server", false, true, true,
+     {"common.txt", "padded.txt", "client.txt", "server.txt", "unlisted.txt"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Boxes, GroupFilterTest, ::testing::ValuesIn(kGroupCases),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(InstallRunTest, FirstOfTwoRowsWithTheSameNameDecides) {
+  Load(Package({{"客户端", "tool.exe", "one"}, {"公共组", "TOOL.EXE", "two"}, {"公共组", "x.txt", "two"}},
+               {"桌面快捷=tool.exe-T"}, {{"tool.exe", "t"}, {"x.txt", "x"}}));
+  Run();  // rbtn1 alone: the client row decides, so the tool stays out
+  EXPECT_FALSE(FileExists(In("one/tool.exe")));
+  EXPECT_FALSE(FileExists(In("two/tool.exe")));
+  EXPECT_TRUE(FileExists(In("two/x.txt")));
+  EXPECT_TRUE(desktop_.Shortcuts.empty());
+}
+
+TEST_F(InstallRunTest, EntryWithAMissingFolderIsAnInputOutputError) {
+  Load(Package({{"公共组", "a.txt", ""}}, {}, {{"a.txt", "a"}, {"sub\\b.txt", "b"}}));
+  EXPECT_THROW_MSG(Run(), EInOutError, "Cannot create file \"" + In("sub/b.txt") + "\": No such file or directory");
+  EXPECT_EQ(Log().back(), In("a.txt己生成"));
+  EXPECT_EQ(form_.Label8().Caption(), kWaitCaption);
+}
+
+// --- steps 4 and 5: destination folders and written copies -----------------------------
+
+TEST_F(InstallRunTest, DestinationFolderThatCannotBeMadeStopsBeforeAnyFile) {
+  Load(Package({{"公共组", "a.txt", "x\\y"}, {"公共组", "b.txt", "z"}}, {"项目名称=T"}, {{"a.txt", "a"}}));
+  Run();
+  EXPECT_EQ(Log(), (std::vector<std::string>{"安装目录：" + dir_, "不能创建安装目录"}));
+  EXPECT_EQ(form_.Messages(), std::vector<std::string>{"不能创建安装目录"});
+  EXPECT_TRUE(DirectoryExists(In("z")));  // the loop went on after the failed row
+  EXPECT_FALSE(FileExists(In("install.txt")));
+  EXPECT_FALSE(FileExists(In("files.dcb")));
+  EXPECT_EQ(form_.SGrid1().Cell(5, 1), In("x/y/a.txt"));
+  EXPECT_EQ(form_.pbar().Max(), 100);
+  EXPECT_EQ(form_.pbar().Position(), 0);
+  EXPECT_EQ(form_.Label8().Caption(), kWaitCaption);
+  EXPECT_EQ(form_.ProcessMessagesCount(), 1);
+}
+
+TEST_F(InstallRunTest, TwoLevelFolderWorksWhenAnEarlierRowMadeTheFirst) {
+  Load(Package({{"公共组", "a.txt", "x"}, {"公共组", "b.txt", "x\\y\\"}}, {}, {{"a.txt", "a"}, {"b.txt", "b"}}));
+  Run();
+  EXPECT_TRUE(FileExists(In("x/y/b.txt")));
+  EXPECT_EQ(form_.SGrid1().Cell(5, 2), In("x/y/b.txt"));
+}
+
+class SettingsCopyTest : public InstallRunTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SettingsCopyTest, InstallTxtHoldsEveryLineWithCrLfAndTheSameMark) {
+  const bool bom = GetParam();
+  const std::vector<std::string> lines = {"安装目录=演示", "", "  任意文字  ", "自启动=none.exe"};
+  TArchiveWriter writer;
+  // Written with bare LF on purpose: the copy always ends lines with CR LF.
+  std::string settings = bom ? "\xEF\xBB\xBF" : "";
+  for (const std::string& line : lines) settings += line + "\n";
+  writer.Add("read3.txt", "", settings);
+  Load(writer);
+  Run();
+  EXPECT_EQ(ReadFileBytes(In("install.txt")), SettingsText(lines, bom));
+}
+
+INSTANTIATE_TEST_SUITE_P(Mark, SettingsCopyTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "with_bom" : "without_bom"; });
+
+// --- step 7: settings lines ------------------------------------------------------------
+
+struct TSettingsLineCase {
+  const char* label;
+  std::string line;
+  std::vector<TShortcutCall> shortcuts;  // targets relative to the install directory
+  std::vector<std::string> log;          // "@" stands for the install directory
+};
+
+class SettingsLineTest : public InstallRunTest, public ::testing::WithParamInterface<TSettingsLineCase> {};
+
+std::string Expand(const std::string& text, const std::string& dir) {
+  std::string out = text;
+  for (size_t at = out.find('@'); at != std::string::npos; at = out.find('@', at + dir.size()))
+    out.replace(at, 1, dir);
+  return out;
+}
+
+TEST_P(SettingsLineTest, MakesTheShortcutsAndLogLines) {
+  Load(Package({{"公共组", "app.exe", ""},
+                {"客户端", "cli.exe", ""},
+                {"公共组", "ghost.exe", ""},
+                {"公共组", "server", ""},
+                {"公共组", "a.b.exe", ""}},
+               {GetParam().line},
+               {{"app.exe", "#!/bin/sh\n"}, {"cli.exe", "c"}, {"server", "s"}, {"a.b.exe", "ab"}}));
+  Run();
+  std::vector<TShortcutCall> expected;
+  for (TShortcutCall call : GetParam().shortcuts) {
+    call.Target = Expand(call.Target, dir_);
+    expected.push_back(call);
+  }
+  EXPECT_EQ(desktop_.Shortcuts, expected);
+  std::vector<std::string> log;
+  for (const std::string& line : GetParam().log) log.push_back(Expand(line, dir_));
+  EXPECT_EQ(DesktopLog(), log);
+  EXPECT_EQ(form_.pbar().Position(), form_.pbar().Max());
+}
+
+const TSettingsLineCase kSettingsLineCases[] = {
+    {"desktop_em_dash", "桌面快捷=app.exe—我的程序", {{"@/app.exe", "我的程序", ""}}, {"创建快捷-我的程序-成功!"}},
+    {"desktop_full_width_equals_ignored", "桌面快捷＝app.exe-我的程序", {}, {}},
+    {"desktop_after_other_text", "# 桌面快捷=app.exe-X", {{"@/app.exe", "X", ""}}, {"创建快捷-X-成功!"}},
+    {"desktop_wins_over_start_menu", "开始菜单=app.exe-名 桌面快捷=",
+     {{"@/app.exe", "名 桌面快捷=", ""}}, {"创建快捷-名 桌面快捷=-成功!"}},
+    {"desktop_name_case_ignored", "  桌面快捷=APP.EXE - 大写  ", {{"@/app.exe", "大写", ""}}, {"创建快捷-大写-成功!"}},
+    {"desktop_unselected_group", "桌面快捷=cli.exe-C", {}, {}},
+    {"desktop_not_in_table", "桌面快捷=missing.exe-M", {}, {}},
+    {"desktop_missing_target_fails", "桌面快捷=ghost.exe-G", {{"@/ghost.exe", "G", ""}}, {"创建快捷-G-失败!"}},
+    {"start_menu_logs_the_folder", "开始菜单=app.exe - 名称 - 组-子组",
+     {{"@/app.exe", "名称", "组-子组"}, {"@/uninstall.exe", "卸载此程序", "组-子组"}}, {"创建快捷-组-子组-成功!"}},
+    {"start_menu_single_dash", "开始菜单=app.exe-A",
+     {{"@/app.exe", "", ""}, {"@/uninstall.exe", "卸载此程序", ""}}, {"创建快捷--成功!"}},
+    {"start_menu_unselected_still_counts", "开始菜单=cli.exe-C-客户组", {{"@/uninstall.exe", "卸载此程序", "客户组"}}, {}},
+    {"start_menu_not_in_table", "开始菜单=missing.exe-M-缺", {}, {}},
+    {"autostart_with_dot", "自启动=a.b.exe", {}, {"自启动创建-@/a.b.exe-成功!", "@/a.b.exe己启动!"}},
+    {"autostart_without_dot", "自启动=server", {}, {"自启动创建-@/server-成功!", "@/server己启动!"}},
+    {"autostart_unselected", "自启动=cli.exe", {}, {}},
+    {"no_key", "安装目录=x", {}, {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Lines, SettingsLineTest, ::testing::ValuesIn(kSettingsLineCases),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+struct TAutostartNameCase {
+  const char* label;
+  const char* file;
+  const char* valueName;
+};
+
+class AutostartNameTest : public InstallRunTest, public ::testing::WithParamInterface<TAutostartNameCase> {};
+
+TEST_P(AutostartNameTest, NamesTheValueAfterTheFileUpToItsFirstDot) {
+  Load(Package({{"公共组", GetParam().file, "bin"}}, {std::string("自启动=") + GetParam().file},
+               {{GetParam().file, "#!/bin/sh\n"}}));
+  Run();
+  const std::string program = In(std::string("bin/") + GetParam().file);
+  EXPECT_EQ(desktop_.Autostarts, (std::vector<TAutostartCall>{{GetParam().valueName, program}}));
+  EXPECT_EQ(desktop_.Starts, (std::vector<TStartCall>{{0, program}}));
+}
+
+const TAutostartNameCase kAutostartNames[] = {
+    {"plain", "server.exe", "server"},
+    {"no_dot", "server", ""},
+    {"two_dots", "a.b.exe", "a"},
+    {"leading_dot", ".hidden", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, AutostartNameTest, ::testing::ValuesIn(kAutostartNames),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// --- step 8: the uninstall shortcut ----------------------------------------------------
+
+struct TUninstallCase {
+  const char* label;
+  std::vector<std::string> lines;
+  bool made;
+  const char* folder;
+};
+
+class UninstallShortcutTest : public InstallRunTest, public ::testing::WithParamInterface<TUninstallCase> {};
+
+TEST_P(UninstallShortcutTest, GoesToTheFirstNonEmptyStartMenuFolder) {
+  Load(Package({{"公共组", "a.exe", ""}, {"公共组", "b.exe", ""}, {"公共组", "uninstall.exe", ""}}, GetParam().lines,
+               {{"a.exe", "a"}, {"b.exe", "b"}, {"uninstall.exe", "u"}}));
+  Run();
+  const std::vector<TShortcutCall>& calls = desktop_.Shortcuts;
+  const bool made = !calls.empty() && calls.back().Name == "卸载此程序";
+  EXPECT_EQ(made, GetParam().made);
+  if (made) {
+    EXPECT_EQ(calls.back(), (TShortcutCall{In("uninstall.exe"), "卸载此程序", GetParam().folder}));
+    EXPECT_EQ(Log().back(), "创建卸载程序快捷成功!");
+  } else {
+    EXPECT_NE(Log().back(), "创建卸载程序快捷成功!");
+  }
+}
+
+const TUninstallCase kUninstallCases[] = {
+    {"first_folder", {"开始菜单=a.exe-A-G1", "开始菜单=b.exe-B-G2"}, true, "G1"},
+    {"first_non_empty_folder", {"开始菜单=a.exe-A", "开始菜单=b.exe-B-G2"}, true, "G2"},
+    {"folder_of_unlisted_file_counts", {"开始菜单=none.exe-N-G0", "开始菜单=a.exe-A-G1"}, true, "G0"},
+    {"only_empty_folders_go_to_desktop", {"开始菜单=a.exe-A-"}, true, ""},
+    {"no_start_menu_line", {"桌面快捷=a.exe-A"}, false, ""},
+    {"no_listed_start_menu_file", {"开始菜单=none.exe-N-G0"}, false, ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Lines, UninstallShortcutTest, ::testing::ValuesIn(kUninstallCases),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(InstallRunTest, NoUninstallProgramMeansNoLogLine) {
+  Load(Package({{"公共组", "a.exe", ""}}, {"开始菜单=a.exe-A-G1"}, {{"a.exe", "a"}}));
+  Run();
+  ASSERT_EQ(desktop_.Shortcuts.size(), 2u);
+  EXPECT_EQ(desktop_.Shortcuts[1], (TShortcutCall{In("uninstall.exe"), "卸载此程序", "G1"}));
+  EXPECT_EQ(Log().back(), "创建快捷-G1-成功!");
+  EXPECT_EQ(form_.Label8().Caption(), kDoneCaption);
+}
+
+// --- progress --------------------------------------------------------------------------
+
+TEST_F(InstallRunTest, ProgressCountsEntriesThenSettingsLines) {
+  TFiles files;
+  for (int i = 0; i < 7; ++i) files.emplace_back("f" + std::to_string(i) + ".txt", "x");  // 3 + 7 entries
+  Load(Package({{"服务端", "f0.txt", ""}}, {"a", "b", "c", "d", "e", "f"}, files));
+  std::vector<int32_t> positions;
+  form_.Memo3Lines().OnAdd = [&](const std::string&) { positions.push_back(form_.pbar().Position()); };
+  Run();
+  EXPECT_EQ(form_.pbar().Max(), 16);
+  EXPECT_EQ(form_.pbar().Position(), 16);
+  // Each unpacked entry is logged before the bar moves past it; f0.txt is skipped.
+  EXPECT_EQ(positions, (std::vector<int32_t>{0, 0, 1, 2, 4, 5, 6, 7, 8, 9}));
+}
+
+// --- errors mid-run --------------------------------------------------------------------
+
+TEST_F(InstallRunTest, ArchiveErrorMidRunKeepsWhatWasWritten) {
+  // Stored (level 0) entries keep their bytes visible, so one can be altered in place.
+  TArchiveWriter writer = Package({{"公共组", "a.txt", ""}}, {"桌面快捷=a.txt-A"},
+                                  {{"a.txt", "first"}, {"b.txt", "SECOND"}, {"c.txt", "third"}}, 0);
+  Load(writer);
+  std::string bytes = writer.Bytes();
+  bytes[bytes.rfind("SECOND")] = 's';
+  WriteFileBytes(env_.Archive(), bytes);
+
+  try {
+    Run();
+    ADD_FAILURE() << "no archive error";
+  } catch (const Exception& e) {
+    EXPECT_EQ(std::string(e.what()).substr(0, 13), "ZLibError(3) ");
+  }
+  EXPECT_EQ(ReadFileBytes(In("a.txt")), "first");
+  EXPECT_FALSE(FileExists(In("b.txt")));
+  EXPECT_FALSE(FileExists(In("c.txt")));
+  EXPECT_TRUE(FileExists(In("install.txt")));
+  EXPECT_TRUE(FileExists(In("files.dcb")));
+  EXPECT_EQ(Log().back(), In("a.txt己生成"));
+  EXPECT_EQ(form_.pbar().Position(), 4);
+  EXPECT_EQ(form_.Label8().Caption(), kWaitCaption);
+  EXPECT_TRUE(desktop_.Shortcuts.empty());
+}
+
+TEST_F(InstallRunTest, ArchiveGoneBeforeTheRunIsAnInputOutputError) {
+  Load(Package({{"公共组", "a.txt", ""}}, {}, {{"a.txt", "a"}}));
+  std::filesystem::remove(env_.Archive());
+  const std::string archive = std::filesystem::current_path().string() + "/myzib.dat";
+  EXPECT_THROW_MSG(Run(), EInOutError, "Cannot open file \"" + archive + "\": No such file or directory");
+  EXPECT_TRUE(FileExists(In("install.txt")));
+}
+
+// --- paths that would leave the install directory --------------------------------------
+
+struct TUnsafeCase {
+  const char* label;
+  std::vector<TTableRow> rows;
+  TFiles files;
+  const char* named;
+};
+
+class UnsafePathTest : public InstallRunTest, public ::testing::WithParamInterface<TUnsafeCase> {};
+
+TEST_P(UnsafePathTest, StopsTheRunBeforeAnythingIsUnpacked) {
+  TFiles files = {{"safe.txt", "safe"}};
+  files.insert(files.end(), GetParam().files.begin(), GetParam().files.end());
+  std::vector<TTableRow> rows = {{"公共组", "safe.txt", "safe"}};
+  rows.insert(rows.end(), GetParam().rows.begin(), GetParam().rows.end());
+  Load(Package(rows, {}, files));
+  EXPECT_THROW_MSG(Run(), Exception, std::string("Unsafe path in the package: \"") + GetParam().named + "\"");
+  EXPECT_FALSE(FileExists(In("safe.txt")));
+  EXPECT_FALSE(FileExists(In("safe/safe.txt")));
+  EXPECT_FALSE(FileExists(env_ / "inst/evil.txt"));
+  EXPECT_FALSE(FileExists(env_ / "evil.txt"));
+}
+
+const TUnsafeCase kUnsafeCases[] = {
+    {"subdir_parent", {{"公共组", "evil.txt", "..\\.."}}, {{"evil.txt", "x"}}, "..\\.."},
+    {"subdir_absolute", {{"公共组", "evil.txt", "/etc"}}, {}, "/etc"},
+    {"subdir_drive", {{"客户端", "evil.txt", "C:\\Windows"}}, {}, "C:\\Windows"},
+    {"file_name_parent", {{"公共组", "x\\..", ""}}, {}, ".."},
+    {"entry_parent", {}, {{"../evil.txt", "x"}}, "../evil.txt"},
+    {"entry_parent_backslash", {}, {{"sub\\..\\..\\evil.txt", "x"}}, "sub\\..\\..\\evil.txt"},
+    {"entry_absolute", {}, {{"/tmp/evil.txt", "x"}}, "/tmp/evil.txt"},
+    {"entry_drive", {}, {{"C:evil.txt", "x"}}, "C:evil.txt"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Paths, UnsafePathTest, ::testing::ValuesIn(kUnsafeCases),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(InstallRunTest, UnsafeFolderIsRefusedBeforeAnyFolderIsMade) {
+  Load(Package({{"公共组", "a.txt", "first"}, {"公共组", "b.txt", "../outside"}}, {}, {{"a.txt", "a"}}));
+  EXPECT_THROW_MSG(Run(), Exception, "Unsafe path in the package: \"../outside\"");
+  EXPECT_FALSE(DirectoryExists(In("first")));
+  EXPECT_FALSE(DirectoryExists(env_ / "inst/outside"));
+  EXPECT_FALSE(FileExists(In("install.txt")));
+}
+
+TEST_F(InstallRunTest, DestinationColumnFromThePackageMustStayInside) {
+  // A table with six columns brings its own destination for a row without a package
+  // file; the run never prepares that row, so the path would come straight from the package.
+  const std::string outside = env_ / "outside.exe";
+  TStringGrid grid(6, 2, 1, 1);
+  grid.SetCell(1, 1, "公共组");
+  grid.SetCell(4, 1, "evil.exe");
+  grid.SetCell(5, 1, outside);
+  TArchiveWriter writer;
+  writer.Add("filelist.tcb", "", GridToBytes(grid));
+  writer.Add("evil.exe", "", "#!/bin/sh\n");
+  Load(writer);
+  EXPECT_THROW_MSG(Run(), Exception, "Unsafe path in the package: \"" + outside + "\"");
+  EXPECT_FALSE(FileExists(outside));
+}
+
+TEST_F(InstallRunTest, DestinationColumnFromThePackageInsideIsUsed) {
+  TStringGrid grid(6, 2, 1, 1);
+  grid.SetCell(1, 1, "公共组");
+  grid.SetCell(4, 1, "kept.exe");
+  grid.SetCell(5, 1, In("kept-name.exe"));
+  TArchiveWriter writer;
+  writer.Add("filelist.tcb", "", GridToBytes(grid));
+  writer.Add("kept.exe", "", "k");
+  Load(writer);
+  Run();
+  EXPECT_EQ(ReadFileBytes(In("kept-name.exe")), "k");
+}
+
+TEST(ShowInfoMessageTest, ShowsTheTextInTheMessageBox) {
+  TMemoryWizardState form;
+  ShowInfoMessage(form, "请选择安装类型");
+  ShowInfoMessage(form, "");
+  EXPECT_EQ(form.Messages(), (std::vector<std::string>{"请选择安装类型", ""}));
+}
+
+}  // namespace
+}  // namespace zar
