@@ -1,0 +1,43 @@
+#pragma once
+// A multi-line text box as the setup flow sees it. The loaded lines are the source of
+// truth: lines come back byte for byte as they were assigned (with the byte-order-mark
+// flag), even where the widget could not show them exactly. Only once the user edits the
+// box do its lines follow the widget's text.
+
+#include <QObject>
+
+#include "formats/text_lines.h"
+#include "setup/wizard_state.h"
+
+class QPlainTextEdit;
+
+namespace zar {
+
+class TMemoLines final : public QObject, public IMemo {
+  Q_OBJECT
+
+ public:
+  // Starts from the text the layout gave the widget. The widget must outlive this.
+  explicit TMemoLines(QPlainTextEdit* edit);
+
+  int32_t Count() const override;
+  // EListError outside 0 .. Count()-1.
+  std::string Line(int32_t index) const override;
+  void Add(const std::string& line) override;
+  void Clear() override;
+  void Assign(const TTextLines& text) override;
+  TTextLines Text() const override;
+
+ private:
+  // Takes the lines back from the widget after the user has edited it.
+  void Sync() const;
+  // Shows all lines in the widget.
+  void Show();
+
+  QPlainTextEdit* edit_;
+  mutable TTextLines text_;
+  mutable bool edited_ = false;
+  bool updating_ = false;
+};
+
+}  // namespace zar
