@@ -1,0 +1,85 @@
+#include "install_command.h"
+
+#include <iostream>
+#include <optional>
+
+#include "console_wizard_state.h"
+#include "desktop/desktop.h"
+#include "setup/install_run.h"
+#include "setup/startup.h"
+#include "usage_error.h"
+
+namespace zar {
+
+namespace {
+
+constexpr char kUsage[] = "usage: zar install [--dir DIR] [--type single|client|server]...";
+
+struct TInstallType {
+  const char* Name;
+  ICheckBox& (IWizardState::*Box)();
+};
+
+// In the order of the boxes on the parameters page.
+constexpr TInstallType kInstallTypes[] = {
+    {"single", &IWizardState::rbtn1},
+    {"client", &IWizardState::rbtn2},
+    {"server", &IWizardState::rbtn3},
+};
+
+struct TInstallOptions {
+  std::optional<std::string> Dir;
+  std::vector<const TInstallType*> Types;
+};
+
+TInstallOptions ParseOptions(const std::vector<std::string>& args) {
+  TInstallOptions options;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (i + 1 >= args.size() || (args[i] != "--dir" && args[i] != "--type")) throw EUsageError(kUsage);
+    const std::string& value = args[++i];
+    if (args[i - 1] == "--dir") {
+      if (options.Dir) throw EUsageError(kUsage);
+      options.Dir = value;
+      continue;
+    }
+    const TInstallType* found = nullptr;
+    for (const TInstallType& type : kInstallTypes) {
+      if (value == type.Name) found = &type;
+    }
+    if (found == nullptr) throw EUsageError(kUsage);
+    options.Types.push_back(found);
+  }
+  return options;
+}
+
+// Ticks the chosen boxes; a box that start-up did not show is no choice of this package.
+void TickTypes(IWizardState& form, const std::vector<const TInstallType*>& types) {
+  for (const TInstallType* type : types) {
+    if ((form.*type->Box)().Visible()) continue;
+    std::string offered;
+    for (const TInstallType& candidate : kInstallTypes) {
+      if (!(form.*candidate.Box)().Visible()) continue;
+      offered += (offered.empty() ? "" : ", ") + std::string(candidate.Name);
+    }
+    throw EUsageError(std::string("zar install: this package does not offer --type ") + type->Name +
+                      "; it offers: " + offered);
+  }
+  for (const TInstallType* type : types) (form.*type->Box)().SetChecked(true);
+}
+
+}  // namespace
+
+int RunInstallCommand(const std::vector<std::string>& args) {
+  const TInstallOptions options = ParseOptions(args);
+  TConsoleWizardState form(std::cout, std::cerr);
+  FormCreate(form);
+  if (form.Terminated()) return 1;
+  if (options.Dir) form.SetEdit1Text(*options.Dir);
+  TickTypes(form, options.Types);
+
+  const std::unique_ptr<IDesktop> desktop = MakePlatformDesktop();
+  BitBtn3Click(form, *desktop);
+  return form.Messages().empty() ? 0 : 1;
+}
+
+}  // namespace zar

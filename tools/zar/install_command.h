@@ -1,0 +1,16 @@
+#pragma once
+// zar install [--dir DIR] [--type single|client|server]...: the unattended install of the
+// myzib.dat in the current directory, through the same start-up and install run as the
+// wizard window.
+
+#include <string>
+#include <vector>
+
+namespace zar {
+
+// 0 when the run ended normally, 1 when it ended early with a message (printed on
+// stderr). Throws EUsageError for a command line it cannot use, including a type the
+// package does not offer; other errors of the run propagate with their message.
+int RunInstallCommand(const std::vector<std::string>& args);
+
+}  // namespace zar
