@@ -14,6 +14,7 @@
 
 #include "create_command.h"
 #include "extract_command.h"
+#include "install_command.h"
 #include "list_command.h"
 #include "printable.h"
 #include "test_command.h"
@@ -33,7 +34,7 @@ constexpr TCommand kCommands[] = {
     {"list", zar::RunListCommand},
     {"test", zar::RunTestCommand},
     {"extract", zar::RunExtractCommand},
-    // The "install" sub-command (RunInstallCommand, install_command.h) belongs here.
+    {"install", zar::RunInstallCommand},
 };
 
 constexpr const char* kUsage =
