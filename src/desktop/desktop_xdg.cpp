@@ -101,7 +101,7 @@ bool TXdgDesktop::CreateShortcut(const std::string& target, const std::string& n
   const std::string menuFolder = Trim(folder);
   if (EscapesFolder(name) || HasPathSeparator(name) || EscapesFolder(menuFolder)) return false;
   const std::string program = AbsolutePath(target);
-  if (!EntryCanCarry(name) || !EntryCanCarry(program) || !EntryCanCarry(menuFolder)) return false;
+  if (!EntryCanCarry(name) || !EntryCanCarry(program)) return false;
 
   const std::optional<std::string> linkFolder = LinkFolder(menuFolder);
   if (!linkFolder) return false;
