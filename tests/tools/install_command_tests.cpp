@@ -1,0 +1,208 @@
+// zar install as an administrator runs it: in the folder that holds myzib.dat, with
+// HOME, TMPDIR and the XDG folders of a private temporary folder.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "formats/archive_writer.h"
+#include "formats/file_io.h"
+#include "setup/setup_test_env.h"
+#include "tools/tool_process.h"
+
+namespace zar {
+namespace {
+
+using testing::FileTableText;
+using testing::SettingsText;
+using testing::TProcessResult;
+using testing::TSetupEnvironment;
+
+constexpr char kUsage[] = "usage: zar install [--dir DIR] [--type single|client|server]...\n";
+
+class ZarInstallTest : public ::testing::Test {
+ protected:
+  ZarInstallTest() { std::filesystem::create_directories(env_ / "io"); }
+
+  TProcessResult Install(const std::vector<std::string>& options) {
+    std::vector<std::string> args = {"install"};
+    args.insert(args.end(), options.begin(), options.end());
+    return testing::RunProcess(ZAR_TOOL_PATH, args, env_.Package(), env_ / "io");
+  }
+  void UseDemoPackage() { std::filesystem::copy_file(ZAR_DEMO_ARCHIVE, env_.Archive()); }
+
+  // Every regular file below folder, as sorted "/"-separated relative paths.
+  static std::vector<std::string> FilesUnder(const std::string& folder) {
+    std::vector<std::string> files;
+    if (!std::filesystem::exists(folder)) return files;
+    for (const auto& item : std::filesystem::recursive_directory_iterator(folder)) {
+      if (item.is_regular_file()) files.push_back(item.path().lexically_relative(folder).generic_string());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+  }
+
+  // The started program runs on its own; wait for its trace before the folder goes away.
+  static bool WaitForFile(const std::string& path) {
+    for (int i = 0; i < 200 && !FileExists(path); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return FileExists(path);
+  }
+
+  TSetupEnvironment env_;
+};
+
+TEST_F(ZarInstallTest, InstallsTheDemoPackageAsNetworkServerAndClient) {
+  UseDemoPackage();
+  const std::string dir = env_ / "opt/演示";
+  const TProcessResult result = Install({"--dir", dir, "--type", "client", "--type", "server"});
+
+  EXPECT_EQ(result.ExitCode, 0);
+  EXPECT_EQ(result.Err, "");
+  std::string expected = "安装目录：" + dir + "\n";
+  for (const char* file : {"read1.txt", "read3.txt", "filelist.tcb", "demo.sh", "uninstall.exe", "doc/使用说明.txt",
+                           "client/client.conf", "server/server.conf", "server/data/样例数据.txt"})
+    expected += dir + "/" + file + "己生成\n";
+  expected += "创建快捷-演示程序-成功!\n创建快捷-演示软件-成功!\n创建快捷-演示软件-成功!\n";
+  expected += "自启动创建-" + dir + "/demo.sh-成功!\n" + dir + "/demo.sh己启动!\n创建卸载程序快捷成功!\n";
+  EXPECT_EQ(result.Out, expected);
+
+  ASSERT_TRUE(WaitForFile(dir + "/demo.log"));
+  EXPECT_EQ(FilesUnder(dir), (std::vector<std::string>{
+                                 "client/client.conf", "demo.log", "demo.sh", "doc/使用说明.txt", "filelist.tcb",
+                                 "files.dcb", "install.txt", "read1.txt", "read3.txt", "server/data/样例数据.txt",
+                                 "server/server.conf", "uninstall.exe"}));
+  struct stat info {};
+  ASSERT_EQ(::stat((dir + "/demo.sh").c_str(), &info), 0);
+  EXPECT_NE(info.st_mode & S_IXUSR, 0u);
+  EXPECT_EQ(ReadFileBytes(dir + "/install.txt"), ReadFileBytes(dir + "/read3.txt"));
+
+  EXPECT_EQ(FilesUnder(env_.Home() + "/Desktop"), std::vector<std::string>{"演示程序.desktop"});
+  EXPECT_EQ(FilesUnder(env_ / "xdg/data/applications"),
+            (std::vector<std::string>{"演示软件/使用说明.desktop", "演示软件/卸载此程序.desktop",
+                                      "演示软件/演示程序.desktop"}));
+  EXPECT_EQ(FilesUnder(env_ / "xdg/config/autostart"), std::vector<std::string>{"demo.desktop"});
+  const std::string link = ReadFileBytes(env_.Home() + "/Desktop/演示程序.desktop");
+  EXPECT_NE(link.find("Name=演示程序\n"), std::string::npos) << link;
+  EXPECT_NE(link.find("Exec=\"" + dir + "/demo.sh\"\n"), std::string::npos) << link;
+  const std::string uninstall = ReadFileBytes(env_ / "xdg/data/applications/演示软件/卸载此程序.desktop");
+  EXPECT_NE(uninstall.find("Exec=\"" + dir + "/uninstall.exe\"\n"), std::string::npos) << uninstall;
+  EXPECT_EQ(FilesUnder(env_.Temp()), (std::vector<std::string>{"filelist.tcb", "read1.txt", "read3.txt"}));
+}
+
+TEST_F(ZarInstallTest, DemoClientInstallLeavesTheServerFilesOut) {
+  UseDemoPackage();
+  const TProcessResult result = Install({"--type", "client"});
+  EXPECT_EQ(result.ExitCode, 0) << result.Err;
+  const std::string dir = env_.Home() + "/MyProgram/演示软件";  // the proposal of the settings lines
+  ASSERT_TRUE(WaitForFile(dir + "/demo.log"));
+  EXPECT_TRUE(FileExists(dir + "/client/client.conf"));
+  EXPECT_FALSE(FileExists(dir + "/server/server.conf"));
+  EXPECT_TRUE(std::filesystem::is_directory(dir + "/server/data"));
+}
+
+TEST_F(ZarInstallTest, WithoutATypeTheDemoAsksForOne) {
+  UseDemoPackage();
+  const TProcessResult result = Install({"--dir", env_ / "inst"});
+  EXPECT_EQ(result.ExitCode, 1);
+  EXPECT_EQ(result.Out, "");
+  EXPECT_EQ(result.Err, "提示：请选择安装类型\n");
+  EXPECT_TRUE(std::filesystem::is_directory(env_ / "inst"));  // made before the type check
+}
+
+TEST_F(ZarInstallTest, TypeThatIsNotOfferedIsAUsageError) {
+  UseDemoPackage();
+  const TProcessResult result = Install({"--type", "client", "--type", "single"});
+  EXPECT_EQ(result.ExitCode, 2);
+  EXPECT_EQ(result.Out, "");
+  EXPECT_EQ(result.Err, "zar install: this package does not offer --type single; it offers: client, server\n");
+  EXPECT_FALSE(std::filesystem::exists(env_.Home() + "/MyProgram"));
+}
+
+TEST_F(ZarInstallTest, MissingArchiveSaysSoAndFails) {
+  const TProcessResult result = Install({});
+  EXPECT_EQ(result.ExitCode, 1);
+  EXPECT_EQ(result.Out, "");
+  EXPECT_EQ(result.Err, "提示：安装文件己丢失！\n");
+  EXPECT_TRUE(std::filesystem::is_empty(env_.Temp()));
+}
+
+class ZarInstallUsageTest : public ZarInstallTest, public ::testing::WithParamInterface<std::vector<std::string>> {};
+
+TEST_P(ZarInstallUsageTest, PrintsTheUsageAndTouchesNothing) {
+  UseDemoPackage();
+  const TProcessResult result = Install(GetParam());
+  EXPECT_EQ(result.ExitCode, 2);
+  EXPECT_EQ(result.Out, "");
+  EXPECT_EQ(result.Err, kUsage);
+  EXPECT_TRUE(std::filesystem::is_empty(env_.Temp()));
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLines, ZarInstallUsageTest,
+                         ::testing::Values(std::vector<std::string>{"--dir"}, std::vector<std::string>{"--type"},
+                                           std::vector<std::string>{"--type", "Client"},
+                                           std::vector<std::string>{"--verbose"},
+                                           std::vector<std::string>{"--dir", "a", "--dir", "b"},
+                                           std::vector<std::string>{"extra"}));
+
+TEST_F(ZarInstallTest, SingleMachinePackageInstallsWithTheStartUpChoice) {
+  TArchiveWriter writer;
+  writer.Add("read3.txt", "", SettingsText({"安装目录=Tool", "桌面快捷=tool.sh-工具"}));
+  writer.Add("filelist.tcb", "", FileTableText({{"公共组", "bin\\tool.sh", "bin"}}));
+  writer.Add("tool.sh", "", "#!/bin/sh\nexit 0\n");
+  env_.SaveArchive(writer);
+  const std::string typed = "  " + env_.Home() + "/My Tools/Tool/ ";
+  const TProcessResult result = Install({"--dir", typed});
+  const std::string dir = env_.Home() + "/MyTools/Tool";
+  EXPECT_EQ(result.ExitCode, 0) << result.Err;
+  EXPECT_EQ(result.Out, "安装目录：" + dir + "\n" + dir + "/read3.txt己生成\n" + dir + "/filelist.tcb己生成\n" + dir +
+                            "/bin/tool.sh己生成\n创建快捷-工具-成功!\n");
+  EXPECT_EQ(FilesUnder(dir), (std::vector<std::string>{"bin/tool.sh", "filelist.tcb", "files.dcb", "install.txt",
+                                                       "read3.txt"}));
+  EXPECT_EQ(FilesUnder(env_.Home() + "/Desktop"), std::vector<std::string>{"工具.desktop"});
+}
+
+TEST_F(ZarInstallTest, ErrorOfTheRunIsPrintedAndFails) {
+  TArchiveWriter writer;
+  writer.Add("filelist.tcb", "", FileTableText({{"公共组", "a.txt", ""}}));
+  writer.Add("a.txt", "", "a");
+  writer.Add("../evil.txt", "", "evil");
+  env_.SaveArchive(writer);
+  const std::string dir = env_ / "inst";
+  const TProcessResult result = Install({"--dir", dir, "--type", "single"});
+  EXPECT_EQ(result.ExitCode, 1);
+  EXPECT_EQ(result.Out, "安装目录：" + dir + "\n");
+  EXPECT_EQ(result.Err, "Unsafe path in the package: \"../evil.txt\"\n");
+  EXPECT_FALSE(FileExists(dir + "/a.txt"));
+  EXPECT_FALSE(FileExists(env_ / "evil.txt"));
+}
+
+TEST_F(ZarInstallTest, DestinationFolderFailureEndsEarly) {
+  TArchiveWriter writer;
+  writer.Add("filelist.tcb", "", FileTableText({{"公共组", "a.txt", "x\\y"}}));
+  writer.Add("a.txt", "", "a");
+  env_.SaveArchive(writer);
+  const std::string dir = env_ / "inst";
+  const TProcessResult result = Install({"--dir", dir});
+  EXPECT_EQ(result.ExitCode, 1);
+  EXPECT_EQ(result.Out, "安装目录：" + dir + "\n不能创建安装目录\n");
+  EXPECT_EQ(result.Err, "提示：不能创建安装目录\n");
+}
+
+TEST_F(ZarInstallTest, ControlBytesOfPackageNamesAreNotSentToTheTerminal) {
+  TArchiveWriter writer;
+  writer.Add("\x1b[2Jx.txt", "", "x");
+  env_.SaveArchive(writer);
+  const std::string dir = env_ / "inst";
+  const TProcessResult result = Install({"--dir", dir});
+  EXPECT_EQ(result.ExitCode, 0) << result.Err;
+  EXPECT_EQ(result.Out, "安装目录：" + dir + "\n" + dir + "/\\x1b[2Jx.txt己生成\n");
+}
+
+}  // namespace
+}  // namespace zar
