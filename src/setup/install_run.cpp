@@ -73,11 +73,14 @@ std::string FileNamePart(const std::string& packageFile) {
 
 bool IsPrepared(const TStringGrid& grid, int32_t row) { return !Trim(grid.Cell(kPackageFileCol, row)).empty(); }
 
-// Every subdirectory and file name of the file rows must stay inside the install directory.
+// Every file row must have room for its file name and destination, and its subdirectory
+// and file name must stay inside the install directory.
 void CheckFileRows(const TStringGrid& grid) {
   for (int32_t row = grid.FixedRows(); row < grid.RowCount(); ++row) {
     const std::string packageFile = Trim(grid.Cell(kPackageFileCol, row));
     if (packageFile.empty()) continue;
+    // A table loaded with fewer than 4 columns has no columns 4 and 5 to fill.
+    if (grid.ColCount() <= kDestinationCol) throw Exception("The file table has fewer than 4 columns");
     const std::string subdir = Trim(grid.Cell(kSubdirCol, row));
     if (EscapesFolder(subdir)) RefuseUnsafePath(subdir);
     const std::string name = FileNamePart(packageFile);

@@ -366,6 +366,19 @@ TEST_F(InstallRunTest, DestinationFolderThatCannotBeMadeStopsBeforeAnyFile) {
   EXPECT_EQ(form_.ProcessMessagesCount(), 1);
 }
 
+TEST_F(InstallRunTest, FileTableWithoutRoomForDestinationsIsRefused) {
+  TStringGrid grid(3, 2, 1, 1);  // one column short: start-up makes it 5, not 6
+  grid.SetCell(1, 1, "公共组");
+  grid.SetCell(2, 1, "a.txt");
+  TArchiveWriter writer;
+  writer.Add("filelist.tcb", "", GridToBytes(grid));
+  writer.Add("a.txt", "", "a");
+  Load(writer);
+  EXPECT_THROW_MSG(Run(), Exception, "The file table has fewer than 4 columns");
+  EXPECT_FALSE(FileExists(In("a.txt")));
+  EXPECT_FALSE(FileExists(In("install.txt")));
+}
+
 TEST_F(InstallRunTest, TwoLevelFolderWorksWhenAnEarlierRowMadeTheFirst) {
   Load(Package({{"公共组", "a.txt", "x"}, {"公共组", "b.txt", "x\\y\\"}}, {}, {{"a.txt", "a"}, {"b.txt", "b"}}));
   Run();
