@@ -5,7 +5,6 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QScreen>
-#include <QStackedLayout>
 #include <QStyle>
 #include <exception>
 
@@ -28,8 +27,6 @@ TFrmsetup* Frmsetup = nullptr;
 namespace {
 
 constexpr char kUnknownErrorMessage[] = "未知错误";
-// Pages sit 4 pixels inside the page control, as a tabless page control frames them.
-constexpr int kPageInset = 4;
 
 }  // namespace
 
@@ -65,8 +62,6 @@ TFrmsetup::TFrmsetup(IPrompts& prompts, IDesktop& desktop, QWidget* parent)
   // Fixed dialog frame: a close box, no minimise or maximise box.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                  Qt::MSWindowsFixedSizeDialogHint);
-  const int pageMargin = kPageInset - ui_->PageControl1->frameWidth();
-  ui_->PageControl1->layout()->setContentsMargins(pageMargin, pageMargin, pageMargin, pageMargin);
 
   adapters_ = std::make_unique<TAdapters>(*ui_, grid_);
   // The install log starts as one empty line, which a plain text widget cannot tell from
