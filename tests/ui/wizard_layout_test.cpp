@@ -18,22 +18,13 @@
 #include <QtTest>
 #include <memory>
 
+#include "fake_desktop.h"
 #include "scripted_prompts.h"
 #include "setup/startup.h"
 #include "ui/wizard_form.h"
 #include "ui_test_env.h"
 
 namespace zar::testing {
-namespace {
-
-class TNoDesktop final : public IDesktop {
- public:
-  bool CreateShortcut(const std::string&, const std::string&, const std::string&) override { return false; }
-  bool RegisterAutostart(const std::string&, const std::string&) override { return false; }
-  bool StartProgram(TWindowHandle, const std::string&) override { return false; }
-};
-
-}  // namespace
 
 class TWizardLayoutTest : public QObject {
   Q_OBJECT
@@ -305,7 +296,7 @@ class TWizardLayoutTest : public QObject {
   }
 
  private:
-  TNoDesktop desktop_;
+  TRecordingDesktop desktop_;
   std::unique_ptr<TUiTestEnvironment> env_;
   std::unique_ptr<TScriptedPrompts> prompts_;
   std::unique_ptr<TFrmsetup> form_;

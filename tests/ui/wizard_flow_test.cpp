@@ -1,0 +1,404 @@
+// The wizard window driven the way a user drives it: clicks on its buttons and boxes,
+// answers to its questions, the directory dialog, the error report, a whole install and
+// the program entry.
+
+#include <QCheckBox>
+#include <QDirIterator>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QWindow>
+#include <QtTest>
+#include <memory>
+
+#include "fake_desktop.h"
+#include "formats/archive_reader.h"
+#include "formats/errors.h"
+#include "formats/file_io.h"
+#include "formats/memory_stream.h"
+#include "scripted_prompts.h"
+#include "setup/platform_paths.h"
+#include "setup/startup.h"
+#include "ui/run_wizard.h"
+#include "ui/wizard_form.h"
+#include "ui_test_env.h"
+
+namespace zar::testing {
+namespace {
+
+const QString kNoTypeMessage = QStringLiteral("请选择安装类型");
+const std::string kSuccessSubtitle = "程序己安装成功，请点击完成按纽";
+const std::string kFirstSubtitle = "程序安装过程中，请不要随意中断。";
+
+// A package that offers the client type beside the common group, so that no install
+// type is ticked at start.
+TArchiveWriter ClientPackage() {
+  return Package("说明\r\n", SettingsText({"安装目录=App", "项目名称=演示"}),
+                 FileTableText({{"公共组", "app.txt", ""}, {"客户端", "client.txt", "client"}}),
+                 {{"app.txt", "app"}, {"client.txt", "client"}});
+}
+
+// What a call raises, as the user would read it.
+template <class F>
+QString ErrorOf(F&& call) {
+  try {
+    call();
+  } catch (const std::exception& error) {
+    return QString::fromStdString(error.what());
+  }
+  return {};
+}
+
+QStringList LogOf(TFrmsetup& form) {
+  QStringList lines;
+  for (int32_t i = 0; i < form.Memo3().Count(); ++i) lines << QString::fromStdString(form.Memo3().Line(i));
+  return lines;
+}
+
+}  // namespace
+
+class TWizardFlowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    prompts_ = TScriptedPrompts();
+    desktop_.Calls.clear();
+    env_ = std::make_unique<TUiTestEnvironment>();
+    QVERIFY(env_->Valid());
+  }
+  void cleanup() {
+    form_.reset();
+    env_.reset();
+  }
+
+  void lifecycle_data() {
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QList<int>>("answers");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<bool>("acceptEnabled");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<bool>("terminated");
+    QTest::addColumn<QStringList>("boxes");
+    const QStringList toParameters = {"CheckBox1", "BitBtn1"};
+    const QStringList installed = toParameters + QStringList{"rbtn2", "BitBtn3"};
+    const QString quit = TScriptedPrompts::Question(QString::fromUtf8(kQuitQuestion));
+
+    QTest::newRow("start-on-licence") << QStringList{} << QList<int>{} << 0 << false << false << false << QStringList{};
+    QTest::newRow("tick-enables-accept") << QStringList{"CheckBox1"} << QList<int>{} << 0 << true << true << false
+                                         << QStringList{};
+    QTest::newRow("untick-leaves-accept-enabled")
+        << QStringList{"CheckBox1", "CheckBox1"} << QList<int>{} << 0 << true << false << false << QStringList{};
+    QTest::newRow("accept-unticked-does-nothing")
+        << QStringList{"CheckBox1", "CheckBox1", "BitBtn1"} << QList<int>{} << 0 << true << false << false
+        << QStringList{};
+    QTest::newRow("accept-ticked-goes-on") << toParameters << QList<int>{} << 1 << true << true << false
+                                           << QStringList{};
+    QTest::newRow("back-keeps-acceptance") << toParameters + QStringList{"BitBtn6"} << QList<int>{} << 0 << true
+                                           << true << false << QStringList{};
+    QTest::newRow("back-and-accept-again") << toParameters + QStringList{"BitBtn6", "BitBtn1"} << QList<int>{} << 1
+                                           << true << true << false << QStringList{};
+    QTest::newRow("cancel-on-licence-ends-at-once")
+        << QStringList{"Btnclose"} << QList<int>{} << 0 << false << false << true << QStringList{};
+    QTest::newRow("cancel-on-parameters-yes") << toParameters + QStringList{"BitBtn4"} << QList<int>{kIdYes} << 1
+                                              << true << true << true << QStringList{quit};
+    QTest::newRow("cancel-on-parameters-no") << toParameters + QStringList{"BitBtn4"} << QList<int>{kIdNo} << 1
+                                             << true << true << false << QStringList{quit};
+    QTest::newRow("close-box-on-licence") << QStringList{"closebox"} << QList<int>{} << 0 << false << false << true
+                                          << QStringList{};
+    QTest::newRow("close-box-on-parameters") << toParameters + QStringList{"closebox"} << QList<int>{} << 1 << true
+                                             << true << true << QStringList{};
+    QTest::newRow("install-without-type-stays")
+        << toParameters + QStringList{"BitBtn3"} << QList<int>{} << 1 << true << true << false
+        << QStringList{TScriptedPrompts::Info(kNoTypeMessage)};
+    QTest::newRow("install-page-has-no-way-back")
+        << installed << QList<int>{} << 2 << true << true << false << QStringList{};
+    QTest::newRow("install-then-finish") << installed + QStringList{"BitBtn7"} << QList<int>{} << 2 << true << true
+                                         << true << QStringList{};
+    QTest::newRow("install-then-close") << installed + QStringList{"BitBtn8"} << QList<int>{} << 2 << true << true
+                                        << true << QStringList{};
+    QTest::newRow("close-box-on-install") << installed + QStringList{"closebox"} << QList<int>{} << 2 << true << true
+                                          << true << QStringList{};
+  }
+  void lifecycle() {
+    QFETCH(QStringList, steps);
+    QFETCH(QList<int>, answers);
+    QFETCH(int, page);
+    QFETCH(bool, acceptEnabled);
+    QFETCH(bool, accepted);
+    QFETCH(bool, terminated);
+    QFETCH(QStringList, boxes);
+    env_->SaveArchive(ClientPackage());
+    for (int answer : answers) prompts_.Answers.push_back(answer);
+    Build();
+    for (const QString& step : steps) Do(step);
+    QVERIFY(!QTest::currentTestFailed());
+
+    QCOMPARE(form_->PageIndex(), page);
+    QCOMPARE(Child<QPushButton>("BitBtn1")->isEnabled(), acceptEnabled);
+    QCOMPARE(Child<QCheckBox>("CheckBox1")->isChecked(), accepted);
+    QCOMPARE(form_->Terminated(), terminated);
+    // Every way out closes the window; staying keeps it open.
+    QCOMPARE(form_->isVisible(), !terminated);
+    QCOMPARE(prompts_.Boxes, boxes);
+    QVERIFY(prompts_.Errors.isEmpty());
+  }
+
+  void backAndForthKeepsParameters() {
+    env_->SaveArchive(ClientPackage());
+    Build();
+    for (const char* step : {"CheckBox1", "BitBtn1", "rbtn2"}) Do(QString::fromLatin1(step));
+    auto* edit = Child<QLineEdit>("Edit1");
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("/srv/elsewhere"));
+    for (const char* step : {"BitBtn6", "BitBtn1"}) Do(QString::fromLatin1(step));
+    QCOMPARE(form_->PageIndex(), kParametersPage);
+    QCOMPARE(form_->Edit1Text(), std::string("/srv/elsewhere"));
+    QVERIFY(form_->rbtn2().Checked());
+    QVERIFY(!form_->rbtn3().Checked());
+  }
+
+  void bothNetworkTypesCanBeTicked() {
+    env_->SaveArchive(Package("", SettingsText({"安装目录=App"}),
+                              FileTableText({{"客户端", "c.txt", ""}, {"服务端", "s.txt", ""}})));
+    Build();
+    for (const char* step : {"CheckBox1", "BitBtn1", "rbtn2", "rbtn3"}) Do(QString::fromLatin1(step));
+    QVERIFY(form_->rbtn2().Checked());
+    QVERIFY(form_->rbtn3().Checked());
+    QVERIFY(Child<QCheckBox>("rbtn1")->isHidden());
+    QCOMPARE(form_->Label6().Left(), 124);
+  }
+
+  void browse_data() {
+    QTest::addColumn<QStringList>("settings");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("expected");  // empty: Edit1 keeps its text
+    QTest::newRow("value-below-chosen") << QStringList{"安装目录=App"} << "/opt/tools" << "/opt/tools/App";
+    QTest::newRow("last-key-wins") << QStringList{"安装目录=First", "# 安装目录= Second "} << "/opt"
+                                   << "/opt/Second";
+    QTest::newRow("always-one-separator-added") << QStringList{"安装目录=App"} << "/" << "//App";
+    QTest::newRow("chinese-names") << QStringList{"安装目录=演示软件"} << "/home/用户" << "/home/用户/演示软件";
+    QTest::newRow("dialog-cancelled") << QStringList{"安装目录=App"} << "" << "";
+    QTest::newRow("no-key") << QStringList{"项目名称=演示"} << "/opt" << "";
+    QTest::newRow("empty-value") << QStringList{"安装目录=   "} << "/opt" << "";
+    QTest::newRow("full-width-equals-is-no-key") << QStringList{"安装目录＝App"} << "/opt" << "";
+  }
+  void browse() {
+    QFETCH(QStringList, settings);
+    QFETCH(QString, chosen);
+    QFETCH(QString, expected);
+    std::vector<std::string> lines;
+    for (const QString& line : settings) lines.push_back(line.toStdString());
+    env_->SaveArchive(Package("", SettingsText(lines), FileTableText({{"公共组", "a.txt", ""}})));
+    prompts_.Directories.push_back(chosen.toStdString());
+    Build();
+    Do(QStringLiteral("CheckBox1"));
+    Do(QStringLiteral("BitBtn1"));
+    const std::string before = form_->Edit1Text();
+    Do(QStringLiteral("BitBtn5"));
+    QCOMPARE(prompts_.DirectoryDialogs, 1);
+    QCOMPARE(form_->Edit1Text(), expected.isEmpty() ? before : expected.toStdString());
+    QCOMPARE(form_->PageIndex(), kParametersPage);
+    QVERIFY(prompts_.Boxes.isEmpty());
+  }
+
+  void errorReport_data() {
+    QTest::addColumn<bool>("duringInstall");
+    QTest::addColumn<bool>("goOn");
+    QTest::newRow("start-up-go-on") << false << true;
+    QTest::newRow("start-up-end") << false << false;
+    QTest::newRow("install-go-on") << true << true;
+    QTest::newRow("install-end") << true << false;
+  }
+  void errorReport() {
+    QFETCH(bool, duringInstall);
+    QFETCH(bool, goOn);
+    QString expected;
+    if (duringInstall) {
+      env_->SaveArchive(ClientPackage());
+    } else {
+      // A file of the right name that is no package.
+      const std::string junk(64, 'x');
+      WriteFileBytes(env_->Archive(), junk);
+      expected = ErrorOf([&] {
+        TMemoryStream stream(junk);
+        TArchiveReader reader(&stream);
+      });
+      QVERIFY(expected.startsWith(QStringLiteral("ZLibError(")));
+    }
+    prompts_.ErrorChoices.push_back(goOn);
+    Build();
+    QCOMPARE(form_->Terminated(), !goOn && !duringInstall);
+    if (duringInstall) {
+      QVERIFY(prompts_.Errors.isEmpty());
+      for (const char* step : {"CheckBox1", "BitBtn1", "rbtn2"}) Do(QString::fromLatin1(step));
+      // The package goes missing between start-up and the install.
+      QVERIFY(QFile::remove(QString::fromStdString(env_->Archive())));
+      expected = ErrorOf([] { ReadFileBytes(JoinPath(CurrentDirectory(), kArchiveName)); });
+      Do(QStringLiteral("BitBtn3"));
+    }
+    QVERIFY(!expected.isEmpty());
+    QCOMPARE(prompts_.Errors, QStringList{expected});
+    QCOMPARE(form_->Terminated(), !goOn);
+    // The state stays as the error left it.
+    if (duringInstall) {
+      QCOMPARE(form_->PageIndex(), kInstallPage);
+      QCOMPARE(LogOf(*form_).size(), 1);
+      QVERIFY(LogOf(*form_).first().startsWith(QStringLiteral("安装目录：")));
+      QCOMPARE(form_->Label8().Caption(), kFirstSubtitle);
+    } else {
+      QCOMPARE(form_->PageIndex(), kLicencePage);
+      QCOMPARE(form_->Edit1Text(), std::string("Edit1"));
+      QCOMPARE(form_->Caption(), std::string("Frmsetup"));
+    }
+  }
+
+  void wholeInstall() {
+    const std::string settings =
+        SettingsText({"安装目录=App", "项目名称=演示", "桌面快捷=app.sh-演示程序", "开始菜单=app.sh-演示程序-演示组",
+                      "# caf\xE9 is no UTF-8 and comes back unchanged"},
+                     true);
+    const std::string table = FileTableText({{"公共组", "app.sh", ""},
+                                             {"公共组", "bin\\tool.sh", "bin"},
+                                             {"客户端", "client.txt", "client"},
+                                             {"服务端", "server.txt", "server"},
+                                             {"公共组", "uninstall.exe", ""}});
+    env_->SaveArchive(Package("说明\r\n", settings, table,
+                              {{"app.sh", "#!/bin/sh\n"},
+                               {"tool.sh", "#!/bin/sh\n"},
+                               {"client.txt", "client"},
+                               {"server.txt", "server"},
+                               {"uninstall.exe", "u"},
+                               {"extra.txt", "extra"}}));
+    const std::unique_ptr<IDesktop> desktop = MakePlatformDesktop();
+    form_ = std::make_unique<TFrmsetup>(prompts_, *desktop);
+    form_->show();
+    QCOMPARE(form_->Caption(), std::string("演示安装程序"));
+    const std::string dir = env_->Str(QStringLiteral("home/MyProgram/App"));
+    QCOMPARE(form_->Edit1Text(), dir);
+    for (const char* step : {"CheckBox1", "BitBtn1", "rbtn2", "BitBtn3"}) Do(QString::fromLatin1(step));
+
+    QVERIFY2(prompts_.Boxes.isEmpty(), qPrintable(prompts_.Boxes.join(QLatin1Char('\n'))));
+    QVERIFY2(prompts_.Errors.isEmpty(), qPrintable(prompts_.Errors.join(QLatin1Char('\n'))));
+    QCOMPARE(form_->PageIndex(), kInstallPage);
+    const QString d = QString::fromStdString(dir);
+    const QString made = QStringLiteral("己生成");
+    QCOMPARE(LogOf(*form_), (QStringList{QStringLiteral("安装目录：") + d,
+                                         d + "/read1.txt" + made,
+                                         d + "/read3.txt" + made,
+                                         d + "/filelist.tcb" + made,
+                                         d + "/app.sh" + made,
+                                         d + "/bin/tool.sh" + made,
+                                         d + "/client/client.txt" + made,
+                                         d + "/uninstall.exe" + made,
+                                         d + "/extra.txt" + made,
+                                         QStringLiteral("创建快捷-演示程序-成功!"),
+                                         QStringLiteral("创建快捷-演示组-成功!"),
+                                         QStringLiteral("创建卸载程序快捷成功!")}));
+    QVERIFY(!QFile::exists(d + "/server/server.txt"));
+    QCOMPARE(ReadFileBytes(dir + "/client/client.txt"), std::string("client"));
+    // The settings lines go back to disk exactly as the package held them.
+    QCOMPARE(ReadFileBytes(dir + "/install.txt"), settings);
+    QVERIFY(FileExists(dir + "/files.dcb"));
+    for (const char* name : {"read1.txt", "read3.txt", "filelist.tcb"})
+      QVERIFY2(FileExists(env_->Str(QStringLiteral("tmp/")) + name), name);
+    QCOMPARE(form_->Label8().Caption(), kSuccessSubtitle);
+    QCOMPARE(form_->pbar().Max(), 6 + 3 + 5);
+    QCOMPARE(form_->pbar().Position(), form_->pbar().Max());
+    // Desktop, Start menu and uninstall shortcut, all inside the redirected home.
+    int links = 0;
+    for (QDirIterator it(env_->Path(QString()), QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+      links += it.next().endsWith(QLatin1String(".desktop")) ? 1 : 0;
+    QCOMPARE(links, 3);
+
+    // The data page's grid shows the completed file table.
+    QCoreApplication::processEvents();
+    const QAbstractItemModel* model = Child<QTableView>("SGrid1")->model();
+    QCOMPARE(model->columnCount(), 6);
+    QCOMPARE(model->rowCount(), 6);
+    QCOMPARE(model->index(2, 4).data().toString(), QStringLiteral("tool.sh"));
+    QCOMPARE(model->index(2, 5).data().toString(), d + "/bin/tool.sh");
+
+    Do(QStringLiteral("BitBtn7"));
+    QVERIFY(form_->Terminated());
+  }
+
+  void programEntryWithoutArchive() {
+    TShowWatcher watcher;
+    qApp->installEventFilter(&watcher);
+    const int code = RunWizard(prompts_, desktop_);
+    qApp->removeEventFilter(&watcher);
+    QCOMPARE(code, 0);
+    QCOMPARE(prompts_.Boxes, QStringList{TScriptedPrompts::Info(QString::fromUtf8(kMissingArchiveMessage))});
+    QCOMPARE(watcher.Shown, 0);
+    QVERIFY(Frmsetup == nullptr);
+  }
+
+  void programEntryShowsLicencePageUntilClosed() {
+    env_->SaveArchive(ClientPackage());
+    bool checked = false;
+    QTimer::singleShot(0, this, [&checked] {
+      QVERIFY(Frmsetup != nullptr);
+      QVERIFY(Frmsetup->isVisible());
+      QCOMPARE(Frmsetup->PageIndex(), kLicencePage);
+      QCOMPARE(Frmsetup->Caption(), std::string("演示安装程序"));
+      checked = true;
+      Frmsetup->windowHandle()->close();
+    });
+    // Should the window never close, the loop still ends and the test fails.
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    guard.start(60000);
+    QCOMPARE(RunWizard(prompts_, desktop_), 0);
+    QVERIFY(checked);
+    QVERIFY(prompts_.Boxes.isEmpty());
+  }
+
+ private:
+  // Counts the wizard windows that were shown.
+  class TShowWatcher final : public QObject {
+   public:
+    int Shown = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      if (event->type() == QEvent::Show && qobject_cast<TFrmsetup*>(watched) != nullptr) ++Shown;
+      return false;
+    }
+  };
+
+  void Build() {
+    form_ = std::make_unique<TFrmsetup>(prompts_, desktop_);
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+  }
+
+  template <class Widget>
+  Widget* Child(const char* name) const {
+    auto* widget = form_->findChild<Widget*>(QString::fromLatin1(name));
+    if (widget == nullptr) qFatal("no control %s", name);
+    return widget;
+  }
+
+  // One user action: a click on the named control, or the window's close box.
+  void Do(const QString& step) {
+    if (step == QLatin1String("closebox")) {
+      form_->windowHandle()->close();
+      return;
+    }
+    auto* button = Child<QAbstractButton>(qPrintable(step));
+    // A user can only click what the shown page offers.
+    QVERIFY2(button->isVisible(), qPrintable(step + QStringLiteral(" is not on the shown page")));
+    QTest::mouseClick(button, Qt::LeftButton);
+  }
+
+  TRecordingDesktop desktop_;
+  TScriptedPrompts prompts_;
+  std::unique_ptr<TUiTestEnvironment> env_;
+  std::unique_ptr<TFrmsetup> form_;
+};
+
+}  // namespace zar::testing
+
+QTEST_MAIN(zar::testing::TWizardFlowTest)
+#include "wizard_flow_test.moc"
