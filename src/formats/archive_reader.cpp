@@ -20,6 +20,47 @@ void ReadTail(const uint8_t* p, size_t available, uint8_t (&tail)[kFixedEntryTai
   std::memcpy(tail, p, std::min(available, sizeof tail));
 }
 
+// The compressed bytes of the table or of one entry, as InflateStream reads them. When
+// the input keeps its bytes in memory (a loaded or mapped archive) they are used where
+// they lie; otherwise they are copied into a scratch buffer first. Either way a range
+// that runs past the end of the input raises EReadError before anything is read, and a
+// count of 0 or less gives no bytes.
+class TCompressedBytes final : public TStream {
+ public:
+  TCompressedBytes(TStream& in, int64_t count) {
+    if (count <= 0) return;
+    if (const uint8_t* data = in.Data()) {
+      if (in.Remaining() < count) throw EReadError();
+      data_ = data + in.Position();
+      size_ = count;
+      return;
+    }
+    copy_.CopyFrom(in, count);
+    data_ = copy_.Data();
+    size_ = copy_.Size();
+  }
+
+  int64_t Position() const override { return position_; }
+  void SetPosition(int64_t position) override { position_ = position; }
+  int64_t Size() const override { return size_; }
+  void SetSize(int64_t) override { throw Exception("Stream write error"); }
+  int64_t Read(void* buffer, int64_t count) override {
+    const int64_t n = std::min(count, Remaining());
+    if (n <= 0) return 0;
+    std::memcpy(buffer, data_ + position_, static_cast<size_t>(n));
+    position_ += n;
+    return n;
+  }
+  void Write(const void*, int64_t) override { throw Exception("Stream write error"); }
+  const uint8_t* Data() const override { return data_; }
+
+ private:
+  TMemoryStream copy_;
+  const uint8_t* data_ = nullptr;
+  int64_t size_ = 0;
+  int64_t position_ = 0;
+};
+
 }  // namespace
 
 TArchiveReader::TArchiveReader(TStream* in) { SetInStream(in); }
@@ -44,9 +85,8 @@ void TArchiveReader::Open() {
   if (std::string(reinterpret_cast<const char*>(header_.Signature), sigLen) != "ZAR")
     ReportError(kErrorBadSignature, "corrupt file or not a correct file type");
 
-  TMemoryStream packed;
   in_->SetPosition(kHeaderSize);
-  packed.CopyFrom(*in_, header_.TOCLength);
+  TCompressedBytes packed(*in_, header_.TOCLength);
   TMemoryStream table;
   InflateStream(packed, table);
   if (StreamDigest(table) != header_.TOCDigest) ReportError(kErrorBadTOC, "corrupted table of contents");
@@ -90,9 +130,8 @@ void TArchiveReader::ExtractToStream(int32_t i, TStream* out) {
   if (i < 0 || i >= Count()) throw EListError(i);
   const TTOCEntry& entry = entries_[static_cast<size_t>(i)];
 
-  TMemoryStream packed;
   in_->SetPosition(entry.Position);
-  packed.CopyFrom(*in_, entry.CompressedSize);
+  TCompressedBytes packed(*in_, entry.CompressedSize);
   TInflateProgress progress;
   if (OnExtractProgress) {
     progress = [this](int64_t total, int64_t done) { OnExtractProgress(*this, total, done); };
