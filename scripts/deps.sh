@@ -5,7 +5,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   zlib1g-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
   fonts-noto-cjk
   desktop-file-utils xvfb xauth
 )
