@@ -7,6 +7,8 @@
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include "qt_test_main.h"
 #include <memory>
 
 #include "formats/errors.h"
@@ -230,5 +232,5 @@ class TControlAdaptersTest : public QObject {
 
 }  // namespace zar::testing
 
-QTEST_MAIN(zar::testing::TControlAdaptersTest)
+ZAR_QTEST_MAIN(zar::testing::TControlAdaptersTest)
 #include "control_adapters_test.moc"

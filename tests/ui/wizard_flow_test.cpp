@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QWindow>
 #include <QtTest>
+
+#include "qt_test_main.h"
 #include <memory>
 
 #include "fake_desktop.h"
@@ -400,5 +402,5 @@ class TWizardFlowTest : public QObject {
 
 }  // namespace zar::testing
 
-QTEST_MAIN(zar::testing::TWizardFlowTest)
+ZAR_QTEST_MAIN(zar::testing::TWizardFlowTest)
 #include "wizard_flow_test.moc"

@@ -16,6 +16,8 @@
 #include <QStackedWidget>
 #include <QTableView>
 #include <QtTest>
+
+#include "qt_test_main.h"
 #include <memory>
 
 #include "fake_desktop.h"
@@ -304,5 +306,5 @@ class TWizardLayoutTest : public QObject {
 
 }  // namespace zar::testing
 
-QTEST_MAIN(zar::testing::TWizardLayoutTest)
+ZAR_QTEST_MAIN(zar::testing::TWizardLayoutTest)
 #include "wizard_layout_test.moc"
