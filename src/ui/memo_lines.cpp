@@ -20,7 +20,7 @@ QString JoinForDisplay(const std::vector<std::string>& lines) {
 
 }  // namespace
 
-TMemoLines::TMemoLines(QPlainTextEdit* edit) : QObject(edit), edit_(edit) {
+TMemoLines::TMemoLines(QPlainTextEdit* edit) : edit_(edit) {
   text_ = ParseTextLines(edit_->toPlainText().toStdString());
   connect(edit_, &QPlainTextEdit::textChanged, this, [this] {
     if (!updating_) edited_ = true;
