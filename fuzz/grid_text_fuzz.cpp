@@ -11,8 +11,26 @@
 #include "formats/grid_text.h"
 #include "formats/string_grid.h"
 
+namespace {
+
+// Grids up to the loader's own limit (kMaxGridCells) are legal, but one of millions of
+// cells takes the better part of a second and teaches the fuzzer nothing about the
+// line format. Inputs whose header asks for more than this are left out; the limit
+// itself is covered by the unit tests.
+constexpr int64_t kMaxFuzzCount = 1 << 16;
+
+bool HeaderAsksForAHugeGrid(std::string_view bytes) {
+  std::string header(bytes.substr(0, bytes.find_first_of(std::string_view("\r\n\x1a", 3))));
+  const int64_t cols = zar::IntOrZero(zar::CutToken(header, ","));
+  const int64_t rows = zar::IntOrZero(zar::CutToken(header, ","));
+  return cols > kMaxFuzzCount || rows > kMaxFuzzCount || (cols > 0 && rows > 0 && cols * rows > kMaxFuzzCount);
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  if (HeaderAsksForAHugeGrid(bytes)) return 0;
   zar::TStringGrid grid;
   try {
     zar::LoadGridFromBytes(grid, bytes, "fuzz");

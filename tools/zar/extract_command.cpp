@@ -74,9 +74,9 @@ std::vector<std::string> NameComponents(const std::string& name) {
 void CheckEntryName(const std::string& name) {
   if (EscapesFolder(name))
     throw Exception("Refused entry name \"" + name + "\": it leads outside the target folder");
-  const size_t lastStart = name.find_last_of("\\/") == std::string::npos ? 0 : name.find_last_of("\\/") + 1;
-  const std::string last = name.substr(lastStart);
-  if (NameComponents(name).empty() || last.empty() || last == ".")
+  const size_t separator = name.find_last_of("\\/");
+  const std::string last = separator == std::string::npos ? name : name.substr(separator + 1);
+  if (last.empty() || last == ".")
     throw Exception("Refused entry name \"" + name + "\": it names no file");
 }
 
