@@ -7,6 +7,7 @@
 #include "formats/file_io.h"
 #include "formats/file_lookup.h"
 #include "formats/grid_text.h"
+#include "formats/mapped_file_stream.h"
 #include "formats/memory_stream.h"
 #include "formats/safe_path.h"
 #include "formats/settings.h"
@@ -234,7 +235,8 @@ void BitBtn3Click(IWizardState& form, IDesktop& desktop) {
   // Step 5: the written copies, and the archive opened anew.
   WriteFileBytes(JoinPath(installDir, kSettingsCopy), JoinTextLines(form.Memo4().Text()));
   SaveGridToFile(grid, JoinPath(installDir, kFileTableCopy));
-  TMemoryStream archive(ReadFileBytes(JoinPath(CurrentDirectory(), kArchiveName)));
+  // Mapped, not copied: a package of gigabytes costs address space, not memory.
+  TMappedFileStream archive(JoinPath(CurrentDirectory(), kArchiveName));
   TArchiveReader reader(&archive);
   CheckEntries(form, reader, installDir);
   const int32_t settingsCount = form.Memo4().Count();

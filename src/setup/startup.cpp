@@ -3,6 +3,7 @@
 #include "formats/archive_reader.h"
 #include "formats/file_io.h"
 #include "formats/grid_text.h"
+#include "formats/mapped_file_stream.h"
 #include "formats/memory_stream.h"
 #include "formats/settings.h"
 #include "formats/text_lines.h"
@@ -55,7 +56,7 @@ std::string GetSetupTempDir() {
 void UnpackSetupData(IWizardState& form) {
   const std::string temp = GetSetupTempDir();
   const std::string archivePath = JoinPath(CurrentDirectory(), kArchiveName);
-  TMemoryStream archive(ReadFileBytes(archivePath));
+  TMappedFileStream archive(archivePath);
   TMemoryStream extracted;
   TArchiveReader reader(&archive);
 
