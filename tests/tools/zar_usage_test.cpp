@@ -11,7 +11,8 @@ namespace zar::testing {
 namespace {
 
 constexpr const char* kGeneralUsage =
-    "usage: zar create ARCHIVE FILE... | list ARCHIVE | test ARCHIVE | extract ARCHIVE [-C DIR] [NAME...]\n";
+    "usage: zar create ARCHIVE FILE... | list ARCHIVE | test ARCHIVE | extract ARCHIVE [-C DIR] [NAME...] | "
+    "install [--dir DIR] [--type single|client|server]...\n";
 constexpr const char* kCreateUsage = "usage: zar create ARCHIVE FILE...\n";
 constexpr const char* kListUsage = "usage: zar list ARCHIVE\n";
 constexpr const char* kTestUsage = "usage: zar test ARCHIVE\n";

@@ -38,7 +38,8 @@ constexpr TCommand kCommands[] = {
 };
 
 constexpr const char* kUsage =
-    "usage: zar create ARCHIVE FILE... | list ARCHIVE | test ARCHIVE | extract ARCHIVE [-C DIR] [NAME...]";
+    "usage: zar create ARCHIVE FILE... | list ARCHIVE | test ARCHIVE | extract ARCHIVE [-C DIR] [NAME...] | "
+    "install [--dir DIR] [--type single|client|server]...";
 
 void PrintError(std::string_view message) {
   std::cout.flush();
