@@ -20,6 +20,7 @@ namespace zar {
 namespace {
 
 using testing::FileTableText;
+using testing::FilesUnder;
 using testing::SettingsText;
 using testing::TProcessResult;
 using testing::TSetupEnvironment;
@@ -37,16 +38,6 @@ class ZarInstallTest : public ::testing::Test {
   }
   void UseDemoPackage() { std::filesystem::copy_file(ZAR_DEMO_ARCHIVE, env_.Archive()); }
 
-  // Every regular file below folder, as sorted "/"-separated relative paths.
-  static std::vector<std::string> FilesUnder(const std::string& folder) {
-    std::vector<std::string> files;
-    if (!std::filesystem::exists(folder)) return files;
-    for (const auto& item : std::filesystem::recursive_directory_iterator(folder)) {
-      if (item.is_regular_file()) files.push_back(item.path().lexically_relative(folder).generic_string());
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-  }
 
   // The started program runs on its own; wait for its trace before the folder goes away.
   static bool WaitForFile(const std::string& path) {

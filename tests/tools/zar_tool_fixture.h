@@ -31,16 +31,6 @@ class TZarToolTest : public ::testing::Test {
   }
   std::string Get(const std::string& relative) const { return ReadFileBytes(Work(relative).string()); }
 
-  // Every regular file below the folder, as sorted paths relative to it ("/" separated).
-  static std::vector<std::string> FilesUnder(const std::filesystem::path& folder) {
-    std::vector<std::string> files;
-    if (!std::filesystem::exists(folder)) return files;
-    for (const auto& item : std::filesystem::recursive_directory_iterator(folder)) {
-      if (item.is_regular_file()) files.push_back(item.path().lexically_relative(folder).generic_string());
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-  }
 
   TTempDir temp_;
   std::filesystem::path work_ = temp_.Path() / "work";

@@ -36,6 +36,18 @@ QAbstractButton* ButtonNamed(QMessageBox* box, const QString& text) {
   return nullptr;
 }
 
+// Answers the box with the button of that text, or the escape key for an empty text; a
+// text that no button has closes the box, so the comparison after it fails visibly.
+void Press(QMessageBox* box, const QString& text) {
+  if (text.isEmpty()) {
+    QTest::keyClick(box, Qt::Key_Escape);
+  } else if (QAbstractButton* button = ButtonNamed(box, text)) {
+    button->click();
+  } else {
+    box->close();
+  }
+}
+
 }  // namespace
 
 class TQtPromptsTest : public QObject {
@@ -78,13 +90,7 @@ class TQtPromptsTest : public QObject {
       text = box->text();
       shownIcon = int(box->icon());
       for (QAbstractButton* button : box->buttons()) shownButtons << button->text();
-      if (press.isEmpty()) {
-        QTest::keyClick(box, Qt::Key_Escape);
-      } else if (QAbstractButton* button = ButtonNamed(box, press)) {
-        button->click();
-      } else {
-        box->close();
-      }
+      Press(box, press);
     });
     TQtPrompts prompts;
     QCOMPARE(prompts.MessageBox(nullptr, "您确实要退出安装程序吗？", kMessageCaption, flags), result);
@@ -118,13 +124,7 @@ class TQtPromptsTest : public QObject {
       }
       caption = box->windowTitle();
       text = box->text();
-      if (press.isEmpty()) {
-        QTest::keyClick(box, Qt::Key_Escape);
-      } else if (QAbstractButton* button = ButtonNamed(box, press)) {
-        button->click();
-      } else {
-        box->close();
-      }
+      Press(box, press);
     });
     TQtPrompts prompts;
     QCOMPARE(prompts.ReportError(&window, "ZLibError(3) Saved=00 Found=11"), goOn);
