@@ -23,15 +23,7 @@ struct TRawEntry {
 
 inline std::string EncodeTable(const std::vector<TRawEntry>& entries) {
   std::string table;
-  for (const TRawEntry& e : entries) {
-    table.append(e.Name).push_back('\0');
-    table.append(e.Path).push_back('\0');
-    uint8_t numbers[16];
-    PutLe64(numbers, e.Position);
-    PutLe64(numbers + 8, e.CompressedSize);
-    table.append(reinterpret_cast<const char*>(numbers), 16);
-    table.append(reinterpret_cast<const char*>(e.Digest.data()), 16);
-  }
+  for (const TRawEntry& e : entries) AppendTableEntry(table, e.Name, e.Path, e.Position, e.CompressedSize, e.Digest);
   return table;
 }
 

@@ -4,6 +4,17 @@
 
 namespace zar {
 
+void AppendTableEntry(std::string& table, std::string_view name, std::string_view path, int64_t offset,
+                      int64_t compressedSize, const TDigest& digest) {
+  table.append(name).push_back('\0');
+  table.append(path).push_back('\0');
+  uint8_t numbers[16];
+  PutLe64(numbers, offset);
+  PutLe64(numbers + 8, compressedSize);
+  table.append(reinterpret_cast<const char*>(numbers), sizeof numbers);
+  table.append(reinterpret_cast<const char*>(digest.data()), digest.size());
+}
+
 void EncodeHeader(const TArchiveHeader& header, uint8_t (&out)[kHeaderSize]) {
   std::memcpy(out, header.Signature, 4);
   PutLe32(out + 4, header.HeaderWord1);

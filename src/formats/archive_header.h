@@ -2,6 +2,8 @@
 // The 40-byte archive header and its little-endian encoding.
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "formats/stream_digest.h"
 
@@ -36,6 +38,11 @@ inline void PutLe32(uint8_t* p, int32_t value) {
   auto v = static_cast<uint32_t>(value);
   for (int i = 0; i < 4; ++i, v >>= 8) p[i] = static_cast<uint8_t>(v);
 }
+
+// Appends one table-of-contents entry: name and path each ended by a 0 byte, the
+// data-area offset and the compressed size (64-bit little-endian), the 16 digest bytes.
+void AppendTableEntry(std::string& table, std::string_view name, std::string_view path, int64_t offset,
+                      int64_t compressedSize, const TDigest& digest);
 
 void EncodeHeader(const TArchiveHeader& header, uint8_t (&out)[kHeaderSize]);
 TArchiveHeader DecodeHeader(const uint8_t (&raw)[kHeaderSize]);

@@ -51,15 +51,8 @@ void TArchiveWriter::AddFile(const std::string& name, const std::string& path, c
 
 std::string TArchiveWriter::Bytes() const {
   std::string table;
-  for (const TPending& e : entries_) {
-    table.append(e.Name).push_back('\0');
-    table.append(e.Path).push_back('\0');
-    uint8_t numbers[16];
-    PutLe64(numbers, e.Offset);
-    PutLe64(numbers + 8, static_cast<int64_t>(e.Packed.size()));
-    table.append(reinterpret_cast<const char*>(numbers), sizeof numbers);
-    table.append(reinterpret_cast<const char*>(e.Digest.data()), e.Digest.size());
-  }
+  for (const TPending& e : entries_)
+    AppendTableEntry(table, e.Name, e.Path, e.Offset, static_cast<int64_t>(e.Packed.size()), e.Digest);
   const std::string packedTable = ZlibCompress(table, level_);
 
   TArchiveHeader header;
