@@ -146,7 +146,7 @@ void TArchiveReader::ReportError(int32_t code, const std::string& text) {
   int32_t local = code;
   if (OnArchiveError) OnArchiveError(*this, local, text);
   if (local == 0) return;
-  throw Exception("ZLibError(" + std::to_string(local) + ") " + text);
+  throw EArchiveError(local, text);
 }
 
 }  // namespace zar

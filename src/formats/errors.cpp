@@ -4,6 +4,9 @@
 
 namespace zar {
 
+EArchiveError::EArchiveError(int code, const std::string& text)
+    : Exception("ZLibError(" + std::to_string(code) + ") " + text), code_(code) {}
+
 EReadError::EReadError() : Exception("Stream read error") {}
 
 EListError::EListError(long long index)

@@ -6,11 +6,21 @@
 
 namespace zar {
 
-// Base of every error the system raises; the archive error is this class itself
-// ("ZLibError(" code ") " text), with no class of its own.
+// Base of every error the system raises.
 class Exception : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+};
+
+// The archive reader's error: "ZLibError(" code ") " text. The code is kept so that
+// callers can tell a bad table from a damaged entry without reading the text.
+class EArchiveError : public Exception {
+ public:
+  EArchiveError(int code, const std::string& text);
+  int Code() const noexcept { return code_; }
+
+ private:
+  int code_;
 };
 
 // Reading past the end of a stream: always "Stream read error".

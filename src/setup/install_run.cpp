@@ -197,11 +197,12 @@ void AutostartLine(IWizardState& form, IDesktop& desktop, const std::string& lin
   form.Memo3().Add(program + (started ? kLogStarted : kLogStartFailed));
 }
 
-}  // namespace
-
+// Modal box: the text, caption "提示", information icon, OK.
 void ShowInfoMessage(IWizardState& form, const std::string& text) { form.ShowMessage(text); }
 
-void BitBtn3Click(IWizardState& form, IDesktop& desktop) {
+}  // namespace
+
+void RunInstall(IWizardState& form, IDesktop& desktop) {
   // Step 1: the install directory.
   const std::string installDir = NormalizeInstallDir(form.Edit1Text());
   if (installDir.empty()) {

@@ -10,8 +10,6 @@ namespace zar {
 
 // Runs the whole installation from the wizard state. Ends early with a message box for
 // what the user must correct; other errors propagate with the state as they left it.
-void BitBtn3Click(IWizardState& form, IDesktop& desktop);
-// Modal box: the text, caption "提示", information icon, OK.
-void ShowInfoMessage(IWizardState& form, const std::string& text);
+void RunInstall(IWizardState& form, IDesktop& desktop);
 
 }  // namespace zar

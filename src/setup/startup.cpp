@@ -26,7 +26,7 @@ constexpr char kTitleSuffix[] = "安装程序";
 
 }  // namespace
 
-void FormCreate(IWizardState& form) {
+void RunStartup(IWizardState& form) {
   const std::string archive = JoinPath(CurrentDirectory(), kArchiveName);
   if (!FileExists(archive)) {
     form.ShowMessage(kMissingArchiveMessage);

@@ -13,7 +13,7 @@ inline constexpr char kMissingArchiveMessage[] = "安装文件己丢失！";
 
 // The whole start-up. Shows the missing-archive message and terminates when the archive
 // is absent; other errors (archive, input/output) leave it with what was loaded so far.
-void FormCreate(IWizardState& form);
+void RunStartup(IWizardState& form);
 // The system's temporary folder, ending in the path separator.
 std::string GetSetupTempDir();
 // Unpacks read1.txt, read3.txt and filelist.tcb into the temp folder and loads them into

@@ -117,7 +117,7 @@ void TFrmsetup::ReportError(const std::string& message) {
 
 // Handlers
 
-void TFrmsetup::FormCreate() { zar::FormCreate(*this); }
+void TFrmsetup::FormCreate() { RunStartup(*this); }
 
 void TFrmsetup::CheckBox1Change() {
   // Unticking the box again does not take the permission back; BitBtn1Click checks it.
@@ -145,7 +145,7 @@ void TFrmsetup::BitBtn5Click() {
   if (!value.empty()) SetEdit1Text(JoinPath(chosen, value));
 }
 
-void TFrmsetup::BitBtn3Click() { zar::BitBtn3Click(*this, desktop_); }
+void TFrmsetup::BitBtn3Click() { RunInstall(*this, desktop_); }
 
 void TFrmsetup::BitBtn4Click() {
   if (prompts_.MessageBox(this, kQuitQuestion, kMessageCaption, kMbYesNo | kMbIconQuestion) == kIdYes) {

@@ -52,7 +52,7 @@ class InstallRunTest : public ::testing::Test {
   // tests of other install types tick the boxes again).
   void Load(const TArchiveWriter& writer) {
     env_.SaveArchive(writer);
-    FormCreate(form_);
+    RunStartup(form_);
     ASSERT_FALSE(form_.Terminated());
     form_.SetEdit1Text(dir_);
     form_.SetPageIndex(kParametersPage);
@@ -63,7 +63,7 @@ class InstallRunTest : public ::testing::Test {
     form_.rbtn2().SetChecked(client);
     form_.rbtn3().SetChecked(server);
   }
-  void Run() { BitBtn3Click(form_, desktop_); }
+  void Run() { RunInstall(form_, desktop_); }
   std::string In(const std::string& relative) const { return dir_ + "/" + relative; }
   std::vector<std::string> Log() const { return form_.Memo3Lines().Text().Lines; }
   // The log without its first line and without the lines of unpacked files.
@@ -666,13 +666,6 @@ TEST_F(InstallRunTest, DestinationColumnFromThePackageInsideIsUsed) {
   Load(writer);
   Run();
   EXPECT_EQ(ReadFileBytes(In("kept-name.exe")), "k");
-}
-
-TEST(ShowInfoMessageTest, ShowsTheTextInTheMessageBox) {
-  TMemoryWizardState form;
-  ShowInfoMessage(form, "请选择安装类型");
-  ShowInfoMessage(form, "");
-  EXPECT_EQ(form.Messages(), (std::vector<std::string>{"请选择安装类型", ""}));
 }
 
 }  // namespace

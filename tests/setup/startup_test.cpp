@@ -32,7 +32,7 @@ class StartupTest : public ::testing::Test {
 };
 
 TEST_F(StartupTest, MissingArchiveShowsMessageAndTerminates) {
-  FormCreate(form_);
+  RunStartup(form_);
   EXPECT_EQ(form_.Messages(), std::vector<std::string>{"安装文件己丢失！"});
   EXPECT_TRUE(form_.Terminated());
   EXPECT_EQ(form_.Memo4().Text().Lines, kInitialMemo4);
@@ -43,7 +43,7 @@ TEST_F(StartupTest, MissingArchiveShowsMessageAndTerminates) {
 
 TEST_F(StartupTest, DirectoryNamedLikeTheArchiveCountsAsMissing) {
   std::filesystem::create_directory(env_.Archive());
-  FormCreate(form_);
+  RunStartup(form_);
   EXPECT_EQ(form_.Messages(), std::vector<std::string>{"安装文件己丢失！"});
   EXPECT_TRUE(form_.Terminated());
 }
@@ -52,7 +52,7 @@ TEST_F(StartupTest, ArchiveIsLookedUpInTheCurrentDirectoryOnly) {
   TArchiveWriter writer;
   writer.Add("read3.txt", "", SettingsText({"项目名称=X"}));
   writer.Save(env_ / "home/myzib.dat");  // somewhere else, as beside the program file
-  FormCreate(form_);
+  RunStartup(form_);
   EXPECT_TRUE(form_.Terminated());
   EXPECT_EQ(form_.Caption(), "Frmsetup");
 }
@@ -62,7 +62,7 @@ TEST_F(StartupTest, SymbolicLinkToTheArchiveCounts) {
   writer.Add("read3.txt", "", SettingsText({"项目名称=演示"}));
   writer.Save(env_ / "home/real.dat");
   std::filesystem::create_symlink(env_ / "home/real.dat", env_.Archive());
-  FormCreate(form_);
+  RunStartup(form_);
   EXPECT_FALSE(form_.Terminated());
   EXPECT_EQ(form_.Caption(), "演示安装程序");
 }
@@ -79,7 +79,7 @@ TEST_F(StartupTest, LoadsTheSetupDataIntoTheForm) {
   env_.SaveArchive(writer);
 
   form_.SetPageIndex(kParametersPage);
-  FormCreate(form_);
+  RunStartup(form_);
 
   EXPECT_FALSE(form_.Terminated());
   EXPECT_TRUE(form_.Messages().empty());
@@ -108,7 +108,7 @@ TEST_F(StartupTest, TempFilesReplaceOlderOnesAndStay) {
   TArchiveWriter writer;
   writer.Add("read1.txt", "", "新");
   env_.SaveArchive(writer);
-  FormCreate(form_);
+  RunStartup(form_);
   EXPECT_EQ(ReadFileBytes(TempFile("read1.txt")), "新");
 }
 
@@ -123,7 +123,7 @@ TEST_P(IgnoredEntryNameTest, OnlyTheExactNameIsSetupData) {
   TArchiveWriter writer;
   writer.Add(GetParam().name, "", "安装目录=X\r\n项目名称=Y\r\n");
   env_.SaveArchive(writer);
-  FormCreate(form_);
+  RunStartup(form_);
   EXPECT_EQ(form_.Memo4().Text().Lines, kInitialMemo4);
   EXPECT_EQ(form_.Memo2().Count(), 0);
   EXPECT_EQ(form_.Edit1Text(), "Edit1");
@@ -150,7 +150,7 @@ TEST_F(StartupTest, LaterDuplicateSetupEntryWins) {
   writer.Add("read3.txt", "", "项目名称=后\r\n");
   writer.Add("filelist.tcb", "", FileTableText({{"公共组", "b.exe", ""}, {"公共组", "c.exe", ""}}));
   env_.SaveArchive(writer);
-  FormCreate(form_);
+  RunStartup(form_);
   EXPECT_EQ(form_.Memo4().Text().Lines, std::vector<std::string>{"项目名称=后"});
   EXPECT_EQ(form_.Caption(), "后安装程序");
   EXPECT_EQ(ReadFileBytes(TempFile("read3.txt")), "项目名称=后\r\n");
@@ -165,7 +165,7 @@ TEST_F(StartupTest, AbsentSetupDataLeavesTheLayoutState) {
   TArchiveWriter writer;
   writer.Add("app.exe", "", "x");
   env_.SaveArchive(writer);
-  FormCreate(form_);
+  RunStartup(form_);
   EXPECT_FALSE(form_.Terminated());
   EXPECT_EQ(form_.Memo2().Count(), 0);
   EXPECT_EQ(form_.Memo4().Text().Lines, kInitialMemo4);
@@ -190,7 +190,7 @@ TEST_F(StartupTest, DamagedEntryStopsStartUpWithWhatWasLoaded) {
   WriteFileBytes(env_.Archive(), bytes);
 
   try {
-    FormCreate(form_);
+    RunStartup(form_);
     ADD_FAILURE() << "no archive error";
   } catch (const Exception& e) {
     EXPECT_EQ(std::string(e.what()).substr(0, 13), "ZLibError(3) ");
@@ -203,7 +203,7 @@ TEST_F(StartupTest, DamagedEntryStopsStartUpWithWhatWasLoaded) {
 
 TEST_F(StartupTest, NotAnArchiveRaisesTheArchiveError) {
   WriteFileBytes(env_.Archive(), std::string(64, 'x'));
-  EXPECT_THROW_MSG(FormCreate(form_), Exception, "ZLibError(2) corrupt file or not a correct file type");
+  EXPECT_THROW_MSG(RunStartup(form_), Exception, "ZLibError(2) corrupt file or not a correct file type");
 }
 
 // --- install types ---------------------------------------------------------------------
@@ -272,7 +272,7 @@ TEST_P(SettingsScanTest, ProposesDirectoryAndTitle) {
   TArchiveWriter writer;
   writer.Add("read3.txt", "", SettingsText(GetParam().lines));
   env_.SaveArchive(writer);
-  FormCreate(form_);
+  RunStartup(form_);
   const char* suffix = GetParam().edit1Suffix;
   EXPECT_EQ(form_.Edit1Text(), suffix == nullptr ? std::string("Edit1") : env_.Home() + suffix);
   EXPECT_EQ(form_.Caption(), GetParam().caption);
@@ -297,7 +297,7 @@ TEST_F(StartupTest, HomeWithTrailingSlashGivesOneSeparator) {
   TArchiveWriter writer;
   writer.Add("read3.txt", "", "安装目录=App\r\n");
   env_.SaveArchive(writer);
-  FormCreate(form_);
+  RunStartup(form_);
   EXPECT_EQ(form_.Edit1Text(), env_.Home() + "/MyProgram/App");
 }
 
@@ -337,7 +337,7 @@ TEST_F(StartupTest, SymbolicLinkInTheTempFolderIsNotFollowed) {
   TArchiveWriter writer;
   writer.Add("read1.txt", "", "planted");
   env_.SaveArchive(writer);
-  EXPECT_THROW_MSG(FormCreate(form_), EInOutError,
+  EXPECT_THROW_MSG(RunStartup(form_), EInOutError,
                    "Cannot create file \"" + TempFile("read1.txt") + "\": Too many levels of symbolic links");
   EXPECT_EQ(ReadFileBytes(victim), "keep me");
   EXPECT_EQ(form_.Memo2().Count(), 0);

@@ -72,13 +72,13 @@ void TickTypes(IWizardState& form, const std::vector<const TInstallType*>& types
 int RunInstallCommand(const std::vector<std::string>& args) {
   const TInstallOptions options = ParseOptions(args);
   TConsoleWizardState form(std::cout, std::cerr);
-  FormCreate(form);
+  RunStartup(form);
   if (form.Terminated()) return 1;
   if (options.Dir) form.SetEdit1Text(*options.Dir);
   TickTypes(form, options.Types);
 
   const std::unique_ptr<IDesktop> desktop = MakePlatformDesktop();
-  BitBtn3Click(form, *desktop);
+  RunInstall(form, *desktop);
   return form.Messages().empty() ? 0 : 1;
 }
 
