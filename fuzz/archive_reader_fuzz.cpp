@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "formats/archive_reader.h"
-#include "formats/errors.h"
+#include "platform/errors.h"
 #include "formats/memory_stream.h"
 
 namespace {

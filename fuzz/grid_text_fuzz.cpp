@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "formats/errors.h"
+#include "platform/errors.h"
 #include "formats/grid_text.h"
 #include "formats/string_grid.h"
 

@@ -7,11 +7,11 @@
 #include <optional>
 
 #include "desktop/desktop_entry.h"
-#include "desktop/detached_spawn.h"
-#include "desktop/replace_file.h"
+#include "platform/spawn.h"
 #include "desktop/xdg_dirs.h"
-#include "formats/errors.h"
-#include "formats/file_io.h"
+#include "platform/errors.h"
+#include "platform/atomic_file.h"
+#include "platform/file_system.h"
 #include "formats/safe_path.h"
 #include "formats/settings.h"
 
@@ -20,9 +20,6 @@ namespace zar {
 namespace {
 
 constexpr std::string_view kEntryExtension = ".desktop";
-// Desktop shells only launch desktop links that carry the executable bit.
-constexpr mode_t kDesktopLinkMode = 0755;
-constexpr mode_t kMenuEntryMode = 0644;
 
 bool IsExecutableFile(const std::string& path) {
   struct stat info {};
@@ -79,9 +76,10 @@ std::optional<std::vector<std::string>> ExecOfEntry(const std::string& path) {
   return SplitExecArguments(UnescapeEntryValue(*exec));
 }
 
-bool WriteEntry(const std::string& path, const TDesktopEntry& entry, mode_t mode) {
+bool WriteEntry(const std::string& path, const TDesktopEntry& entry, bool executable) {
   try {
-    ReplaceFileAtomic(path, FormatDesktopEntry(entry), mode);
+    // Durable: a shortcut that a crash leaves empty would stay broken for good.
+    WriteFileAtomic(path, FormatDesktopEntry(entry), TWriteOptions{.Executable = executable, .Durable = true});
   } catch (const EInOutError&) {
     return false;  // a link that cannot be written is an expected outcome, told by false
   }
@@ -106,8 +104,9 @@ bool TXdgDesktop::CreateShortcut(const std::string& target, const std::string& n
   const std::optional<std::string> linkFolder = LinkFolder(menuFolder);
   if (!linkFolder) return false;
   const TDesktopEntry entry{name, ExecFor(program), DirectoryPart(program), false};
+  // Desktop shells only launch links on the desktop that carry the executable bit.
   return WriteEntry(*linkFolder + "/" + name + std::string(kEntryExtension), entry,
-                    menuFolder.empty() ? kDesktopLinkMode : kMenuEntryMode);
+                    menuFolder.empty());
 }
 
 bool TXdgDesktop::RegisterAutostart(const std::string& valueName, const std::string& programPath) {
@@ -121,7 +120,7 @@ bool TXdgDesktop::RegisterAutostart(const std::string& valueName, const std::str
   const std::string path = folder + "/" + entryName + std::string(kEntryExtension);
   const std::vector<std::string> exec = ExecFor(program);
   if (FileExists(path) && ExecOfEntry(path) == exec) return true;
-  return WriteEntry(path, TDesktopEntry{entryName, exec, DirectoryPart(program), true}, kMenuEntryMode);
+  return WriteEntry(path, TDesktopEntry{entryName, exec, DirectoryPart(program), true}, false);
 }
 
 bool TXdgDesktop::StartProgram(TWindowHandle /*owner*/, const std::string& programPath) {

@@ -1,13 +1,11 @@
 #include "desktop/xdg_dirs.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <vector>
 
-#include "formats/errors.h"
-#include "formats/file_io.h"
+#include "platform/errors.h"
+#include "platform/file_system.h"
+#include "platform/system_folders.h"
 
 namespace zar {
 
@@ -24,27 +22,13 @@ std::string AbsoluteEnvOr(const char* name, const std::string& fallback) {
   return !value.empty() && value.front() == '/' ? value : fallback;
 }
 
-std::string AccountHome() {
-  long size = sysconf(_SC_GETPW_R_SIZE_MAX);
-  std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
-  passwd entry{};
-  passwd* found = nullptr;
-  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr ||
-      found->pw_dir == nullptr)
-    return {};
-  return found->pw_dir;
-}
-
 void SkipBlanks(std::string_view& text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
 }
 
 }  // namespace
 
-std::string XdgHome() {
-  std::string home = Env("HOME");
-  return home.empty() ? AccountHome() : home;
-}
+std::string XdgHome() { return HomeDirectory(); }
 
 std::string XdgConfigHome() {
   const std::string home = XdgHome();

@@ -4,7 +4,7 @@
 #include <climits>
 #include <cstring>
 
-#include "formats/errors.h"
+#include "platform/errors.h"
 #include "formats/inflate_stream.h"
 #include "formats/memory_stream.h"
 
@@ -20,24 +20,17 @@ void ReadTail(const uint8_t* p, size_t available, uint8_t (&tail)[kFixedEntryTai
   std::memcpy(tail, p, std::min(available, sizeof tail));
 }
 
-// The compressed bytes of the table or of one entry, as InflateStream reads them. When
-// the input keeps its bytes in memory (a loaded or mapped archive) they are used where
-// they lie; otherwise they are copied into a scratch buffer first. Either way a range
-// that runs past the end of the input raises EReadError before anything is read, and a
-// count of 0 or less gives no bytes.
+// The compressed bytes of the table or of one entry, as InflateStream reads them: a
+// window onto the input, read where the bytes lie (in place when the input keeps them in
+// memory), so an entry of any size costs no copy of itself. A range that runs past the
+// end of the input raises EReadError before anything is read, and a count of 0 or less
+// gives no bytes.
 class TCompressedBytes final : public TStream {
  public:
-  TCompressedBytes(TStream& in, int64_t count) {
+  TCompressedBytes(TStream& in, int64_t count) : in_(in), base_(in.Position()) {
     if (count <= 0) return;
-    if (const uint8_t* data = in.Data()) {
-      if (in.Remaining() < count) throw EReadError();
-      data_ = data + in.Position();
-      size_ = count;
-      return;
-    }
-    copy_.CopyFrom(in, count);
-    data_ = copy_.Data();
-    size_ = copy_.Size();
+    if (in.Remaining() < count) throw EReadError();
+    size_ = count;
   }
 
   int64_t Position() const override { return position_; }
@@ -47,16 +40,20 @@ class TCompressedBytes final : public TStream {
   int64_t Read(void* buffer, int64_t count) override {
     const int64_t n = std::min(count, Remaining());
     if (n <= 0) return 0;
-    std::memcpy(buffer, data_ + position_, static_cast<size_t>(n));
-    position_ += n;
-    return n;
+    in_.SetPosition(base_ + position_);
+    const int64_t got = in_.Read(buffer, n);
+    position_ += got;
+    return got;
   }
   void Write(const void*, int64_t) override { throw Exception("Stream write error"); }
-  const uint8_t* Data() const override { return data_; }
+  const uint8_t* Data() const override {
+    const uint8_t* data = in_.Data();
+    return data == nullptr || size_ == 0 ? nullptr : data + base_;
+  }
 
  private:
-  TMemoryStream copy_;
-  const uint8_t* data_ = nullptr;
+  TStream& in_;
+  int64_t base_;
   int64_t size_ = 0;
   int64_t position_ = 0;
 };
@@ -138,6 +135,23 @@ void TArchiveReader::ExtractToStream(int32_t i, TStream* out) {
   }
   InflateStream(packed, target, progress);
   const TDigest found = StreamDigest(target);
+  if (found != entry.Digest)
+    ReportError(kErrorBadDigest, "Saved=" + DigestToHex(entry.Digest) + " Found=" + DigestToHex(found));
+}
+
+void TArchiveReader::ExtractToSink(int32_t i, TStream& in, const TChunkSink& sink, const TConsumedProgress& progress) {
+  if (i < 0 || i >= Count()) throw EListError(i);
+  const TTOCEntry& entry = entries_[static_cast<size_t>(i)];
+  TMd5 md5;
+  in.SetPosition(entry.Position);
+  InflateChunks(
+      in, entry.CompressedSize,
+      [&](const uint8_t* data, size_t size) {
+        md5.Update(data, size);
+        sink(data, size);
+      },
+      progress);
+  const TDigest found = md5.Final();
   if (found != entry.Digest)
     ReportError(kErrorBadDigest, "Saved=" + DigestToHex(entry.Digest) + " Found=" + DigestToHex(found));
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "formats/archive_header.h"
+#include "formats/inflate_chunks.h"
 #include "formats/stream.h"
 #include "formats/stream_digest.h"
 
@@ -54,6 +55,13 @@ class TArchiveReader {
   // (archive error 3). out == nullptr only verifies the entry. The output is emptied
   // before the index is checked, so a bad index (EListError) still leaves it empty.
   void ExtractToStream(int32_t i, TStream* out);
+
+  // Inflates entry i from in, a stream over the same archive (one per thread when entries
+  // are read side by side), handing the bytes to sink as they come, and raises archive
+  // error 3 after the last piece when the digest does not match: a consumer keeps what it
+  // received only once this returns. progress hears the compressed bytes consumed. Reads
+  // nothing of the reader's own stream, so calls on different streams may run at once.
+  void ExtractToSink(int32_t i, TStream& in, const TChunkSink& sink, const TConsumedProgress& progress = {});
 
   TArchiveErrorEvent OnArchiveError;
   TExtractProgressEvent OnExtractProgress;

@@ -5,14 +5,34 @@
 #include <cstring>
 
 #include "formats/archive_header.h"
-#include "formats/errors.h"
-#include "formats/file_io.h"
+#include "platform/atomic_file.h"
+#include "platform/errors.h"
+#include "platform/file_system.h"
 
 namespace zar {
 
+namespace {
+
+// Ends the deflate stream on every way out.
+class TDeflater {
+ public:
+  explicit TDeflater(int level) {
+    if (deflateInit(&z_, level) != Z_OK) throw Exception("ZLib: cannot initialise deflate");
+  }
+  ~TDeflater() { deflateEnd(&z_); }
+  TDeflater(const TDeflater&) = delete;
+  TDeflater& operator=(const TDeflater&) = delete;
+  z_stream& operator*() { return z_; }
+
+ private:
+  z_stream z_{};
+};
+
+}  // namespace
+
 std::string ZlibCompress(std::string_view data, int level) {
-  z_stream z{};
-  if (deflateInit(&z, level) != Z_OK) throw Exception("ZLib: cannot initialise deflate");
+  TDeflater deflater(level);
+  z_stream& z = *deflater;
   std::string out;
   char buffer[1 << 16];
   const auto* next = reinterpret_cast<const Bytef*>(data.data());
@@ -32,7 +52,6 @@ std::string ZlibCompress(std::string_view data, int level) {
     result = deflate(&z, left == 0 ? Z_FINISH : Z_NO_FLUSH);
     out.append(buffer, sizeof buffer - z.avail_out);
   } while (result != Z_STREAM_END && result != Z_STREAM_ERROR);
-  deflateEnd(&z);
   if (result != Z_STREAM_END) throw Exception("ZLib: deflate failed");
   return out;
 }

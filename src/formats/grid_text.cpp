@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "formats/errors.h"
-#include "formats/file_io.h"
+#include "platform/errors.h"
+#include "platform/atomic_file.h"
+#include "platform/file_system.h"
 #include "formats/utf8.h"
 
 namespace zar {
@@ -184,7 +185,7 @@ std::string GridToBytes(const TStringGrid& grid) {
 }
 
 void SaveGridToFile(const TStringGrid& grid, const std::string& fileName) {
-  WriteFileBytes(fileName, GridToBytes(grid));
+  WriteFileAtomic(fileName, GridToBytes(grid));
 }
 
 }  // namespace zar

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "formats/errors.h"
+#include "platform/errors.h"
 
 namespace zar {
 

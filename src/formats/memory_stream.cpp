@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "formats/errors.h"
+#include "platform/errors.h"
 
 namespace zar {
 
@@ -27,12 +27,6 @@ void TMemoryStream::Write(const void* buffer, int64_t count) {
   if (end > Size()) bytes_.resize(static_cast<size_t>(end));
   std::memcpy(bytes_.data() + position_, buffer, static_cast<size_t>(count));
   position_ = end;
-}
-
-uint8_t* TMemoryStream::Extend(int64_t count) {
-  const size_t old = bytes_.size();
-  bytes_.resize(old + static_cast<size_t>(std::max<int64_t>(count, 0)));
-  return bytes_.data() + old;
 }
 
 }  // namespace zar

@@ -29,9 +29,6 @@ class TMemoryStream final : public TStream {
   std::string_view View() const {
     return {reinterpret_cast<const char*>(bytes_.data()), bytes_.size()};
   }
-  // Grows the stream by count bytes at its end and returns where they start, so that
-  // a producer can write in place; the position is left alone.
-  uint8_t* Extend(int64_t count);
 
  private:
   std::vector<uint8_t> bytes_;

@@ -1,16 +1,10 @@
 #pragma once
-// Settings lines: free text lines of which some carry a key ("安装目录=" …) and a value.
+// Value helpers for "key=value" lines: trimming, the value after "=", the parts around "-".
 
 #include <string>
 #include <string_view>
 
 namespace zar {
-
-inline constexpr std::string_view kKeyInstallDir = "安装目录=";
-inline constexpr std::string_view kKeyProjectName = "项目名称=";
-inline constexpr std::string_view kKeyDesktopShortcut = "桌面快捷=";
-inline constexpr std::string_view kKeyStartMenu = "开始菜单=";
-inline constexpr std::string_view kKeyAutostart = "自启动=";
 
 // Removes every character with a code from 0 to 32 from both ends.
 std::string Trim(std::string_view text);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "formats/errors.h"
+#include "platform/errors.h"
 
 namespace zar {
 
@@ -17,11 +17,6 @@ uint8_t TStream::ReadByte() {
   uint8_t b = 0;
   if (Read(&b, 1) != 1) throw EReadError();
   return b;
-}
-
-void TStream::ReadBuffer(void* buffer, int64_t count) {
-  if (count <= 0) return;
-  if (Read(buffer, count) != count) throw EReadError();
 }
 
 void TStream::CopyFrom(TStream& source, int64_t count) {

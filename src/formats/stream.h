@@ -26,8 +26,6 @@ class TStream {
   int64_t Remaining() const;
   // Exactly one byte; throws EReadError at the end.
   uint8_t ReadByte();
-  // Exactly count bytes; throws EReadError when the stream ends first.
-  void ReadBuffer(void* buffer, int64_t count);
   // Copies exactly count bytes from source's position into this stream. Throws EReadError
   // before copying anything when source holds fewer; a count of 0 or less copies nothing.
   void CopyFrom(TStream& source, int64_t count);

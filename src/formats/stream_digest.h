@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -21,17 +22,18 @@ inline TDigest BytesDigest(std::string_view bytes) { return BytesDigest(bytes.da
 std::string DigestToHex(const TDigest& digest);
 
 // Incremental MD5 for producers that see their bytes piece by piece.
+// Every failure of the library raises Exception("MD5 is not available").
 class TMd5 {
  public:
   TMd5();
-  ~TMd5();
-  TMd5(const TMd5&) = delete;
-  TMd5& operator=(const TMd5&) = delete;
   void Update(const void* data, size_t size);
   TDigest Final();
 
  private:
-  void* ctx_;  // EVP_MD_CTX, kept out of the header
+  struct TContextFree {
+    void operator()(void* ctx) const noexcept;
+  };
+  std::unique_ptr<void, TContextFree> ctx_;  // EVP_MD_CTX, kept out of the header
 };
 
 }  // namespace zar

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "formats/errors.h"
+#include "platform/errors.h"
 
 namespace zar {
 

@@ -1,9 +1,5 @@
 #include "formats/utf8.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
 namespace zar {
 
 namespace {
@@ -95,52 +91,5 @@ void AppendCodePoint(std::string& out, char32_t cp) {
     out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
   }
 }
-
-size_t CodePointOffset(std::string_view text, size_t index) {
-  size_t at = 0;
-  for (size_t i = 0; i < index && at < text.size(); ++i) NextCodePoint(text, at);
-  return at;
-}
-
-size_t CodePointCount(std::string_view text) {
-  size_t n = 0;
-  for (size_t at = 0; at < text.size(); ++n) NextCodePoint(text, at);
-  return n;
-}
-
-#ifdef _WIN32
-std::wstring Utf8ToWide(std::string_view text) {
-  if (text.empty()) return {};
-  const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring out(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
-  return out;
-}
-
-std::string WideToUtf8(std::wstring_view text) {
-  if (text.empty()) return {};
-  const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
-  return out;
-}
-
-std::string AnsiToUtf8(std::string_view text) {
-  if (text.empty()) return {};
-  const int n = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
-  return WideToUtf8(wide);
-}
-
-std::string Utf8ToAnsi(std::string_view text) {
-  const std::wstring wide = Utf8ToWide(text);
-  if (wide.empty()) return {};
-  const int n = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n, nullptr, nullptr);
-  return out;
-}
-#endif
 
 }  // namespace zar

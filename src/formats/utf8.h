@@ -1,5 +1,5 @@
 #pragma once
-// UTF-8 helpers: validation with replacement, code point walking, Windows conversions.
+// UTF-8 helpers: validation with replacement and code point walking.
 
 #include <cstdint>
 #include <string>
@@ -15,15 +15,5 @@ bool IsValidUtf8(std::string_view text);
 // subsequence decodes as one U+FFFD, as SanitizeUtf8 replaces it.
 char32_t NextCodePoint(std::string_view text, size_t& at);
 void AppendCodePoint(std::string& out, char32_t cp);
-// Byte offset of the code point with the given index (text.size() when beyond the end).
-size_t CodePointOffset(std::string_view text, size_t index);
-size_t CodePointCount(std::string_view text);
-
-#ifdef _WIN32
-std::wstring Utf8ToWide(std::string_view text);
-std::string WideToUtf8(std::wstring_view text);
-std::string AnsiToUtf8(std::string_view text);
-std::string Utf8ToAnsi(std::string_view text);
-#endif
 
 }  // namespace zar

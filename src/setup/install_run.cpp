@@ -1,33 +1,31 @@
 #include "setup/install_run.h"
 
 #include <cstdint>
+#include <optional>
+#include <vector>
 
+#include "formats/archive_extractor.h"
 #include "formats/archive_reader.h"
-#include "formats/errors.h"
-#include "formats/file_io.h"
-#include "formats/file_lookup.h"
+#include "formats/file_read_stream.h"
 #include "formats/grid_text.h"
-#include "formats/mapped_file_stream.h"
-#include "formats/memory_stream.h"
 #include "formats/safe_path.h"
 #include "formats/settings.h"
 #include "formats/text_lines.h"
-#include "setup/installed_file.h"
-#include "setup/platform_paths.h"
+#include "platform/atomic_file.h"
+#include "platform/directory_lock.h"
+#include "platform/errors.h"
+#include "platform/file_system.h"
+#include "platform/paths.h"
+#include "platform/read_only_file.h"
+#include "platform/system_folders.h"
+#include "setup/file_index.h"
+#include "setup/file_table.h"
 #include "setup/startup.h"
+#include "setup/unsafe_path.h"
 
 namespace zar {
 
 namespace {
-
-constexpr int32_t kGroupCol = 1;
-constexpr int32_t kPackageFileCol = 2;
-constexpr int32_t kSubdirCol = 3;
-constexpr int32_t kDestinationCol = 5;
-
-constexpr char kCommonGroup[] = "公共组";
-constexpr char kClientGroup[] = "客户端";
-constexpr char kServerGroup[] = "服务端";
 
 constexpr char kCannotCreateDir[] = "不能创建安装目录";
 constexpr char kChooseInstallType[] = "请选择安装类型";
@@ -46,10 +44,8 @@ constexpr char kUninstallProgram[] = "uninstall.exe";
 constexpr char kSettingsCopy[] = "install.txt";
 constexpr char kFileTableCopy[] = "files.dcb";
 
-// The one message for a package path that would leave the install directory.
-[[noreturn]] void RefuseUnsafePath(const std::string& path) {
-  throw Exception("Unsafe path in the package: \"" + path + "\"");
-}
+// Modal box: the text, caption "提示", information icon, OK.
+void ShowInfoMessage(IWizardState& form, const std::string& text) { form.ShowMessage(text); }
 
 // Whether the rows of group are installed with the boxes as they are checked.
 bool GroupSelected(IWizardState& form, const std::string& group) {
@@ -72,11 +68,14 @@ std::string FileNamePart(const std::string& packageFile) {
   return at == std::string::npos ? packageFile : packageFile.substr(at + 1);
 }
 
-bool IsPrepared(const TStringGrid& grid, int32_t row) { return !Trim(grid.Cell(kPackageFileCol, row)).empty(); }
+// The rows that step 4 fills: file rows with a package file.
+bool IsPrepared(const TStringGrid& grid, int32_t row) {
+  return row >= grid.FixedRows() && row < grid.RowCount() && !Trim(grid.Cell(kPackageFileCol, row)).empty();
+}
 
 // Every file row must have room for its file name and destination, and its subdirectory
-// and file name must stay inside the install directory.
-void CheckFileRows(const TStringGrid& grid) {
+// and file name must stay inside the install directory, through no link.
+void CheckFileRows(const TStringGrid& grid, const std::string& installDir) {
   for (int32_t row = grid.FixedRows(); row < grid.RowCount(); ++row) {
     const std::string packageFile = Trim(grid.Cell(kPackageFileCol, row));
     if (packageFile.empty()) continue;
@@ -86,6 +85,7 @@ void CheckFileRows(const TStringGrid& grid) {
     if (EscapesFolder(subdir)) RefuseUnsafePath(subdir);
     const std::string name = FileNamePart(packageFile);
     if (EscapesFolder(name)) RefuseUnsafePath(name);
+    RefuseLinkedFolders(installDir, ToNativeSeparators(subdir));
   }
 }
 
@@ -106,103 +106,183 @@ bool PrepareDestinations(TStringGrid& grid, const std::string& installDir) {
   return allDirectories;
 }
 
-// Refuses, before anything is unpacked, every entry that would be written outside the
-// install directory: an unlisted entry name that escapes it, or a listed row whose
-// destination column came from the package instead of from the preparation.
-void CheckEntries(IWizardState& form, const TArchiveReader& reader, const std::string& installDir) {
+// The row of name when the table names it and the boxes select its group. A row that
+// step 4 did not prepare is refused when it names a destination: that came from the
+// package unchecked (an empty one leads nowhere, as before).
+std::optional<int32_t> SelectedRow(IWizardState& form, const TFileIndex& index, const std::string& name) {
   const TStringGrid& grid = form.SGrid1();
-  const std::string inside = JoinPath(installDir, "");
+  const int32_t row = index.Find(name);
+  if (row < 1 || !GroupSelected(form, Trim(grid.Cell(kGroupCol, row)))) return std::nullopt;
+  const std::string destination = Trim(grid.Cell(kDestinationCol, row));
+  if (!IsPrepared(grid, row) && !destination.empty()) RefuseUnsafePath(destination);
+  return row;
+}
+
+// Where every entry goes (empty: passed over), decided and checked before anything is
+// written, so that a hostile package leaves no trace.
+std::vector<TExtractJob> PlanEntries(IWizardState& form, const TArchiveReader& reader, const TFileIndex& index,
+                                     const std::string& installDir) {
+  const TStringGrid& grid = form.SGrid1();
+  std::vector<TExtractJob> jobs(static_cast<size_t>(reader.Count()));
   for (int32_t i = 0; i < reader.Count(); ++i) {
     const std::string name = reader.Entries(i).Name;
-    const int32_t row = FindFileRow(grid, name);
-    if (row < 1) {
+    jobs[static_cast<size_t>(i)].Index = i;
+    if (index.Find(name) < 1) {
       if (EscapesFolder(name)) RefuseUnsafePath(name);
+      const std::string relative = ToNativeSeparators(name);
+      RefuseLinkedFolders(installDir, ParentFolder(relative));
+      jobs[static_cast<size_t>(i)].Destination = JoinPath(installDir, relative);
+    } else if (const std::optional<int32_t> row = SelectedRow(form, index, name)) {
+      jobs[static_cast<size_t>(i)].Destination = Trim(grid.Cell(kDestinationCol, *row));
+    }
+  }
+  return jobs;
+}
+
+// The settings lines that lead to a file of the table lead to a prepared row.
+void CheckSettingsTargets(IWizardState& form, const TFileIndex& index) {
+  IMemo& settings = form.Memo4();
+  for (int32_t i = 0; i < settings.Count(); ++i) {
+    const std::string line = Trim(settings.Line(i));
+    std::string file;
+    if (HasKey(line, kKeyDesktopShortcut) || HasKey(line, kKeyStartMenu)) {
+      file = TextBeforeDash(ValueAfterEquals(line));
+    } else if (HasKey(line, kKeyAutostart)) {
+      file = ValueAfterEquals(line);
+    } else {
       continue;
     }
-    if (IsPrepared(grid, row) || !GroupSelected(form, Trim(grid.Cell(kGroupCol, row)))) continue;
-    const std::string destination = Trim(grid.Cell(kDestinationCol, row));
-    if (!destination.starts_with(inside) || EscapesFolder(std::string_view(destination).substr(inside.size())))
-      RefuseUnsafePath(destination);
+    SelectedRow(form, index, file);
   }
 }
 
 void AdvanceProgress(IProgressBar& bar) { bar.SetPosition(bar.Position() + 1); }
-
-void Unpack(IWizardState& form, TArchiveReader& reader, const std::string& installDir) {
-  TMemoryStream extracted;
-  const TStringGrid& grid = form.SGrid1();
-  for (int32_t i = 0; i < reader.Count(); ++i) {
-    const std::string name = reader.Entries(i).Name;
-    const int32_t row = FindFileRow(grid, name);
-    std::string destination;
-    if (row < 1) {
-      destination = JoinPath(installDir, ToNativeSeparators(name));
-    } else if (GroupSelected(form, Trim(grid.Cell(kGroupCol, row)))) {
-      destination = Trim(grid.Cell(kDestinationCol, row));
-    }
-    if (!destination.empty()) {
-      reader.ExtractToStream(i, &extracted);
-      WriteInstalledFile(destination, extracted.View());
-      form.Memo3().Add(destination + kLogWritten);
-    }
-    AdvanceProgress(form.pbar());
-  }
-}
 
 struct TStartMenuState {
   int32_t Count = 0;
   std::string FirstFolder;
 };
 
-void DesktopLine(IWizardState& form, IDesktop& desktop, const std::string& line) {
-  const std::string value = ValueAfterEquals(line);
-  const std::string file = TextBeforeDash(value);
-  const std::string shortcut = TextAfterDash(value);
-  const int32_t row = FindFileRow(form.SGrid1(), file);
-  if (row < 1) return;
-  const std::string target = Trim(form.SGrid1().Cell(kDestinationCol, row));
-  if (!GroupSelected(form, Trim(form.SGrid1().Cell(kGroupCol, row)))) return;
-  const bool ok = desktop.CreateShortcut(target, shortcut, "");
-  form.Memo3().Add(kLogShortcut + shortcut + (ok ? kLogSucceeded : kLogFailed));
-}
+class TSettingsLines {
+ public:
+  TSettingsLines(IWizardState& form, IDesktop& desktop, const TFileIndex& index)
+      : form_(form), desktop_(desktop), index_(index) {}
 
-void StartMenuLine(IWizardState& form, IDesktop& desktop, const std::string& line, TStartMenuState& startMenu) {
-  const std::string value = ValueAfterEquals(line);
-  const std::string file = TextBeforeDash(value);
-  const std::string rest = TextAfterDash(value);
-  const std::string shortcut = TextBeforeDash(rest);
-  const std::string folder = TextAfterDash(rest);
-  if (startMenu.FirstFolder.empty()) startMenu.FirstFolder = folder;
-  const int32_t row = FindFileRow(form.SGrid1(), file);
-  if (row < 1) return;
-  const std::string target = Trim(form.SGrid1().Cell(kDestinationCol, row));
-  if (GroupSelected(form, Trim(form.SGrid1().Cell(kGroupCol, row)))) {
-    const bool ok = desktop.CreateShortcut(target, shortcut, folder);
-    form.Memo3().Add(kLogShortcut + folder + (ok ? kLogSucceeded : kLogFailed));
+  void Apply(const std::string& line) {
+    if (HasKey(line, kKeyDesktopShortcut)) {
+      DesktopLine(line);
+    } else if (HasKey(line, kKeyStartMenu)) {
+      StartMenuLine(line);
+    } else if (HasKey(line, kKeyAutostart)) {
+      AutostartLine(line);
+    }
   }
-  ++startMenu.Count;
-}
 
-void AutostartLine(IWizardState& form, IDesktop& desktop, const std::string& line) {
-  const std::string file = ValueAfterEquals(line);
-  const int32_t row = FindFileRow(form.SGrid1(), file);
-  if (row < 1) return;
-  const std::string program = Trim(form.SGrid1().Cell(kDestinationCol, row));
-  if (!GroupSelected(form, Trim(form.SGrid1().Cell(kGroupCol, row)))) return;
-  const size_t dot = file.find('.');
-  const std::string valueName = dot == std::string::npos ? std::string() : file.substr(0, dot);
-  const bool registered = desktop.RegisterAutostart(valueName, program);
-  form.Memo3().Add(kLogAutostart + program + (registered ? kLogSucceeded : kLogFailed));
-  const bool started = desktop.StartProgram(form.WindowHandle(), program);
-  form.Memo3().Add(program + (started ? kLogStarted : kLogStartFailed));
-}
+  const TStartMenuState& StartMenu() const { return startMenu_; }
 
-// Modal box: the text, caption "提示", information icon, OK.
-void ShowInfoMessage(IWizardState& form, const std::string& text) { form.ShowMessage(text); }
+ private:
+  std::string Destination(int32_t row) const { return Trim(form_.SGrid1().Cell(kDestinationCol, row)); }
+
+  void DesktopLine(const std::string& line) {
+    const std::string value = ValueAfterEquals(line);
+    const std::string shortcut = TextAfterDash(value);
+    const std::optional<int32_t> row = SelectedRow(form_, index_, TextBeforeDash(value));
+    if (!row) return;
+    const bool ok = desktop_.CreateShortcut(Destination(*row), shortcut, "");
+    form_.Memo3().Add(kLogShortcut + shortcut + (ok ? kLogSucceeded : kLogFailed));
+  }
+
+  void StartMenuLine(const std::string& line) {
+    const std::string value = ValueAfterEquals(line);
+    const std::string file = TextBeforeDash(value);
+    const std::string rest = TextAfterDash(value);
+    const std::string shortcut = TextBeforeDash(rest);
+    const std::string folder = TextAfterDash(rest);
+    if (startMenu_.FirstFolder.empty()) startMenu_.FirstFolder = folder;
+    if (index_.Find(file) < 1) return;
+    if (const std::optional<int32_t> row = SelectedRow(form_, index_, file)) {
+      const bool ok = desktop_.CreateShortcut(Destination(*row), shortcut, folder);
+      form_.Memo3().Add(kLogShortcut + folder + (ok ? kLogSucceeded : kLogFailed));
+    }
+    ++startMenu_.Count;
+  }
+
+  void AutostartLine(const std::string& line) {
+    const std::string file = ValueAfterEquals(line);
+    const std::optional<int32_t> row = SelectedRow(form_, index_, file);
+    if (!row) return;
+    const std::string program = Destination(*row);
+    const size_t dot = file.find('.');
+    const std::string valueName = dot == std::string::npos ? std::string() : file.substr(0, dot);
+    const bool registered = desktop_.RegisterAutostart(valueName, program);
+    form_.Memo3().Add(kLogAutostart + program + (registered ? kLogSucceeded : kLogFailed));
+    const bool started = desktop_.StartProgram(form_.WindowHandle(), program);
+    form_.Memo3().Add(program + (started ? kLogStarted : kLogStartFailed));
+  }
+
+  IWizardState& form_;
+  IDesktop& desktop_;
+  const TFileIndex& index_;
+  TStartMenuState startMenu_;
+};
+
+// Steps 4 to 8, on the install page; false when the user stopped the run.
+bool InstallFiles(IWizardState& form, IDesktop& desktop, const std::string& installDir,
+                  const TInstallOptions& options) {
+  // Step 4: destinations, checked before any folder is made.
+  TStringGrid& grid = form.SGrid1();
+  CheckFileRows(grid, installDir);
+  if (!PrepareDestinations(grid, installDir)) {
+    form.Memo3().Add(kCannotCreateDir);
+    ShowInfoMessage(form, kCannotCreateDir);
+    return true;
+  }
+
+  // Step 5: the archive opened anew and every entry checked, then the written copies.
+  const TReadOnlyFile package(JoinPath(CurrentDirectory(), kArchiveName));
+  TFileReadStream archive(package);
+  TArchiveReader reader(&archive);
+  const TFileIndex index(grid);
+  const std::vector<TExtractJob> jobs = PlanEntries(form, reader, index, installDir);
+  CheckSettingsTargets(form, index);
+  WriteFileAtomic(JoinPath(installDir, kSettingsCopy), JoinTextLines(form.Memo4().Text()));
+  SaveGridToFile(grid, JoinPath(installDir, kFileTableCopy));
+  const int32_t settingsCount = form.Memo4().Count();
+  form.pbar().SetMax(reader.Count() + settingsCount);
+  form.pbar().SetPosition(0);
+
+  // Step 6: unpacking, in entry order as far as anyone can see.
+  TExtractOptions extract;
+  extract.Jobs = options.Jobs;
+  extract.MarkPrograms = true;
+  extract.StopRequested = [&form] { return form.StopRequested(); };
+  extract.OnPlaced = [&](size_t k) {
+    if (!jobs[k].Destination.empty()) form.Memo3().Add(jobs[k].Destination + kLogWritten);
+    AdvanceProgress(form.pbar());
+  };
+  if (!ExtractEntries(reader, package, jobs, extract)) return false;
+
+  // Step 7: the settings lines.
+  TSettingsLines lines(form, desktop, index);
+  for (int32_t i = 0; i < settingsCount; ++i) {
+    if (form.StopRequested()) return false;
+    lines.Apply(Trim(form.Memo4().Line(i)));
+    AdvanceProgress(form.pbar());
+  }
+
+  // Step 8: the uninstall shortcut and the end.
+  const TStartMenuState& startMenu = lines.StartMenu();
+  if (startMenu.Count > 0 &&
+      desktop.CreateShortcut(JoinPath(installDir, kUninstallProgram), kUninstallShortcut, startMenu.FirstFolder))
+    form.Memo3().Add(kLogUninstallShortcut);
+  form.Label8().SetCaption(kFinishedCaption);
+  form.ProcessMessages();
+  return true;
+}
 
 }  // namespace
 
-void RunInstall(IWizardState& form, IDesktop& desktop) {
+void RunInstall(IWizardState& form, IDesktop& desktop, const TInstallOptions& options) {
   // Step 1: the install directory.
   const std::string installDir = NormalizeInstallDir(form.Edit1Text());
   if (installDir.empty()) {
@@ -218,55 +298,26 @@ void RunInstall(IWizardState& form, IDesktop& desktop) {
     ShowInfoMessage(form, kChooseInstallType);
     return;
   }
+  // One run per folder: two at once would leave a mix of both packages.
+  const TDirectoryLock lock(installDir);
+  if (!lock.Held()) {
+    ShowInfoMessage(form, "Another install into \"" + installDir + "\" is running");
+    return;
+  }
   // Step 3: the log starts and the install page shows.
   form.Memo3().Clear();
   form.Memo3().Add(kLogInstallDir + installDir);
   form.SetPageIndex(kInstallPage);
   form.ProcessMessages();
 
-  // Step 4: destinations.
-  TStringGrid& grid = form.SGrid1();
-  CheckFileRows(grid);
-  if (!PrepareDestinations(grid, installDir)) {
-    form.Memo3().Add(kCannotCreateDir);
-    ShowInfoMessage(form, kCannotCreateDir);
-    return;
+  try {
+    if (!InstallFiles(form, desktop, installDir, options)) form.Memo3().Add(kInstallStoppedLog);
+  } catch (const std::exception& error) {
+    // The page must never look as if the install had succeeded.
+    form.Memo3().Add(kInstallFailedLog + std::string(error.what()));
+    form.Label8().SetCaption(kInstallFailedCaption);
+    throw;
   }
-
-  // Step 5: the written copies, and the archive opened anew.
-  WriteFileBytes(JoinPath(installDir, kSettingsCopy), JoinTextLines(form.Memo4().Text()));
-  SaveGridToFile(grid, JoinPath(installDir, kFileTableCopy));
-  // Mapped, not copied: a package of gigabytes costs address space, not memory.
-  TMappedFileStream archive(JoinPath(CurrentDirectory(), kArchiveName));
-  TArchiveReader reader(&archive);
-  CheckEntries(form, reader, installDir);
-  const int32_t settingsCount = form.Memo4().Count();
-  form.pbar().SetMax(reader.Count() + settingsCount);
-  form.pbar().SetPosition(0);
-
-  // Step 6: unpacking.
-  Unpack(form, reader, installDir);
-
-  // Step 7: the settings lines.
-  TStartMenuState startMenu;
-  for (int32_t i = 0; i < settingsCount; ++i) {
-    const std::string line = Trim(form.Memo4().Line(i));
-    if (HasKey(line, kKeyDesktopShortcut)) {
-      DesktopLine(form, desktop, line);
-    } else if (HasKey(line, kKeyStartMenu)) {
-      StartMenuLine(form, desktop, line, startMenu);
-    } else if (HasKey(line, kKeyAutostart)) {
-      AutostartLine(form, desktop, line);
-    }
-    AdvanceProgress(form.pbar());
-  }
-
-  // Step 8: the uninstall shortcut and the end.
-  if (startMenu.Count > 0 &&
-      desktop.CreateShortcut(JoinPath(installDir, kUninstallProgram), kUninstallShortcut, startMenu.FirstFolder))
-    form.Memo3().Add(kLogUninstallShortcut);
-  form.Label8().SetCaption(kFinishedCaption);
-  form.ProcessMessages();
 }
 
 }  // namespace zar

@@ -8,8 +8,20 @@
 
 namespace zar {
 
+inline constexpr char kInstallStoppedLog[] = "安装已中断";
+inline constexpr char kInstallFailedLog[] = "安装失败：";
+inline constexpr char kInstallFailedCaption[] = "安装未完成";
+
+struct TInstallOptions {
+  // Threads that unpack; 0: one per hardware thread; 1: entry by entry on the caller.
+  int Jobs = 0;
+};
+
 // Runs the whole installation from the wizard state. Ends early with a message box for
-// what the user must correct; other errors propagate with the state as they left it.
-void RunInstall(IWizardState& form, IDesktop& desktop);
+// what the user must correct. Once the install page shows, an error is logged as
+// "安装失败：" + its message, Label8 says "安装未完成", and the error propagates with
+// everything written so far in place; a stop that the state requests is logged as
+// "安装已中断" and ends the run between two files.
+void RunInstall(IWizardState& form, IDesktop& desktop, const TInstallOptions& options = {});
 
 }  // namespace zar

@@ -1,6 +1,6 @@
 #include "setup/memory_wizard_state.h"
 
-#include "formats/errors.h"
+#include "platform/errors.h"
 
 namespace zar {
 

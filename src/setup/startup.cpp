@@ -1,27 +1,24 @@
 #include "setup/startup.h"
 
 #include "formats/archive_reader.h"
-#include "formats/file_io.h"
+#include "formats/file_read_stream.h"
 #include "formats/grid_text.h"
-#include "formats/mapped_file_stream.h"
 #include "formats/memory_stream.h"
+#include "formats/safe_path.h"
 #include "formats/settings.h"
 #include "formats/text_lines.h"
-#include "setup/platform_paths.h"
-#include "setup/temp_file_writer.h"
+#include "platform/atomic_file.h"
+#include "platform/file_system.h"
+#include "platform/paths.h"
+#include "platform/read_only_file.h"
+#include "platform/system_folders.h"
+#include "setup/file_table.h"
+#include "setup/install_base.h"
 
 namespace zar {
 
 namespace {
 
-constexpr char kNotesEntry[] = "read1.txt";
-constexpr char kSettingsEntry[] = "read3.txt";
-constexpr char kFileTableEntry[] = "filelist.tcb";
-// Columns 4 and 5 of the file table, filled by the install run.
-constexpr int32_t kAddedColumns = 2;
-
-constexpr char kClientGroup[] = "客户端";
-constexpr char kServerGroup[] = "服务端";
 constexpr char kTitleSuffix[] = "安装程序";
 
 }  // namespace
@@ -40,23 +37,46 @@ void RunStartup(IWizardState& form) {
   const int32_t count = settings.Count();
   for (int32_t i = 0; i < count; ++i) {
     const std::string line = settings.Line(i);
-    if (HasKey(line, kKeyInstallDir)) form.SetEdit1Text(InstallDirPrefix() + ValueAfterEquals(line));
+    if (HasKey(line, kKeyInstallDir)) {
+      const std::string value = ValueAfterEquals(line);
+      form.SetEdit1Text(InstallDirPrefix() + (EscapesFolder(value) ? std::string() : value));
+    }
     if (HasKey(line, kKeyProjectName)) form.SetCaption(ValueAfterEquals(line) + kTitleSuffix);
   }
   form.SetPageIndex(kLicencePage);
 }
 
-std::string GetSetupTempDir() {
-  std::string temp = SystemTempPath();
-  if (temp.empty()) temp = FallbackTempPath();
-  if (!IsPathDelim(temp.back())) temp += kPathDelim;
-  return temp;
+namespace {
+
+std::string InstallDirValue(const IMemo& settings) {
+  std::string value;
+  for (int32_t i = 0; i < settings.Count(); ++i) {
+    const std::string line = settings.Line(i);
+    if (HasKey(line, kKeyInstallDir)) value = ValueAfterEquals(line);
+  }
+  return value;
 }
+
+}  // namespace
+
+std::optional<std::string> UnsafeInstallDirValue(const IMemo& settings) {
+  std::string value = InstallDirValue(settings);
+  if (!EscapesFolder(value)) return std::nullopt;
+  return value;
+}
+
+std::string ProposedInstallSubdir(const IMemo& settings) {
+  const std::string value = InstallDirValue(settings);
+  return EscapesFolder(value) ? std::string() : value;
+}
+
+std::string GetSetupTempDir() { return UserTempDirectory(); }
 
 void UnpackSetupData(IWizardState& form) {
   const std::string temp = GetSetupTempDir();
   const std::string archivePath = JoinPath(CurrentDirectory(), kArchiveName);
-  TMappedFileStream archive(archivePath);
+  const TReadOnlyFile file(archivePath);
+  TFileReadStream archive(file);
   TMemoryStream extracted;
   TArchiveReader reader(&archive);
 
@@ -65,9 +85,9 @@ void UnpackSetupData(IWizardState& form) {
     if (name != kNotesEntry && name != kSettingsEntry && name != kFileTableEntry) continue;
     reader.ExtractToStream(i, &extracted);
     const std::string path = temp + name;
-    WriteSharedTempFile(path, extracted.View());
-    // The controls are filled from the bytes just written, not from the shared file,
-    // which someone else could have replaced in between.
+    WriteFileAtomic(path, extracted.View());
+    // The controls are filled from the bytes just written, not from the file, which
+    // someone else could have replaced in between.
     if (name == kNotesEntry) {
       form.Memo2().Assign(ParseTextLines(extracted.View()));
     } else if (name == kSettingsEntry) {
@@ -85,7 +105,7 @@ void ShowInstallTypes(IWizardState& form) {
   const int32_t first = grid.FixedRows();
   const int32_t last = grid.RowCount() - 1;
   for (int32_t row = first; row <= last; ++row) {
-    const std::string group = Trim(grid.Cell(1, row));
+    const std::string group = Trim(grid.Cell(kGroupCol, row));
     if (group == kClientGroup && !form.rbtn2().Visible()) form.rbtn2().SetVisible(true);
     if (group == kServerGroup && !form.rbtn3().Visible()) form.rbtn3().SetVisible(true);
   }

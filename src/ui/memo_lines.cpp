@@ -3,7 +3,7 @@
 #include <QPlainTextEdit>
 #include <QTextDocument>
 
-#include "formats/errors.h"
+#include "platform/errors.h"
 
 namespace zar {
 

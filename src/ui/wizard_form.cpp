@@ -10,7 +10,9 @@
 
 #include "formats/settings.h"
 #include "setup/install_run.h"
-#include "setup/platform_paths.h"
+#include "platform/paths.h"
+#include "platform/system_folders.h"
+#include "setup/install_base.h"
 #include "setup/startup.h"
 #include "ui/check_box_control.h"
 #include "ui/font_fallback.h"

@@ -6,8 +6,9 @@
 
 #include "desktop/replace_file.h"
 #include "entry_check.h"
-#include "formats/errors.h"
-#include "formats/file_io.h"
+#include "platform/errors.h"
+#include "platform/atomic_file.h"
+#include "platform/file_system.h"
 #include "test_support.h"
 
 namespace zar {
@@ -170,7 +171,7 @@ TEST(FormatDesktopEntryTest, HardCasesPassTheValidatorAndReadBack) {
   testing::TTempDir dir;
   const TDesktopEntry entry{"  a\tb\\c\nd", {"xdg-open", "/opt/\"q\" `b` $d %e \\f\tg/中文.txt"}, "/opt/a\tb/", false};
   const std::string path = dir / "hard.desktop";
-  WriteFileBytes(path, FormatDesktopEntry(entry));
+  WriteFileAtomic(path, FormatDesktopEntry(entry));
   EXPECT_VALID_ENTRY(path);
   EXPECT_EQ(testing::ReadEntry(path), entry);
 }
@@ -178,7 +179,7 @@ TEST(FormatDesktopEntryTest, HardCasesPassTheValidatorAndReadBack) {
 TEST(ReplaceFileAtomicTest, ReplacesWithTheModeAndLeavesNoTemporaryFile) {
   testing::TTempDir dir;
   const std::string path = dir / "entry.desktop";
-  WriteFileBytes(path, "old");
+  WriteFileAtomic(path, "old");
   ReplaceFileAtomic(path, "new", 0700);
   EXPECT_EQ(ReadFileBytes(path), "new");
   EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::owner_exec,

@@ -10,7 +10,8 @@
 #include <sstream>
 
 #include "entry_check.h"
-#include "formats/file_io.h"
+#include "platform/atomic_file.h"
+#include "platform/file_system.h"
 #include "formats/text_lines.h"
 #include "scoped_env.h"
 #include "test_support.h"
@@ -28,7 +29,7 @@ using testing::WaitFor;
 std::string MakeFileAt(const TTempDir& tmp, const std::string& relative, const std::string& content, bool executable) {
   const std::string path = tmp / relative;
   fs::create_directories(fs::path(path).parent_path());
-  WriteFileBytes(path, content);
+  WriteFileAtomic(path, content);
   if (executable) fs::permissions(path, fs::perms::owner_exec, fs::perm_options::add);
   return path;
 }
@@ -461,7 +462,7 @@ TEST_F(XdgDesktopTest, StartsTheProgramItselfDetachedAndReaped) {
   EXPECT_EQ(fs::read_symlink("/proc/" + said[1] + "/fd/0"), "/dev/null");
   EXPECT_EQ(fs::read_symlink("/proc/" + said[1] + "/fd/1"), "/dev/null");
 
-  WriteFileBytes(go, "");
+  WriteFileAtomic(go, "");
   EXPECT_TRUE(WaitFor([&] { return !fs::exists("/proc/" + said[1]); })) << "the ended program stays a zombie";
 }
 

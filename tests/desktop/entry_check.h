@@ -12,7 +12,8 @@
 #include <thread>
 
 #include "desktop/desktop_entry.h"
-#include "formats/file_io.h"
+#include "platform/atomic_file.h"
+#include "platform/file_system.h"
 
 extern char** environ;
 

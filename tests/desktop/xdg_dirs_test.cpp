@@ -4,7 +4,8 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include "formats/file_io.h"
+#include "platform/atomic_file.h"
+#include "platform/file_system.h"
 #include "scoped_env.h"
 #include "test_support.h"
 
@@ -91,13 +92,13 @@ TEST_F(XdgDirsTest, RelativeAndEmptyValuesAreIgnored) {
 TEST_F(XdgDirsTest, DesktopComesFromUserDirsInConfigHome) {
   env_.Set("XDG_CONFIG_HOME", tmp_ / "config");
   ForceDirectories(tmp_ / "config");
-  WriteFileBytes(tmp_ / "config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/桌面\"\n");
+  WriteFileAtomic(tmp_ / "config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/桌面\"\n");
   EXPECT_EQ(XdgDesktopDir(), home_ + "/桌面");
 }
 
 TEST_F(XdgDirsTest, UserDirsWithoutTheDesktopFallsBack) {
   ForceDirectories(home_ + "/.config");
-  WriteFileBytes(home_ + "/.config/user-dirs.dirs", "XDG_MUSIC_DIR=\"$HOME/Music\"\n");
+  WriteFileAtomic(home_ + "/.config/user-dirs.dirs", "XDG_MUSIC_DIR=\"$HOME/Music\"\n");
   EXPECT_EQ(XdgDesktopDir(), home_ + "/Desktop");
 }
 

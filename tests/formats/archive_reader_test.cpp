@@ -6,8 +6,9 @@
 
 #include "archive_builder.h"
 #include "formats/archive_writer.h"
-#include "formats/errors.h"
-#include "formats/file_io.h"
+#include "platform/errors.h"
+#include "platform/atomic_file.h"
+#include "platform/file_system.h"
 #include "formats/mapped_file_stream.h"
 #include "formats/memory_stream.h"
 #include "test_support.h"

@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "formats/errors.h"
-#include "formats/file_io.h"
+#include "platform/errors.h"
+#include "platform/atomic_file.h"
+#include "platform/file_system.h"
 #include "test_support.h"
 
 namespace zar {

@@ -62,8 +62,8 @@ TEST(SettingsTest, StartMenuValueSplitsIntoFileNameAndFolder) {
 }
 
 TEST(SettingsTest, KeysAreFoundAnywhereButOnlyWithTheNarrowSign) {
-  EXPECT_TRUE(HasKey("#桌面快捷=app.exe-x", kKeyDesktopShortcut));
-  EXPECT_FALSE(HasKey("安装目录＝D:\\App", kKeyInstallDir));
+  EXPECT_TRUE(HasKey("#桌面快捷=app.exe-x", std::string_view("桌面快捷=")));
+  EXPECT_FALSE(HasKey("安装目录＝D:\\App", std::string_view("安装目录=")));
 }
 
 TEST(SettingsTest, TrimRemovesCodesUpTo32Only) {

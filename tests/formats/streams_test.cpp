@@ -2,8 +2,9 @@
 
 #include <cstring>
 
-#include "formats/errors.h"
-#include "formats/file_io.h"
+#include "platform/errors.h"
+#include "platform/atomic_file.h"
+#include "platform/file_system.h"
 #include "formats/mapped_file_stream.h"
 #include "formats/memory_stream.h"
 #include "test_support.h"
@@ -60,7 +61,7 @@ TEST(StreamCopyTest, CopiesExactlyOrFailsBeforeCopying) {
 
 TEST(MappedFileStreamTest, ServesTheFileReadOnly) {
   testing::TTempDir dir;
-  WriteFileBytes(dir / "f.bin", "mapped bytes");
+  WriteFileAtomic(dir / "f.bin", "mapped bytes");
   TMappedFileStream s(dir / "f.bin");
   EXPECT_EQ(s.Size(), 12);
   ASSERT_NE(s.Data(), nullptr);
@@ -75,7 +76,7 @@ TEST(MappedFileStreamTest, ServesTheFileReadOnly) {
 
 TEST(MappedFileStreamTest, EmptyFileAndMissingFile) {
   testing::TTempDir dir;
-  WriteFileBytes(dir / "empty", "");
+  WriteFileAtomic(dir / "empty", "");
   TMappedFileStream empty(dir / "empty");
   EXPECT_EQ(empty.Size(), 0);
   EXPECT_THROW(empty.ReadByte(), EReadError);

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "formats/errors.h"
+#include "platform/errors.h"
 
 namespace zar {
 namespace {

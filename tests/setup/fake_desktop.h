@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "desktop/desktop.h"
-#include "formats/file_io.h"
+#include "platform/atomic_file.h"
+#include "platform/file_system.h"
 
 namespace zar::testing {
 

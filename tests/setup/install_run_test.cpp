@@ -10,8 +10,9 @@
 
 #include "fake_desktop.h"
 #include "formats/archive_writer.h"
-#include "formats/errors.h"
-#include "formats/file_io.h"
+#include "platform/errors.h"
+#include "platform/atomic_file.h"
+#include "platform/file_system.h"
 #include "formats/grid_text.h"
 #include "setup/memory_wizard_state.h"
 #include "setup/startup.h"
@@ -269,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(Typed, EmptyInstallDirTest, ::testing::Values("", "   "
 
 TEST_F(InstallRunTest, InstallDirThatCannotBeMadeEndsTheRun) {
   Load(Package({{"公共组", "a.txt", ""}}, {}, {{"a.txt", "a"}}));
-  WriteFileBytes(env_ / "blocker", "a file where a folder should be");
+  WriteFileAtomic(env_ / "blocker", "a file where a folder should be");
   const std::string dir = env_ / "blocker/App";
   form_.SetEdit1Text(dir);
   Run();
@@ -566,7 +567,7 @@ TEST_F(InstallRunTest, ArchiveErrorMidRunKeepsWhatWasWritten) {
   Load(writer);
   std::string bytes = writer.Bytes();
   bytes[bytes.rfind("SECOND")] = 's';
-  WriteFileBytes(env_.Archive(), bytes);
+  WriteFileAtomic(env_.Archive(), bytes);
 
   try {
     Run();

@@ -6,8 +6,9 @@
 #include <filesystem>
 #include <string>
 
-#include "formats/errors.h"
-#include "formats/file_io.h"
+#include "platform/errors.h"
+#include "platform/atomic_file.h"
+#include "platform/file_system.h"
 #include "test_support.h"
 
 namespace zar {
@@ -82,10 +83,15 @@ TEST(WriteInstalledFileTest, FailureNamesThePath) {
                    "Cannot create file \"" + path + "\": No such file or directory");
 }
 
-TEST(WriteInstalledFileTest, WriteErrorIsNotSilent) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  EXPECT_THROW_MSG(WriteInstalledFile("/dev/full", "x"), EInOutError,
-                   "Cannot write file \"/dev/full\": No space left on device");
+TEST(WriteInstalledFileTest, ALinkAtTheNameIsReplacedNotFollowed) {
+  TTempDir dir;
+  const std::string victim = dir / "victim";
+  WriteFileAtomic(victim, "keep");
+  std::filesystem::create_symlink(victim, dir / "a.txt");
+  WriteInstalledFile(dir / "a.txt", "new");
+  EXPECT_EQ(ReadFileBytes(victim), "keep");
+  EXPECT_FALSE(std::filesystem::is_symlink(dir / "a.txt"));
+  EXPECT_EQ(ReadFileBytes(dir / "a.txt"), "new");
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/errors.h"
+#include "platform/errors.h"
 #include "test_support.h"
 
 namespace zar {

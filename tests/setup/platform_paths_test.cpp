@@ -1,4 +1,6 @@
-#include "setup/platform_paths.h"
+#include "platform/paths.h"
+#include "platform/system_folders.h"
+#include "setup/install_base.h"
 
 #include <gtest/gtest.h>
 

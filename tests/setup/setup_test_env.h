@@ -14,7 +14,8 @@
 #include <vector>
 
 #include "formats/archive_writer.h"
-#include "formats/file_io.h"
+#include "platform/atomic_file.h"
+#include "platform/file_system.h"
 #include "package_text.h"
 #include "test_support.h"
 

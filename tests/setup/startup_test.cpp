@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "formats/archive_writer.h"
-#include "formats/errors.h"
-#include "formats/file_io.h"
+#include "platform/errors.h"
+#include "platform/atomic_file.h"
+#include "platform/file_system.h"
 #include "setup/memory_wizard_state.h"
 #include "setup_test_env.h"
 
@@ -104,7 +105,7 @@ TEST_F(StartupTest, LoadsTheSetupDataIntoTheForm) {
 }
 
 TEST_F(StartupTest, TempFilesReplaceOlderOnesAndStay) {
-  WriteFileBytes(TempFile("read1.txt"), "an older and much longer notes text");
+  WriteFileAtomic(TempFile("read1.txt"), "an older and much longer notes text");
   TArchiveWriter writer;
   writer.Add("read1.txt", "", "新");
   env_.SaveArchive(writer);
@@ -187,7 +188,7 @@ TEST_F(StartupTest, DamagedEntryStopsStartUpWithWhatWasLoaded) {
   const size_t at = bytes.rfind("XYZ");
   ASSERT_NE(at, std::string::npos);
   bytes[at] = 'Q';
-  WriteFileBytes(env_.Archive(), bytes);
+  WriteFileAtomic(env_.Archive(), bytes);
 
   try {
     RunStartup(form_);
@@ -202,7 +203,7 @@ TEST_F(StartupTest, DamagedEntryStopsStartUpWithWhatWasLoaded) {
 }
 
 TEST_F(StartupTest, NotAnArchiveRaisesTheArchiveError) {
-  WriteFileBytes(env_.Archive(), std::string(64, 'x'));
+  WriteFileAtomic(env_.Archive(), std::string(64, 'x'));
   EXPECT_THROW_MSG(RunStartup(form_), Exception, "ZLibError(2) corrupt file or not a correct file type");
 }
 
@@ -332,7 +333,7 @@ INSTANTIATE_TEST_SUITE_P(Env, SetupTempDirTest, ::testing::ValuesIn(kTempDirCase
 
 TEST_F(StartupTest, SymbolicLinkInTheTempFolderIsNotFollowed) {
   const std::string victim = env_ / "home/victim.txt";
-  WriteFileBytes(victim, "keep me");
+  WriteFileAtomic(victim, "keep me");
   std::filesystem::create_symlink(victim, TempFile("read1.txt"));
   TArchiveWriter writer;
   writer.Add("read1.txt", "", "planted");

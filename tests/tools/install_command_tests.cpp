@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "formats/archive_writer.h"
-#include "formats/file_io.h"
+#include "platform/atomic_file.h"
+#include "platform/file_system.h"
 #include "setup/setup_test_env.h"
 #include "tools/tool_process.h"
 

@@ -12,7 +12,7 @@
 #include "archive_builder.h"
 #include "formats/archive_reader.h"
 #include "formats/archive_writer.h"
-#include "formats/errors.h"
+#include "platform/errors.h"
 #include "formats/memory_stream.h"
 
 namespace zar::testing {

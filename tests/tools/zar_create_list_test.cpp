@@ -85,7 +85,7 @@ TEST_F(ZarCreateTest, ReplacesAnExistingArchive) {
 }
 
 TEST_F(ZarListTest, EmptyArchivePrintsNothing) {
-  WriteFileBytes(Work("pkg.zar").string(), TArchiveWriter().Bytes());
+  WriteFileAtomic(Work("pkg.zar").string(), TArchiveWriter().Bytes());
   const TProcessResult r = Zar({"list", "pkg.zar"});
   EXPECT_EQ(r.ExitCode, 0);
   EXPECT_EQ(r.Out, "");
@@ -97,7 +97,7 @@ TEST_F(ZarListTest, EmptyArchivePrintsNothing) {
 TEST_F(ZarListTest, ControlBytesInNamesAndPathsAreShownEscaped) {
   TArchiveWriter writer;
   writer.Add("two\nlines\tand\x1b[2J", "p\r", "x");
-  WriteFileBytes(Work("pkg.zar").string(), writer.Bytes());
+  WriteFileAtomic(Work("pkg.zar").string(), writer.Bytes());
   const TProcessResult r = Zar({"list", "pkg.zar"});
   EXPECT_EQ(r.ExitCode, 0);
   EXPECT_EQ(r.Out, ListLine(0, "two\\x0alines\\x09and\\x1b[2J", "p\\x0d", "x"));
@@ -107,7 +107,7 @@ TEST_F(ZarListTest, DuplicateNamesAreListedInTableOrder) {
   TArchiveWriter writer;
   writer.Add("same", "first", "1");
   writer.Add("same", "second", "22");
-  WriteFileBytes(Work("pkg.zar").string(), writer.Bytes());
+  WriteFileAtomic(Work("pkg.zar").string(), writer.Bytes());
   const TProcessResult r = Zar({"list", "pkg.zar"});
   EXPECT_EQ(r.ExitCode, 0);
   EXPECT_EQ(r.Out, ListLine(0, "same", "first", "1") + ListLine(1, "same", "second", "22"));

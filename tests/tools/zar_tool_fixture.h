@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "formats/file_io.h"
+#include "platform/atomic_file.h"
+#include "platform/file_system.h"
 #include "test_support.h"
 #include "tools/tool_process.h"
 
@@ -27,7 +28,7 @@ class TZarToolTest : public ::testing::Test {
   std::filesystem::path Work(const std::string& relative) const { return work_ / relative; }
   void Put(const std::string& relative, std::string_view bytes) {
     std::filesystem::create_directories(Work(relative).parent_path());
-    WriteFileBytes(Work(relative).string(), bytes);
+    WriteFileAtomic(Work(relative).string(), bytes);
   }
   std::string Get(const std::string& relative) const { return ReadFileBytes(Work(relative).string()); }
 

@@ -11,7 +11,7 @@
 #include "qt_test_main.h"
 #include <memory>
 
-#include "formats/errors.h"
+#include "platform/errors.h"
 #include "formats/string_grid.h"
 #include "formats/text_lines.h"
 #include "ui/check_box_control.h"

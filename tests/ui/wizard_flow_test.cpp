@@ -16,11 +16,14 @@
 
 #include "fake_desktop.h"
 #include "formats/archive_reader.h"
-#include "formats/errors.h"
-#include "formats/file_io.h"
+#include "platform/errors.h"
+#include "platform/atomic_file.h"
+#include "platform/file_system.h"
 #include "formats/memory_stream.h"
 #include "scripted_prompts.h"
-#include "setup/platform_paths.h"
+#include "platform/paths.h"
+#include "platform/system_folders.h"
+#include "setup/install_base.h"
 #include "setup/startup.h"
 #include "ui/run_wizard.h"
 #include "ui/wizard_form.h"
@@ -222,7 +225,7 @@ class TWizardFlowTest : public QObject {
     } else {
       // A file of the right name that is no package.
       const std::string junk(64, 'x');
-      WriteFileBytes(env_->Archive(), junk);
+      WriteFileAtomic(env_->Archive(), junk);
       expected = ErrorOf([&] {
         TMemoryStream stream(junk);
         TArchiveReader reader(&stream);

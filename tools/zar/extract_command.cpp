@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
-#include <memory>
-#include <random>
 #include <system_error>
 
-#include "file_stream.h"
+#include "formats/archive_extractor.h"
 #include "formats/archive_reader.h"
-#include "formats/errors.h"
-#include "formats/file_io.h"
-#include "formats/mapped_file_stream.h"
+#include "formats/file_read_stream.h"
 #include "formats/safe_path.h"
+#include "jobs_option.h"
+#include "platform/errors.h"
+#include "platform/file_system.h"
+#include "platform/read_only_file.h"
 #include "printable.h"
 #include "usage_error.h"
 
@@ -22,16 +22,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kUsage = "usage: zar extract ARCHIVE [-C DIR] [NAME...]";
+constexpr const char* kUsage = "usage: zar extract ARCHIVE [-C DIR] [--jobs N] [NAME...]";
 
-struct TExtractOptions {
+struct TExtractCommandOptions {
   std::string Archive;
   std::string Folder = ".";
   std::vector<std::string> Names;
+  int Jobs = 0;
 };
 
-TExtractOptions ParseOptions(const std::vector<std::string>& args) {
-  TExtractOptions options;
+TExtractCommandOptions ParseOptions(const std::vector<std::string>& args) {
+  TExtractCommandOptions options;
   bool haveArchive = false;
   bool optionsEnded = false;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -41,6 +42,9 @@ TExtractOptions ParseOptions(const std::vector<std::string>& args) {
     } else if (!optionsEnded && arg == "-C") {
       if (i + 1 >= args.size() || args[i + 1].empty()) throw EUsageError(kUsage);
       options.Folder = args[++i];
+    } else if (!optionsEnded && arg == "--jobs") {
+      if (i + 1 >= args.size()) throw EUsageError(kUsage);
+      options.Jobs = ParseJobs(args[++i], kUsage);
     } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
       throw EUsageError(kUsage);
     } else if (!haveArchive) {
@@ -80,7 +84,7 @@ void CheckEntryName(const std::string& name) {
     throw Exception("Refused entry name \"" + name + "\": it names no file");
 }
 
-std::vector<int32_t> SelectEntries(const TArchiveReader& reader, const TExtractOptions& options) {
+std::vector<int32_t> SelectEntries(const TArchiveReader& reader, const TExtractCommandOptions& options) {
   std::vector<int32_t> selected;
   std::vector<bool> found(options.Names.size(), false);
   for (int32_t i = 0; i < reader.Count(); ++i) {
@@ -106,68 +110,32 @@ void MakeFolder(const fs::path& folder) {
   if (!ForceDirectories(folder.string())) throw EInOutError("Cannot create folder \"" + folder.string() + "\"");
 }
 
-// Removes a half-written temporary file unless it was renamed into place.
-class TTempFileGuard {
- public:
-  explicit TTempFileGuard(fs::path path) : path_(std::move(path)) {}
-  ~TTempFileGuard() {
-    std::error_code ignored;
-    if (!done_) fs::remove(path_, ignored);
-  }
-  TTempFileGuard(const TTempFileGuard&) = delete;
-  TTempFileGuard& operator=(const TTempFileGuard&) = delete;
-  void Done() { done_ = true; }
-
- private:
-  fs::path path_;
-  bool done_ = false;
-};
-
-// Inflates entry i beside target under a temporary name and renames it into place once
-// its digest matched, so a damaged entry never leaves a half file under its own name.
-void ExtractEntry(TArchiveReader& reader, int32_t i, const fs::path& target) {
-  static std::mt19937_64 random{std::random_device{}()};
-  fs::path temp;
-  std::unique_ptr<TFileStream> out;
-  for (int attempt = 0;; ++attempt) {
-    temp = target;
-    temp += ".zar-" + std::to_string(random() % 100000000) + ".tmp";
-    try {
-      out = std::make_unique<TFileStream>(temp.string());
-      break;
-    } catch (const EInOutError&) {
-      std::error_code ignored;
-      if (attempt >= 8 || !fs::exists(fs::symlink_status(temp, ignored))) throw;
-    }
-  }
-  TTempFileGuard guard(temp);
-  reader.ExtractToStream(i, out.get());
-  out->Close();
-  std::error_code ec;
-  fs::rename(temp, target, ec);
-  if (ec) throw EInOutError("Cannot write file \"" + target.string() + "\": " + ec.message());
-  guard.Done();
-}
-
 }  // namespace
 
 int RunExtractCommand(const std::vector<std::string>& args) {
-  const TExtractOptions options = ParseOptions(args);
-  TMappedFileStream in(options.Archive);
+  const TExtractCommandOptions options = ParseOptions(args);
+  const TReadOnlyFile file(options.Archive);
+  TFileReadStream in(file);
   TArchiveReader reader(&in);
   const std::vector<int32_t> selected = SelectEntries(reader, options);
   for (const int32_t i : selected) CheckEntryName(reader.Entries(i).Name);
 
   const fs::path folder(options.Folder);
   MakeFolder(folder);
+  // Each entry goes to a temporary name beside its target and is renamed into place
+  // once its digest matched, so a damaged entry never leaves a half file under its name.
+  std::vector<TExtractJob> jobs;
+  jobs.reserve(selected.size());
   for (const int32_t i : selected) {
-    const std::string name = reader.Entries(i).Name;
     fs::path target = folder;
-    for (const std::string& part : NameComponents(name)) target /= part;
+    for (const std::string& part : NameComponents(reader.Entries(i).Name)) target /= part;
     MakeFolder(target.parent_path());
-    ExtractEntry(reader, i, target);
-    std::cout << PrintableText(name) << '\n';
+    jobs.push_back({i, target.string()});
   }
+  TExtractOptions extract;
+  extract.Jobs = options.Jobs;
+  extract.OnPlaced = [&](size_t k) { std::cout << PrintableText(reader.Entries(jobs[k].Index).Name) << '\n'; };
+  ExtractEntries(reader, file, jobs, extract);
   return 0;
 }
 

@@ -7,13 +7,15 @@
 #include "desktop/desktop.h"
 #include "setup/install_run.h"
 #include "setup/startup.h"
+#include "jobs_option.h"
+#include "setup/unsafe_path.h"
 #include "usage_error.h"
 
 namespace zar {
 
 namespace {
 
-constexpr char kUsage[] = "usage: zar install [--dir DIR] [--type single|client|server]...";
+constexpr char kUsage[] = "usage: zar install [--dir DIR] [--type single|client|server]... [--jobs N]";
 
 struct TInstallType {
   const char* Name;
@@ -27,16 +29,22 @@ constexpr TInstallType kInstallTypes[] = {
     {"server", &IWizardState::rbtn3},
 };
 
-struct TInstallOptions {
+struct TInstallCommandOptions {
   std::optional<std::string> Dir;
   std::vector<const TInstallType*> Types;
+  int Jobs = 0;
 };
 
-TInstallOptions ParseOptions(const std::vector<std::string>& args) {
-  TInstallOptions options;
+TInstallCommandOptions ParseOptions(const std::vector<std::string>& args) {
+  TInstallCommandOptions options;
   for (size_t i = 0; i < args.size(); ++i) {
-    if (i + 1 >= args.size() || (args[i] != "--dir" && args[i] != "--type")) throw EUsageError(kUsage);
+    if (i + 1 >= args.size() || (args[i] != "--dir" && args[i] != "--type" && args[i] != "--jobs"))
+      throw EUsageError(kUsage);
     const std::string& value = args[++i];
+    if (args[i - 1] == "--jobs") {
+      options.Jobs = ParseJobs(value, kUsage);
+      continue;
+    }
     if (args[i - 1] == "--dir") {
       if (options.Dir) throw EUsageError(kUsage);
       options.Dir = value;
@@ -70,15 +78,21 @@ void TickTypes(IWizardState& form, const std::vector<const TInstallType*>& types
 }  // namespace
 
 int RunInstallCommand(const std::vector<std::string>& args) {
-  const TInstallOptions options = ParseOptions(args);
+  const TInstallCommandOptions options = ParseOptions(args);
   TConsoleWizardState form(std::cout, std::cerr);
   RunStartup(form);
   if (form.Terminated()) return 1;
-  if (options.Dir) form.SetEdit1Text(*options.Dir);
+  if (options.Dir) {
+    form.SetEdit1Text(*options.Dir);
+  } else if (const std::optional<std::string> unsafe = UnsafeInstallDirValue(form.Memo4())) {
+    // The window shows the base folder alone then and lets the user choose; without a
+    // window there is nobody to choose, and the base folder is nobody's choice.
+    RefuseUnsafePath(*unsafe);
+  }
   TickTypes(form, options.Types);
 
   const std::unique_ptr<IDesktop> desktop = MakePlatformDesktop();
-  RunInstall(form, *desktop);
+  RunInstall(form, *desktop, TInstallOptions{.Jobs = options.Jobs});
   return form.Messages().empty() ? 0 : 1;
 }
 

@@ -3,7 +3,8 @@
 #include <iostream>
 
 #include "formats/archive_reader.h"
-#include "formats/mapped_file_stream.h"
+#include "formats/file_read_stream.h"
+#include "platform/read_only_file.h"
 #include "printable.h"
 #include "usage_error.h"
 
@@ -11,7 +12,8 @@ namespace zar {
 
 int RunListCommand(const std::vector<std::string>& args) {
   if (args.size() != 1) throw EUsageError("usage: zar list ARCHIVE");
-  TMappedFileStream in(args[0]);
+  const TReadOnlyFile file(args[0]);
+  TFileReadStream in(file);
   TArchiveReader reader(&in);
   for (int32_t i = 0; i < reader.Count(); ++i) {
     const TTOCEntry entry = reader.Entries(i);

@@ -38,8 +38,8 @@ constexpr TCommand kCommands[] = {
 };
 
 constexpr const char* kUsage =
-    "usage: zar create ARCHIVE FILE... | list ARCHIVE | test ARCHIVE | extract ARCHIVE [-C DIR] [NAME...] | "
-    "install [--dir DIR] [--type single|client|server]...";
+    "usage: zar create ARCHIVE FILE... | list ARCHIVE | test ARCHIVE | extract ARCHIVE [-C DIR] [--jobs N] [NAME...] | "
+    "install [--dir DIR] [--type single|client|server]... [--jobs N]";
 
 void PrintError(std::string_view message) {
   std::cout.flush();

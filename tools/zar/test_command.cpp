@@ -2,21 +2,20 @@
 
 #include <iostream>
 
-#include "file_stream.h"
 #include "formats/archive_reader.h"
-#include "formats/mapped_file_stream.h"
+#include "formats/file_read_stream.h"
+#include "platform/read_only_file.h"
 #include "usage_error.h"
 
 namespace zar {
 
 int RunTestCommand(const std::vector<std::string>& args) {
   if (args.size() != 1) throw EUsageError("usage: zar test ARCHIVE");
-  TMappedFileStream in(args[0]);
+  const TReadOnlyFile file(args[0]);
+  TFileReadStream in(file);
   TArchiveReader reader(&in);
-  // An entry may inflate to far more than memory holds: it goes to an unnamed scratch
-  // file, reused for every entry.
-  TFileStream scratch;
-  for (int32_t i = 0; i < reader.Count(); ++i) reader.ExtractToStream(i, &scratch);
+  // The inflated bytes only feed the digest: an entry of any size costs no memory.
+  for (int32_t i = 0; i < reader.Count(); ++i) reader.ExtractToSink(i, in, [](const uint8_t*, size_t) {});
   std::cout << reader.Count() << (reader.Count() == 1 ? " entry verified" : " entries verified") << '\n';
   return 0;
 }

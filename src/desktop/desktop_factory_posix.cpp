@@ -1,10 +1,5 @@
 #include "desktop/desktop.h"
-
-#ifdef _WIN32
-#error "The Windows desktop (desktop_win32.cpp) is not written yet."
-#else
 #include "desktop/desktop_xdg.h"
-#endif
 
 namespace zar {
 

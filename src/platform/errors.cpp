@@ -1,4 +1,4 @@
-#include "formats/errors.h"
+#include "platform/errors.h"
 
 #include <cstring>
 

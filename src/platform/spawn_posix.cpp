@@ -1,4 +1,4 @@
-#include "desktop/detached_spawn.h"
+#include "platform/spawn.h"
 
 #include <fcntl.h>
 #include <signal.h>

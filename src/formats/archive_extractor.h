@@ -1,0 +1,48 @@
+#pragma once
+// Unpacking many entries of one archive into files, on several threads, with the result
+// on disk exactly as an entry-by-entry run leaves it: files are put in place strictly in
+// entry order, each whole or not at all, and the first failure in that order ends the run
+// with nothing of the later entries left behind.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "formats/archive_reader.h"
+#include "platform/read_only_file.h"
+
+namespace zar {
+
+// Whether content looks like a program: an ELF header ("\x7F" "ELF") or a script ("#!").
+bool LooksExecutable(std::string_view content);
+
+struct TExtractJob {
+  int32_t Index = 0;        // the entry
+  std::string Destination;  // its file; empty: the entry is passed over
+};
+
+struct TExtractOptions {
+  // Threads that inflate; 0 means one per hardware thread, 1 the calling thread alone.
+  int Jobs = 0;
+  // Files whose content LooksExecutable get the executable bits.
+  bool MarkPrograms = false;
+  // Told after each job, in job order, on the calling thread, once its file is in place
+  // (or it was passed over).
+  std::function<void(size_t job)> OnPlaced;
+  // Asked on the calling thread before each job is placed; true ends the run there.
+  std::function<bool()> StopRequested;
+  // Told, on the calling thread, the compressed bytes of the job being waited for that
+  // have been consumed so far, for progress inside one big entry.
+  std::function<void(size_t job, int64_t consumed)> OnProgress;
+};
+
+// Runs the jobs. reader must have been opened on a stream over file. Returns false when
+// StopRequested ended the run (the jobs placed so far stay), true when all are placed.
+// An error (a damaged entry, a file that cannot be written, the package changing) is
+// raised as it would be in an entry-by-entry run, after the jobs before it are placed.
+bool ExtractEntries(TArchiveReader& reader, const TReadOnlyFile& file, const std::vector<TExtractJob>& jobs,
+                    const TExtractOptions& options);
+
+}  // namespace zar

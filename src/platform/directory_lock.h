@@ -1,0 +1,23 @@
+#pragma once
+// A lock that one install run holds on its install directory, so that two runs into one
+// folder never mix their files. It lasts as long as the object (or the process) lives.
+
+#include <string>
+
+#include "platform/file_handle.h"
+
+namespace zar {
+
+class TDirectoryLock {
+ public:
+  // Takes the lock without waiting; Held() tells whether it was free. EInOutError naming
+  // dir when the directory cannot be opened.
+  explicit TDirectoryLock(const std::string& dir);
+  bool Held() const { return held_; }
+
+ private:
+  TFileHandle dir_;
+  bool held_ = false;
+};
+
+}  // namespace zar

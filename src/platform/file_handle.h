@@ -1,0 +1,44 @@
+#pragma once
+// The one owner of an open file of the operating system (a descriptor on POSIX systems).
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zar {
+
+class TFileHandle {
+ public:
+  using TNative = int;
+  static constexpr TNative kInvalid = -1;
+
+  TFileHandle() noexcept = default;
+  explicit TFileHandle(TNative native) noexcept : native_(native) {}
+  // Closes without reporting: call Close() where written data must be known to be safe.
+  ~TFileHandle();
+  TFileHandle(TFileHandle&& other) noexcept : native_(other.Release()) {}
+  TFileHandle& operator=(TFileHandle&& other) noexcept;
+  TFileHandle(const TFileHandle&) = delete;
+  TFileHandle& operator=(const TFileHandle&) = delete;
+
+  TNative Get() const noexcept { return native_; }
+  bool Valid() const noexcept { return native_ != kInvalid; }
+  // Gives up ownership; the handle is invalid afterwards.
+  TNative Release() noexcept;
+  // Closes now. EInOutError "Cannot write file" naming path when the system reports that
+  // written data may not have reached the file. Invalid afterwards either way.
+  void Close(const std::string& path);
+
+  // Writes every byte at the current offset; EInOutError "Cannot write file" naming path.
+  void WriteAll(std::string_view bytes, const std::string& path);
+  // Exactly count bytes at offset; false when the file ends before (it shrank), and
+  // EInOutError "Cannot read file" naming path for any other failure.
+  bool ReadAt(int64_t offset, void* buffer, int64_t count, const std::string& path) const;
+  // Flushes the file's data to the disk; EInOutError "Cannot write file" naming path.
+  void Sync(const std::string& path);
+
+ private:
+  TNative native_ = kInvalid;
+};
+
+}  // namespace zar

@@ -1,0 +1,17 @@
+#include "platform/paths.h"
+
+namespace zar {
+
+const char kPathDelim = '/';
+
+bool IsPathDelim(char c) { return c == '\\' || c == '/'; }
+
+std::string ToNativeSeparators(std::string_view path) {
+  std::string out(path);
+  for (char& c : out) {
+    if (c == '\\') c = '/';
+  }
+  return out;
+}
+
+}  // namespace zar

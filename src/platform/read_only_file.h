@@ -1,0 +1,32 @@
+#pragma once
+// A regular file opened for positioned reads, for packages of any size. Reads go through
+// the system instead of a memory mapping, so a file that shrinks while it is read (another
+// process truncating it) is an error with a message, not a crash.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/file_handle.h"
+
+namespace zar {
+
+class TReadOnlyFile {
+ public:
+  // Opens path without blocking (a FIFO or device never stalls the open) and refuses
+  // anything but a regular file: EInOutError "Cannot open file" naming path.
+  explicit TReadOnlyFile(std::string path);
+
+  const std::string& Path() const { return path_; }
+  // The size when the file was opened.
+  int64_t Size() const { return size_; }
+  // Exactly count bytes at offset. EInOutError naming the path when the file no longer
+  // holds them: "Cannot read file \"…\": the file changed while it was read".
+  void ReadAt(int64_t offset, void* buffer, int64_t count) const;
+
+ private:
+  std::string path_;
+  TFileHandle file_;
+  int64_t size_ = 0;
+};
+
+}  // namespace zar
