@@ -41,11 +41,6 @@ bool ForceDirectories(const std::string& path) {
 
 bool RemovePath(const std::string& path) { return !path.empty() && ::remove(path.c_str()) == 0; }
 
-std::string ReadFileBytes(const std::string& path) {
-  const TReadOnlyFile file(path);
-  std::string out(static_cast<size_t>(file.Size()), '\0');
-  file.ReadAt(0, out.data(), file.Size());
-  return out;
-}
+std::string ReadFileBytes(const std::string& path) { return TReadOnlyFile(path).ReadAll(); }
 
 }  // namespace zar

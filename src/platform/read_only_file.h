@@ -22,6 +22,9 @@ class TReadOnlyFile {
   // Exactly count bytes at offset. EInOutError naming the path when the file no longer
   // holds them: "Cannot read file \"…\": the file changed while it was read".
   void ReadAt(int64_t offset, void* buffer, int64_t count) const;
+  // Everything from the start to the end as it is now (files of the system's own, such
+  // as those in /proc, report no size). EInOutError "Cannot read file" naming the path.
+  std::string ReadAll() const;
 
  private:
   std::string path_;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -25,6 +26,19 @@ void TReadOnlyFile::ReadAt(int64_t offset, void* buffer, int64_t count) const {
   if (count <= 0) return;
   if (offset < 0 || !file_.ReadAt(offset, buffer, count, path_))
     throw EInOutError("Cannot read file \"" + path_ + "\": the file changed while it was read");
+}
+
+std::string TReadOnlyFile::ReadAll() const {
+  std::string out;
+  out.reserve(static_cast<size_t>(size_));
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t got = ::pread(file_.Get(), buffer, sizeof buffer, static_cast<off_t>(out.size()));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) throw EInOutError::FromErrno("Cannot read file", path_, errno);
+    if (got == 0) return out;
+    out.append(buffer, static_cast<size_t>(got));
+  }
 }
 
 }  // namespace zar

@@ -4,10 +4,9 @@
 #include <string>
 #include <string_view>
 
-namespace zar {
+#include "formats/archive_extractor.h"
 
-// Whether content looks like a program: an ELF header ("\x7F" "ELF") or a script ("#!").
-bool LooksExecutable(std::string_view content);
+namespace zar {
 
 // Creates path or replaces it whole, atomically (a link at path is replaced, never
 // followed); a failure raises EInOutError naming path. Outside Windows a file that

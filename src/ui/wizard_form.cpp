@@ -135,13 +135,7 @@ void TFrmsetup::BitBtn6Click() { SetPageIndex(kLicencePage); }
 void TFrmsetup::BitBtn5Click() {
   const std::string chosen = prompts_.SelectDirectory(this);
   if (chosen.empty()) return;
-  std::string value;
-  IMemo& settings = Memo4();
-  const int32_t count = settings.Count();
-  for (int32_t i = 0; i < count; ++i) {
-    const std::string line = settings.Line(i);
-    if (HasKey(line, kKeyInstallDir)) value = ValueAfterEquals(line);
-  }
+  const std::string value = ProposedInstallSubdir(Memo4());
   // The package's folder always goes below the chosen directory, never the chosen
   // directory alone.
   if (!value.empty()) SetEdit1Text(JoinPath(chosen, value));

@@ -4,7 +4,6 @@
 
 #include <filesystem>
 
-#include "desktop/replace_file.h"
 #include "entry_check.h"
 #include "platform/errors.h"
 #include "platform/atomic_file.h"
@@ -174,35 +173,6 @@ TEST(FormatDesktopEntryTest, HardCasesPassTheValidatorAndReadBack) {
   WriteFileAtomic(path, FormatDesktopEntry(entry));
   EXPECT_VALID_ENTRY(path);
   EXPECT_EQ(testing::ReadEntry(path), entry);
-}
-
-TEST(ReplaceFileAtomicTest, ReplacesWithTheModeAndLeavesNoTemporaryFile) {
-  testing::TTempDir dir;
-  const std::string path = dir / "entry.desktop";
-  WriteFileAtomic(path, "old");
-  ReplaceFileAtomic(path, "new", 0700);
-  EXPECT_EQ(ReadFileBytes(path), "new");
-  EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::owner_exec,
-            std::filesystem::perms::owner_exec);
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()), 1);
-}
-
-TEST(ReplaceFileAtomicTest, FailureKeepsTheOldContentAndNamesThePath) {
-  testing::TTempDir dir;
-  // A directory standing where the file goes: the rename cannot replace it.
-  const std::string path = dir / "entry.desktop";
-  std::filesystem::create_directory(path);
-  EXPECT_THROW_MSG(ReplaceFileAtomic(path, "new", 0644), EInOutError,
-                   "Cannot write file \"" + path + "\": Is a directory");
-  EXPECT_TRUE(std::filesystem::is_directory(path));
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()), 1);
-}
-
-TEST(ReplaceFileAtomicTest, MissingFolderNamesThePath) {
-  testing::TTempDir dir;
-  const std::string path = dir / "missing/entry.desktop";
-  EXPECT_THROW_MSG(ReplaceFileAtomic(path, "new", 0644), EInOutError,
-                   "Cannot create file \"" + path + "\": No such file or directory");
 }
 
 }  // namespace

@@ -9,7 +9,8 @@
 #include "platform/errors.h"
 #include "platform/atomic_file.h"
 #include "platform/file_system.h"
-#include "formats/mapped_file_stream.h"
+#include "formats/file_read_stream.h"
+#include "platform/read_only_file.h"
 #include "formats/memory_stream.h"
 #include "test_support.h"
 
@@ -57,15 +58,53 @@ TEST(ArchiveReaderTest, ReadsWhatTheWriterWrote) {
       << "positions are absolute in memory";
 }
 
-TEST(ArchiveReaderTest, ReadsFromAMappedFile) {
+TEST(ArchiveReaderTest, ReadsFromAFile) {
   testing::TTempDir dir;
   TArchiveWriter writer;
   writer.Add("a.txt", "", "alpha");
+  writer.Add("b.txt", "", std::string(300000, 'b'));
   writer.Save(dir / "myzib.dat");
-  TMappedFileStream in(dir / "myzib.dat");
+  const TReadOnlyFile file(dir / "myzib.dat");
+  TFileReadStream in(file);
   TArchiveReader reader(&in);
-  ASSERT_EQ(reader.Count(), 1);
+  ASSERT_EQ(reader.Count(), 2);
   EXPECT_EQ(Extract(reader, 0), "alpha");
+  // The streaming path hands over the same bytes, in pieces, from a stream of its own.
+  TFileReadStream own(file);
+  std::string pieces;
+  reader.ExtractToSink(1, own, [&](const uint8_t* data, size_t size) { pieces.append(reinterpret_cast<const char*>(data), size); });
+  EXPECT_EQ(pieces, std::string(300000, 'b'));
+}
+
+TEST(ArchiveReaderTest, StreamingExtractionRaisesTheDigestErrorAfterTheLastPiece) {
+  TArchiveWriter writer;
+  writer.Add("a.txt", "", "alpha");
+  std::string bytes = writer.Bytes();
+  TMemoryStream original(bytes);
+  const int64_t body = TArchiveReader(&original).Entries(0).Position + 2;  // past the zlib header
+  bytes[static_cast<size_t>(body)] ^= 0x55;
+  TMemoryStream in(bytes);
+  TArchiveReader reader(&in);
+  std::string received;
+  try {
+    reader.ExtractToSink(0, in, [&](const uint8_t* data, size_t size) { received.append(reinterpret_cast<const char*>(data), size); });
+    ADD_FAILURE() << "a damaged entry must not pass";
+  } catch (const EArchiveError& e) {
+    EXPECT_EQ(e.Code(), kErrorBadDigest);
+  }
+}
+
+TEST(ArchiveReaderTest, AFileThatShrinksWhileReadIsAnErrorNotACrash) {
+  testing::TTempDir dir;
+  TArchiveWriter writer;
+  writer.Add("a.txt", "", std::string(100000, 'a'));
+  writer.Save(dir / "myzib.dat");
+  const TReadOnlyFile file(dir / "myzib.dat");
+  TFileReadStream in(file);
+  TArchiveReader reader(&in);
+  std::filesystem::resize_file(dir / "myzib.dat", 60);
+  EXPECT_THROW_MSG(Extract(reader, 0), EInOutError,
+                   "Cannot read file \"" + (dir / "myzib.dat") + "\": the file changed while it was read");
 }
 
 TEST(ArchiveReaderTest, EmptyArchiveIsValid) {

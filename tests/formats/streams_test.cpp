@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 
 #include "platform/errors.h"
 #include "platform/atomic_file.h"
 #include "platform/file_system.h"
-#include "formats/mapped_file_stream.h"
+#include "formats/file_read_stream.h"
+#include "platform/read_only_file.h"
 #include "formats/memory_stream.h"
 #include "test_support.h"
 
@@ -59,13 +61,12 @@ TEST(StreamCopyTest, CopiesExactlyOrFailsBeforeCopying) {
   EXPECT_THROW(other.CopyFrom(source, INT64_MAX), EReadError);
 }
 
-TEST(MappedFileStreamTest, ServesTheFileReadOnly) {
+TEST(FileReadStreamTest, ServesTheFileReadOnly) {
   testing::TTempDir dir;
   WriteFileAtomic(dir / "f.bin", "mapped bytes");
-  TMappedFileStream s(dir / "f.bin");
+  const TReadOnlyFile file(dir / "f.bin");
+  TFileReadStream s(file);
   EXPECT_EQ(s.Size(), 12);
-  ASSERT_NE(s.Data(), nullptr);
-  EXPECT_EQ(std::memcmp(s.Data(), "mapped", 6), 0);
   TMemoryStream copy;
   s.SetPosition(7);
   copy.CopyFrom(s, 5);
@@ -74,18 +75,27 @@ TEST(MappedFileStreamTest, ServesTheFileReadOnly) {
   EXPECT_THROW(s.SetSize(0), Exception);
 }
 
-TEST(MappedFileStreamTest, EmptyFileAndMissingFile) {
+TEST(FileReadStreamTest, EmptyFileAndMissingFile) {
   testing::TTempDir dir;
   WriteFileAtomic(dir / "empty", "");
-  TMappedFileStream empty(dir / "empty");
+  const TReadOnlyFile file(dir / "empty");
+  TFileReadStream empty(file);
   EXPECT_EQ(empty.Size(), 0);
   EXPECT_THROW(empty.ReadByte(), EReadError);
   try {
-    TMappedFileStream missing(dir / "missing.dat");
+    const TReadOnlyFile missing(dir / "missing.dat");
     ADD_FAILURE() << "a missing file must not open";
   } catch (const EInOutError& e) {
     EXPECT_NE(std::string(e.what()).find(dir / "missing.dat"), std::string::npos) << e.what();
   }
+}
+
+TEST(ReadOnlyFileTest, RefusesWhatIsNoRegularFileWithoutBlocking) {
+  testing::TTempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  EXPECT_THROW_MSG(TReadOnlyFile(dir / "fifo"), EInOutError,
+                   "Cannot open file \"" + (dir / "fifo") + "\": not a regular file");
+  EXPECT_THROW_MSG(TReadOnlyFile(dir.Path().string()), EInOutError, "Cannot open file \"" + dir.Path().string() + "\": Is a directory");
 }
 
 }  // namespace

@@ -345,9 +345,11 @@ TEST_F(InstallRunTest, FirstOfTwoRowsWithTheSameNameDecides) {
 
 TEST_F(InstallRunTest, EntryWithAMissingFolderIsAnInputOutputError) {
   Load(Package({{"公共组", "a.txt", ""}}, {}, {{"a.txt", "a"}, {"sub\\b.txt", "b"}}));
-  EXPECT_THROW_MSG(Run(), EInOutError, "Cannot create file \"" + In("sub/b.txt") + "\": No such file or directory");
-  EXPECT_EQ(Log().back(), In("a.txt己生成"));
-  EXPECT_EQ(form_.Label8().Caption(), kWaitCaption);
+  const std::string message = "Cannot create file \"" + In("sub/b.txt") + "\": No such file or directory";
+  EXPECT_THROW_MSG(Run(), EInOutError, message);
+  EXPECT_EQ(Log()[Log().size() - 2], In("a.txt己生成"));
+  EXPECT_EQ(Log().back(), "安装失败：" + message);
+  EXPECT_EQ(form_.Label8().Caption(), "安装未完成");
 }
 
 // --- steps 4 and 5: destination folders and written copies -----------------------------
@@ -580,9 +582,10 @@ TEST_F(InstallRunTest, ArchiveErrorMidRunKeepsWhatWasWritten) {
   EXPECT_FALSE(FileExists(In("c.txt")));
   EXPECT_TRUE(FileExists(In("install.txt")));
   EXPECT_TRUE(FileExists(In("files.dcb")));
-  EXPECT_EQ(Log().back(), In("a.txt己生成"));
+  EXPECT_EQ(Log()[Log().size() - 2], In("a.txt己生成"));
+  EXPECT_EQ(Log().back().substr(0, std::string("安装失败：ZLibError(3) ").size()), "安装失败：ZLibError(3) ");
   EXPECT_EQ(form_.pbar().Position(), 4);
-  EXPECT_EQ(form_.Label8().Caption(), kWaitCaption);
+  EXPECT_EQ(form_.Label8().Caption(), "安装未完成");
   EXPECT_TRUE(desktop_.Shortcuts.empty());
 }
 
@@ -591,7 +594,7 @@ TEST_F(InstallRunTest, ArchiveGoneBeforeTheRunIsAnInputOutputError) {
   std::filesystem::remove(env_.Archive());
   const std::string archive = std::filesystem::current_path().string() + "/myzib.dat";
   EXPECT_THROW_MSG(Run(), EInOutError, "Cannot open file \"" + archive + "\": No such file or directory");
-  EXPECT_TRUE(FileExists(In("install.txt")));
+  EXPECT_FALSE(FileExists(In("install.txt"))) << "nothing is written before the package is read";
 }
 
 // --- paths that would leave the install directory --------------------------------------
@@ -656,7 +659,7 @@ TEST_F(InstallRunTest, DestinationColumnFromThePackageMustStayInside) {
   EXPECT_FALSE(FileExists(outside));
 }
 
-TEST_F(InstallRunTest, DestinationColumnFromThePackageInsideIsUsed) {
+TEST_F(InstallRunTest, DestinationColumnFromThePackageIsRefusedEvenInside) {
   TStringGrid grid(6, 2, 1, 1);
   grid.SetCell(1, 1, "公共组");
   grid.SetCell(4, 1, "kept.exe");
@@ -665,8 +668,9 @@ TEST_F(InstallRunTest, DestinationColumnFromThePackageInsideIsUsed) {
   writer.Add("filelist.tcb", "", GridToBytes(grid));
   writer.Add("kept.exe", "", "k");
   Load(writer);
-  Run();
-  EXPECT_EQ(ReadFileBytes(In("kept-name.exe")), "k");
+  EXPECT_THROW_MSG(Run(), Exception, "Unsafe path in the package: \"" + In("kept-name.exe") + "\"");
+  EXPECT_FALSE(FileExists(In("kept-name.exe")));
+  EXPECT_FALSE(FileExists(In("install.txt")));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "setup/startup.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -307,7 +308,7 @@ TEST_F(StartupTest, HomeWithTrailingSlashGivesOneSeparator) {
 struct TTempDirCase {
   const char* label;
   const char* tmpdir;  // nullptr: unset
-  const char* expected;
+  const char* expected;  // nullptr: the user's own folder below /tmp
 };
 
 class SetupTempDirTest : public ::testing::TestWithParam<TTempDirCase> {};
@@ -316,12 +317,27 @@ TEST_P(SetupTempDirTest, EndsInTheSeparator) {
   TSetupEnvironment env;
   const char* value = GetParam().tmpdir;
   env.SetVar("TMPDIR", value ? std::optional<std::string>(value) : std::nullopt);
-  EXPECT_EQ(GetSetupTempDir(), GetParam().expected);
+  const std::string own = "/tmp/zarsetup-" + std::to_string(::geteuid()) + "/";
+  EXPECT_EQ(GetSetupTempDir(), GetParam().expected ? std::string(GetParam().expected) : own);
+}
+
+// With $TMPDIR unset every user gets a folder of their own below /tmp, so that one user's
+// files never stand in another's way; a folder of that name that is not ours is refused.
+TEST(UserTempDirectoryTest, OwnFolderIsPrivateAndALinkIsRefused) {
+  TSetupEnvironment env;
+  env.SetVar("TMPDIR", std::nullopt);
+  const std::string own = "/tmp/zarsetup-" + std::to_string(::geteuid());
+  std::filesystem::remove_all(own);
+  std::filesystem::create_directory_symlink(env / "home", own);
+  EXPECT_THROW_MSG(GetSetupTempDir(), EInOutError, "Cannot create folder \"" + own + "\": not a folder of its own");
+  std::filesystem::remove(own);
+  EXPECT_EQ(GetSetupTempDir(), own + "/");
+  EXPECT_EQ(std::filesystem::status(own).permissions(), std::filesystem::perms::owner_all);
 }
 
 const TTempDirCase kTempDirCases[] = {
-    {"unset", nullptr, "/tmp/"},
-    {"empty", "", "/tmp/"},
+    {"unset", nullptr, nullptr},
+    {"empty", "", nullptr},
     {"without_separator", "/var/tmp", "/var/tmp/"},
     {"with_separator", "/var/tmp/", "/var/tmp/"},
 };
@@ -331,17 +347,17 @@ INSTANTIATE_TEST_SUITE_P(Env, SetupTempDirTest, ::testing::ValuesIn(kTempDirCase
 
 // --- the shared temp folder ------------------------------------------------------------
 
-TEST_F(StartupTest, SymbolicLinkInTheTempFolderIsNotFollowed) {
+TEST_F(StartupTest, SymbolicLinkInTheTempFolderIsReplacedNotFollowed) {
   const std::string victim = env_ / "home/victim.txt";
   WriteFileAtomic(victim, "keep me");
   std::filesystem::create_symlink(victim, TempFile("read1.txt"));
   TArchiveWriter writer;
   writer.Add("read1.txt", "", "planted");
   env_.SaveArchive(writer);
-  EXPECT_THROW_MSG(RunStartup(form_), EInOutError,
-                   "Cannot create file \"" + TempFile("read1.txt") + "\": Too many levels of symbolic links");
+  RunStartup(form_);
   EXPECT_EQ(ReadFileBytes(victim), "keep me");
-  EXPECT_EQ(form_.Memo2().Count(), 0);
+  EXPECT_FALSE(std::filesystem::is_symlink(TempFile("read1.txt")));
+  EXPECT_EQ(ReadFileBytes(TempFile("read1.txt")), "planted");
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ using testing::SettingsText;
 using testing::TProcessResult;
 using testing::TSetupEnvironment;
 
-constexpr char kUsage[] = "usage: zar install [--dir DIR] [--type single|client|server]...\n";
+constexpr char kUsage[] = "usage: zar install [--dir DIR] [--type single|client|server]... [--jobs N]\n";
 
 class ZarInstallTest : public ::testing::Test {
  protected:
@@ -168,9 +168,10 @@ TEST_F(ZarInstallTest, ErrorOfTheRunIsPrintedAndFails) {
   const std::string dir = env_ / "inst";
   const TProcessResult result = Install({"--dir", dir, "--type", "single"});
   EXPECT_EQ(result.ExitCode, 1);
-  EXPECT_EQ(result.Out, "安装目录：" + dir + "\n");
+  EXPECT_EQ(result.Out, "安装目录：" + dir + "\n安装失败：Unsafe path in the package: \"../evil.txt\"\n");
   EXPECT_EQ(result.Err, "Unsafe path in the package: \"../evil.txt\"\n");
   EXPECT_FALSE(FileExists(dir + "/a.txt"));
+  EXPECT_FALSE(FileExists(dir + "/install.txt")) << "refused before anything is written";
   EXPECT_FALSE(FileExists(env_ / "evil.txt"));
 }
 

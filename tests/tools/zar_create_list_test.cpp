@@ -71,7 +71,7 @@ TEST_F(ZarCreateTest, FolderOperandFailsWithOneLine) {
   std::filesystem::create_directories(Work("folder"));
   const TProcessResult r = Zar({"create", "pkg.zar", "folder"});
   EXPECT_EQ(r.ExitCode, 1);
-  EXPECT_EQ(r.Err, "Cannot read file \"folder\": Is a directory\n");
+  EXPECT_EQ(r.Err, "Cannot open file \"folder\": Is a directory\n");
   EXPECT_FALSE(std::filesystem::exists(Work("pkg.zar")));
 }
 

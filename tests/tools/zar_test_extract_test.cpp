@@ -133,9 +133,12 @@ TEST_F(ZarExtractTest, FileWhereAFolderIsNeededFailsWithOneLine) {
   writer.Add("x/y", "", "needs x to be a folder");
   Put("pkg.zar", writer.Bytes());
   const TProcessResult r = Zar({"extract", "pkg.zar", "-C", "out"});
+  // Every folder is made before the first file, so x stands as a folder when its file
+  // comes: nothing is written under the name, and no temporary file is left.
   EXPECT_EQ(r.ExitCode, 1);
-  EXPECT_EQ(r.Out, "x\n");
-  EXPECT_EQ(r.Err, "Cannot create folder \"out/x\"\n");
+  EXPECT_EQ(r.Out, "");
+  EXPECT_EQ(r.Err, "Cannot write file \"out/x\": Is a directory\n");
+  EXPECT_EQ(FilesUnder(Work("out")), std::vector<std::string>{});
 }
 
 struct TUnsafeCase {

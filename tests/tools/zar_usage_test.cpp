@@ -11,12 +11,12 @@ namespace zar::testing {
 namespace {
 
 constexpr const char* kGeneralUsage =
-    "usage: zar create ARCHIVE FILE... | list ARCHIVE | test ARCHIVE | extract ARCHIVE [-C DIR] [NAME...] | "
-    "install [--dir DIR] [--type single|client|server]...\n";
+    "usage: zar create ARCHIVE FILE... | list ARCHIVE | test ARCHIVE | extract ARCHIVE [-C DIR] [--jobs N] [NAME...] | "
+    "install [--dir DIR] [--type single|client|server]... [--jobs N]\n";
 constexpr const char* kCreateUsage = "usage: zar create ARCHIVE FILE...\n";
 constexpr const char* kListUsage = "usage: zar list ARCHIVE\n";
 constexpr const char* kTestUsage = "usage: zar test ARCHIVE\n";
-constexpr const char* kExtractUsage = "usage: zar extract ARCHIVE [-C DIR] [NAME...]\n";
+constexpr const char* kExtractUsage = "usage: zar extract ARCHIVE [-C DIR] [--jobs N] [NAME...]\n";
 
 struct TUsageCase {
   const char* Label;

@@ -249,9 +249,11 @@ class TWizardFlowTest : public QObject {
     // The state stays as the error left it.
     if (duringInstall) {
       QCOMPARE(form_->PageIndex(), kInstallPage);
-      QCOMPARE(LogOf(*form_).size(), 1);
+      // The page says the install failed, never that it went well.
+      QCOMPARE(LogOf(*form_).size(), 2);
       QVERIFY(LogOf(*form_).first().startsWith(QStringLiteral("安装目录：")));
-      QCOMPARE(form_->Label8().Caption(), kFirstSubtitle);
+      QCOMPARE(LogOf(*form_).last(), QStringLiteral("安装失败：") + expected);
+      QCOMPARE(form_->Label8().Caption(), std::string("安装未完成"));
     } else {
       QCOMPARE(form_->PageIndex(), kLicencePage);
       QCOMPARE(form_->Edit1Text(), std::string("Edit1"));

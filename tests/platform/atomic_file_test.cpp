@@ -1,0 +1,90 @@
+#include "platform/atomic_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/errors.h"
+#include "platform/file_system.h"
+#include "test_support.h"
+
+namespace zar {
+namespace {
+
+size_t EntriesIn(const std::filesystem::path& dir) {
+  return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()));
+}
+
+TEST(AtomicFileTest, ReplacesWithTheModeAndLeavesNoTemporaryFile) {
+  testing::TTempDir dir;
+  const std::string path = dir / "entry.desktop";
+  WriteFileAtomic(path, "old");
+  WriteFileAtomic(path, "new", TWriteOptions{.Executable = true});
+  EXPECT_EQ(ReadFileBytes(path), "new");
+  EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::owner_exec,
+            std::filesystem::perms::owner_exec);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()), 1);
+}
+
+TEST(AtomicFileTest, FailureKeepsTheOldContentAndNamesThePath) {
+  testing::TTempDir dir;
+  // A directory standing where the file goes: the rename cannot replace it.
+  const std::string path = dir / "entry.desktop";
+  std::filesystem::create_directory(path);
+  EXPECT_THROW_MSG(WriteFileAtomic(path, "new"), EInOutError,
+                   "Cannot write file \"" + path + "\": Is a directory");
+  EXPECT_TRUE(std::filesystem::is_directory(path));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()), 1);
+}
+
+TEST(AtomicFileTest, MissingFolderNamesThePath) {
+  testing::TTempDir dir;
+  const std::string path = dir / "missing/entry.desktop";
+  EXPECT_THROW_MSG(WriteFileAtomic(path, "new"), EInOutError,
+                   "Cannot create file \"" + path + "\": No such file or directory");
+}
+
+// Whatever stood under the name before (a link to someone else's file, a dangling link,
+// a FIFO) is replaced, never written through or waited on.
+TEST(AtomicFileTest, ReplacesWhatStandsUnderTheNameWithoutFollowingIt) {
+  testing::TTempDir dir;
+  WriteFileAtomic(dir / "victim", "keep");
+  std::filesystem::create_symlink(dir / "victim", dir / "link");
+  std::filesystem::create_symlink(dir / "nowhere", dir / "dangling");
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  for (const char* name : {"link", "dangling", "fifo"}) {
+    WriteFileAtomic(dir / name, "new");
+    EXPECT_FALSE(std::filesystem::is_symlink(dir / name)) << name;
+    EXPECT_EQ(ReadFileBytes(dir / name), "new") << name;
+  }
+  EXPECT_EQ(ReadFileBytes(dir / "victim"), "keep");
+  EXPECT_FALSE(std::filesystem::exists(dir / "nowhere"));
+  EXPECT_EQ(EntriesIn(dir.Path()), 4u) << "no temporary file is left";
+}
+
+TEST(AtomicFileTest, AnUncommittedFileLeavesTheTargetAndNoTrace) {
+  testing::TTempDir dir;
+  WriteFileAtomic(dir / "f", "old");
+  {
+    TAtomicFile file(dir / "f");
+    file.Write("half of the new");
+    EXPECT_EQ(EntriesIn(dir.Path()), 2u);
+  }
+  EXPECT_EQ(ReadFileBytes(dir / "f"), "old");
+  EXPECT_EQ(EntriesIn(dir.Path()), 1u);
+}
+
+TEST(AtomicFileTest, ProgramsGetExecuteWhereReadingIsAllowed) {
+  testing::TTempDir dir;
+  const mode_t old = ::umask(027);
+  WriteFileAtomic(dir / "tool", "#!/bin/sh\n", TWriteOptions{.Executable = true});
+  WriteFileAtomic(dir / "text", "x");
+  ::umask(old);
+  EXPECT_EQ(std::filesystem::status(dir / "tool").permissions(), std::filesystem::perms(0750));
+  EXPECT_EQ(std::filesystem::status(dir / "text").permissions(), std::filesystem::perms(0640));
+}
+
+}  // namespace
+}  // namespace zar
