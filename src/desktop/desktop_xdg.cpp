@@ -13,6 +13,7 @@
 #include "platform/atomic_file.h"
 #include "platform/file_system.h"
 #include "formats/safe_path.h"
+#include "platform/paths.h"
 #include "formats/settings.h"
 
 namespace zar {
@@ -36,8 +37,7 @@ std::string AbsolutePath(const std::string& path) {
 
 // The working directory a link gets: the path up to and including its last "/".
 std::string DirectoryPart(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  return path.find('/') == std::string::npos ? std::string() : ParentFolder(path) + "/";
 }
 
 // A folder written for Windows separates its levels with "\".

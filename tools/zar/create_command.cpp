@@ -3,19 +3,10 @@
 #include <iostream>
 
 #include "formats/archive_writer.h"
+#include "platform/paths.h"
 #include "usage_error.h"
 
 namespace zar {
-
-namespace {
-
-// The packages are unpacked on Windows, so "\" ends a folder name as "/" does.
-std::string BaseName(const std::string& operand) {
-  const size_t slash = operand.find_last_of("/\\");
-  return slash == std::string::npos ? operand : operand.substr(slash + 1);
-}
-
-}  // namespace
 
 int RunCreateCommand(const std::vector<std::string>& args) {
   if (args.size() < 2) throw EUsageError("usage: zar create ARCHIVE FILE...");

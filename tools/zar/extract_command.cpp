@@ -12,6 +12,7 @@
 #include "jobs_option.h"
 #include "platform/errors.h"
 #include "platform/file_system.h"
+#include "platform/paths.h"
 #include "platform/read_only_file.h"
 #include "printable.h"
 #include "usage_error.h"
@@ -78,8 +79,7 @@ std::vector<std::string> NameComponents(const std::string& name) {
 void CheckEntryName(const std::string& name) {
   if (EscapesFolder(name))
     throw Exception("Refused entry name \"" + name + "\": it leads outside the target folder");
-  const size_t separator = name.find_last_of("\\/");
-  const std::string last = separator == std::string::npos ? name : name.substr(separator + 1);
+  const std::string last = BaseName(name);
   if (last.empty() || last == ".")
     throw Exception("Refused entry name \"" + name + "\": it names no file");
 }
