@@ -35,9 +35,11 @@ std::string AbsolutePath(const std::string& path) {
   return ec ? path : absolute.string();
 }
 
-// The working directory a link gets: the path up to and including its last "/".
+// The working directory a link gets: the path up to and including its last "/". Only
+// "/" counts: by now the path is this system's own, where "\" may stand in a name.
 std::string DirectoryPart(const std::string& path) {
-  return path.find('/') == std::string::npos ? std::string() : ParentFolder(path) + "/";
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 // A folder written for Windows separates its levels with "\".

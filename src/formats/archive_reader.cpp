@@ -151,9 +151,12 @@ void TArchiveReader::ExtractToSink(int32_t i, TStream& in, const TChunkSink& sin
         sink(data, size);
       },
       progress);
-  const TDigest found = md5.Final();
-  if (found != entry.Digest)
-    ReportError(kErrorBadDigest, "Saved=" + DigestToHex(entry.Digest) + " Found=" + DigestToHex(found));
+  if (md5.Final() == entry.Digest) return;
+  // A damaged stream: the message reports what zlib makes of it, whichever inflater ran.
+  TMd5 reference;
+  in.SetPosition(entry.Position);
+  InflateChunksZlib(in, entry.CompressedSize, [&](const uint8_t* data, size_t size) { reference.Update(data, size); });
+  ReportError(kErrorBadDigest, "Saved=" + DigestToHex(entry.Digest) + " Found=" + DigestToHex(reference.Final()));
 }
 
 void TArchiveReader::ReportError(int32_t code, const std::string& text) {

@@ -15,10 +15,20 @@ using TChunkSink = std::function<void(const uint8_t* data, size_t size)>;
 // Told how many of the compressed bytes have been consumed so far.
 using TConsumedProgress = std::function<void(int64_t consumed)>;
 
-// Inflates count compressed bytes from source's position. Stops silently, as
-// InflateStream does, at the end of the zlib stream, at the end of those bytes, or at the
-// first zlib result other than Z_OK and Z_BUF_ERROR: the caller's digest check decides.
-// EReadError before reading anything when source holds fewer than count bytes.
+// Inflates count compressed bytes from source's position with the fastest inflater this
+// build has. Stops silently at the end of the zlib stream, at the end of those bytes, or
+// at the first error: the caller's digest check decides. EReadError before reading
+// anything when source holds fewer than count bytes. A valid stream gives the same bytes
+// as InflateChunksZlib; a damaged one may give other bytes before the error.
 void InflateChunks(TStream& source, int64_t count, const TChunkSink& sink, const TConsumedProgress& progress = {});
+
+// The same with zlib, whose output on a damaged stream (up to the first result other than
+// Z_OK and Z_BUF_ERROR, as InflateStream stops) is the reference for what an error
+// message reports.
+void InflateChunksZlib(TStream& source, int64_t count, const TChunkSink& sink,
+                       const TConsumedProgress& progress = {});
+
+// The name of the inflater InflateChunks uses ("zlib" or "isa-l"), for benchmarks.
+const char* FastInflaterName();
 
 }  // namespace zar

@@ -32,7 +32,7 @@ class TInflater {
 
 }  // namespace
 
-void InflateChunks(TStream& source, int64_t count, const TChunkSink& sink, const TConsumedProgress& progress) {
+void InflateChunksZlib(TStream& source, int64_t count, const TChunkSink& sink, const TConsumedProgress& progress) {
   if (count <= 0) return;
   if (source.Remaining() < count) throw EReadError();
   TInflater inflater;

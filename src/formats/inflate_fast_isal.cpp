@@ -1,0 +1,65 @@
+#include <isa-l/igzip_lib.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "formats/inflate_chunks.h"
+#include "platform/errors.h"
+
+// ISA-L's inflater, about twice as fast as zlib's on this kind of data, streaming with
+// fixed buffers like zlib.
+
+namespace zar {
+
+namespace {
+
+constexpr int64_t kInSize = 1 << 18;
+constexpr size_t kOutSize = 1 << 18;
+
+}  // namespace
+
+void InflateChunks(TStream& source, int64_t count, const TChunkSink& sink, const TConsumedProgress& progress) {
+  if (count <= 0) return;
+  if (source.Remaining() < count) throw EReadError();
+  // The state holds the history window and decoding tables: too large for the stack of
+  // a worker thread to carry lightly.
+  auto state = std::make_unique<inflate_state>();
+  isal_inflate_init(state.get());
+  state->crc_flag = ISAL_ZLIB;
+  std::vector<uint8_t> out(kOutSize);
+  std::vector<uint8_t> in;
+  const uint8_t* mapped = source.Data();
+  if (mapped == nullptr) in.resize(static_cast<size_t>(std::min(count, kInSize)));
+  int64_t consumed = 0;
+  while (consumed < count && state->block_state != ISAL_BLOCK_FINISH) {
+    const int64_t want = std::min(kInSize, count - consumed);
+    if (mapped != nullptr) {
+      state->next_in = const_cast<uint8_t*>(mapped + source.Position());
+      source.SetPosition(source.Position() + want);
+    } else {
+      if (source.Read(in.data(), want) != want) throw EReadError();
+      state->next_in = in.data();
+    }
+    state->avail_in = static_cast<uint32_t>(want);
+    consumed += want;
+    int result = ISAL_DECOMP_OK;
+    bool moved = true;
+    do {
+      const uint32_t inBefore = state->avail_in;
+      state->next_out = out.data();
+      state->avail_out = static_cast<uint32_t>(out.size());
+      result = isal_inflate(state.get());
+      const size_t produced = out.size() - state->avail_out;
+      if (produced > 0) sink(out.data(), produced);
+      moved = produced > 0 || state->avail_in != inBefore;
+    } while (moved && result >= 0 && result != ISAL_NEED_DICT && state->block_state != ISAL_BLOCK_FINISH &&
+             (state->avail_out == 0 || state->avail_in > 0));
+    if (progress) progress(consumed);
+    if (result < 0 || result == ISAL_NEED_DICT) break;
+  }
+}
+
+const char* FastInflaterName() { return "isa-l"; }
+
+}  // namespace zar
