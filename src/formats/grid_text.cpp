@@ -174,12 +174,9 @@ std::string GridToBytes(const TStringGrid& grid) {
        std::to_string(grid.FixedCols()) + "," + std::to_string(grid.FixedRows()));
   for (int32_t c = 0; c < grid.ColCount(); ++c) line("cw " + std::to_string(c) + "," + std::to_string(grid.ColWidth(c)));
   for (int32_t r = 0; r < grid.RowCount(); ++r) line("rw " + std::to_string(r) + "," + std::to_string(grid.RowHeight(r)));
-  for (int32_t r = 0; r < grid.RowCount(); ++r) {
-    for (int32_t c = 0; c < grid.ColCount(); ++c) {
-      const std::string& cell = grid.Cell(c, r);
-      if (!cell.empty()) line(std::to_string(c) + "," + std::to_string(r) + "," + EscapeLineBreaks(cell));
-    }
-  }
+  grid.ForEachCell([&line](int32_t c, int32_t r, const std::string& text) {
+    line(std::to_string(c) + "," + std::to_string(r) + "," + EscapeLineBreaks(text));
+  });
   return out;
 }
 
