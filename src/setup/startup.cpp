@@ -1,6 +1,7 @@
 #include "setup/startup.h"
 
 #include "formats/archive_reader.h"
+#include "formats/bounded_stream.h"
 #include "formats/file_io.h"
 #include "formats/grid_text.h"
 #include "formats/mapped_file_stream.h"
@@ -17,6 +18,11 @@ namespace {
 constexpr char kNotesEntry[] = "read1.txt";
 constexpr char kSettingsEntry[] = "read3.txt";
 constexpr char kFileTableEntry[] = "filelist.tcb";
+// Far beyond any real package, and low enough that a hostile one cannot make start-up
+// spend gigabytes: inflating stops at the first byte past the limit.
+constexpr int64_t kMiB = int64_t{1} << 20;
+constexpr int64_t kTextEntryLimit = 4 * kMiB;
+constexpr int64_t kFileTableLimit = 64 * kMiB;
 // Columns 4 and 5 of the file table, filled by the install run.
 constexpr int32_t kAddedColumns = 2;
 
@@ -63,7 +69,14 @@ void UnpackSetupData(IWizardState& form) {
   for (int32_t i = 0; i < reader.Count(); ++i) {
     const std::string name = reader.Entries(i).Name;
     if (name != kNotesEntry && name != kSettingsEntry && name != kFileTableEntry) continue;
-    reader.ExtractToStream(i, &extracted);
+    const int64_t limit = name == kFileTableEntry ? kFileTableLimit : kTextEntryLimit;
+    TBoundedStream bounded(extracted, limit);
+    try {
+      reader.ExtractToStream(i, &bounded);
+    } catch (const ECapacityError&) {
+      throw Exception("Setup data too large in the package: \"" + name + "\" (more than " +
+                      std::to_string(limit / kMiB) + " MiB)");
+    }
     const std::string path = temp + name;
     WriteSharedTempFile(path, extracted.View());
     // The controls are filled from the bytes just written, not from the shared file,
