@@ -14,6 +14,7 @@ namespace zar {
 namespace {
 
 constexpr size_t kFixedEntryTail = 8 + 8 + 16;
+constexpr char kBadTableText[] = "corrupted table of contents";
 
 // Bounds that keep a hostile table within a small multiple of the archive's own size.
 // The shortest zlib stream (header, an empty final block, Adler-32) takes 8 bytes, so
@@ -166,7 +167,6 @@ class TCompressedBytes final : public TStream {
   int64_t position_ = 0;
 };
 
-
 }  // namespace
 
 TArchiveReader::TArchiveReader(TStream* in) { SetInStream(in); }
@@ -206,9 +206,9 @@ void TArchiveReader::Open() {
   if (refused) {
     // When the handler suppresses this, the table was not read whole: the entries
     // completed before the breach are kept, and there is no digest to compare.
-    ReportError(kErrorBadTOC, "corrupted table of contents");
+    ReportError(kErrorBadTOC, kBadTableText);
   } else {
-    if (table.Digest() != header_.TOCDigest) ReportError(kErrorBadTOC, "corrupted table of contents");
+    if (table.Digest() != header_.TOCDigest) ReportError(kErrorBadTOC, kBadTableText);
     table.Finish();
   }
   std::vector<TTOCEntry>& read = table.Entries();
