@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <iterator>
 
 #include "platform/errors.h"
 #include "formats/inflate_stream.h"
@@ -13,12 +14,117 @@ namespace zar {
 namespace {
 
 constexpr size_t kFixedEntryTail = 8 + 8 + 16;
+constexpr char kBadTableText[] = "corrupted table of contents";
 
-// Fields that run past the end of the table read as zero, as a short header does.
-void ReadTail(const uint8_t* p, size_t available, uint8_t (&tail)[kFixedEntryTail]) {
-  std::memset(tail, 0, sizeof tail);
-  std::memcpy(tail, p, std::min(available, sizeof tail));
+// Bounds that keep a hostile table within a small multiple of the archive's own size.
+// The shortest zlib stream (header, an empty final block, Adler-32) takes 8 bytes, so
+// the data area holds at most one real entry per 8 bytes.
+constexpr int64_t kMinEntryData = 8;
+constexpr size_t kMaxNameLength = 4096;
+// Without a bound on the whole table, 4 KiB names and paths on every 8-byte entry would
+// still cost 1000 times the archive. A real table stays far below 16 bytes per byte of
+// archive, as every entry brings its own data; the allowance is for small archives with
+// long paths.
+constexpr int64_t kTableBytesPerArchiveByte = 16;
+constexpr int64_t kTableAllowance = int64_t{1} << 20;
+
+int64_t TableLimit(int64_t archiveSize) {
+  int64_t limit = 0;
+  if (__builtin_mul_overflow(std::max<int64_t>(archiveSize, 0), kTableBytesPerArchiveByte, &limit) ||
+      __builtin_add_overflow(limit, kTableAllowance, &limit)) {
+    return INT64_MAX;
+  }
+  return limit;
 }
+
+// Takes the inflated table of contents as InflateStream writes it and parses the entries
+// as their bytes arrive, so that a table breaking a bound is refused long before it
+// could be held whole. Refusing throws TRefused, which also stops the inflating.
+class TTableParser final : public TStream {
+ public:
+  struct TRefused {};
+
+  // base: added to every stored position. At most maxEntries complete entries and
+  // maxBytes bytes; no name or path longer than kMaxNameLength.
+  TTableParser(int64_t base, int64_t maxEntries, int64_t maxBytes)
+      : base_(base), maxEntries_(maxEntries), maxBytes_(maxBytes) {}
+
+  int64_t Position() const override { return size_; }
+  void SetPosition(int64_t) override { throw Exception("Stream write error"); }
+  int64_t Size() const override { return size_; }
+  void SetSize(int64_t) override { throw Exception("Stream write error"); }
+  int64_t Read(void*, int64_t) override { return 0; }
+
+  void Write(const void* buffer, int64_t count) override {
+    if (count <= 0) return;
+    if (count > maxBytes_ - size_) throw TRefused{};
+    size_ += count;
+    const auto* p = static_cast<const uint8_t*>(buffer);
+    md5_.Update(p, static_cast<size_t>(count));
+    const uint8_t* const end = p + count;
+    while (p < end) {
+      if (field_ != nullptr) {
+        const auto* zero = static_cast<const uint8_t*>(std::memchr(p, 0, static_cast<size_t>(end - p)));
+        const uint8_t* const stop = zero != nullptr ? zero : end;
+        const auto length = static_cast<size_t>(stop - p);
+        if (length > kMaxNameLength - field_->size()) throw TRefused{};
+        field_->append(reinterpret_cast<const char*>(p), length);
+        p = stop;
+        if (zero != nullptr) {
+          ++p;
+          field_ = field_ == &pending_.Name ? &pending_.Path : nullptr;
+        }
+      } else {
+        const size_t n = std::min(kFixedEntryTail - tailFill_, static_cast<size_t>(end - p));
+        std::memcpy(tail_ + tailFill_, p, n);
+        tailFill_ += n;
+        p += n;
+        if (tailFill_ == kFixedEntryTail) {
+          if (static_cast<int64_t>(entries_.size()) >= maxEntries_) throw TRefused{};
+          Complete();
+        }
+      }
+    }
+  }
+
+  // The table has ended: EReadError when it ends inside a name or path. Numbers cut
+  // short by its end read as zero, as a short header does, and that entry is kept.
+  void Finish() {
+    if (field_ == &pending_.Path || (field_ == &pending_.Name && !pending_.Name.empty())) throw EReadError();
+    if (field_ == nullptr) {
+      std::memset(tail_ + tailFill_, 0, kFixedEntryTail - tailFill_);
+      Complete();
+    }
+  }
+
+  TDigest Digest() { return md5_.Final(); }
+  // The entries completed so far, for the reader to take over.
+  std::vector<TTOCEntry>& Entries() { return entries_; }
+
+ private:
+  void Complete() {
+    // A huge or negative TOCLength never gets this far (the copy fails first), so the
+    // base fits; positions that would overflow it are pinned where no stream reaches.
+    if (__builtin_add_overflow(GetLe64(tail_), base_, &pending_.Position)) pending_.Position = INT64_MAX;
+    pending_.CompressedSize = GetLe64(tail_ + 8);
+    std::memcpy(pending_.Digest.data(), tail_ + 16, 16);
+    entries_.push_back(std::move(pending_));
+    pending_ = TTOCEntry{};
+    field_ = &pending_.Name;
+    tailFill_ = 0;
+  }
+
+  const int64_t base_;
+  const int64_t maxEntries_;
+  const int64_t maxBytes_;
+  int64_t size_ = 0;
+  TMd5 md5_;
+  std::vector<TTOCEntry> entries_;
+  TTOCEntry pending_;
+  std::string* field_ = &pending_.Name;  // the name or the path being read; nullptr: the numbers
+  uint8_t tail_[kFixedEntryTail] = {};
+  size_t tailFill_ = 0;
+};
 
 // The compressed bytes of the table or of one entry, as InflateStream reads them: a
 // window onto the input, read where the bytes lie (in place when the input keeps them in
@@ -84,34 +190,26 @@ void TArchiveReader::Open() {
 
   in_->SetPosition(kHeaderSize);
   TCompressedBytes packed(*in_, header_.TOCLength);
-  TMemoryStream table;
-  InflateStream(packed, table);
-  if (StreamDigest(table) != header_.TOCDigest) ReportError(kErrorBadTOC, "corrupted table of contents");
-  ParseTable(table.Data(), table.Bytes().size());
-}
-
-void TArchiveReader::ParseTable(const uint8_t* data, size_t size) {
-  // A huge or negative TOCLength never reaches this point (the copy fails first), so the
-  // base fits; positions that would overflow it are pinned where no stream reaches.
-  const int64_t base = header_.TOCLength + kHeaderSize;
-  size_t at = 0;
-  while (at < size) {
-    TTOCEntry& entry = entries_.emplace_back();
-    for (std::string* field : {&entry.Name, &entry.Path}) {
-      const void* zero = std::memchr(data + at, 0, size - at);
-      if (zero == nullptr) throw EReadError();
-      const size_t len = static_cast<const uint8_t*>(zero) - (data + at);
-      field->assign(reinterpret_cast<const char*>(data + at), len);
-      at += len + 1;
-    }
-    uint8_t tail[kFixedEntryTail];
-    ReadTail(data + at, size - at, tail);
-    at += std::min(size - at, kFixedEntryTail);
-    int64_t position = GetLe64(tail);
-    if (__builtin_add_overflow(position, base, &entry.Position)) entry.Position = INT64_MAX;
-    entry.CompressedSize = GetLe64(tail + 8);
-    std::memcpy(entry.Digest.data(), tail + 16, 16);
+  // The table lies inside the stream (the copy above checked it), so none of this overflows.
+  const int64_t dataArea = std::max<int64_t>(in_->Size() - kHeaderSize - std::max<int64_t>(header_.TOCLength, 0), 0);
+  const int64_t maxEntries = std::min<int64_t>(dataArea / kMinEntryData, INT32_MAX - Count());
+  TTableParser table(header_.TOCLength + kHeaderSize, maxEntries, TableLimit(in_->Size()));
+  bool refused = false;
+  try {
+    InflateStream(packed, table);
+  } catch (const TTableParser::TRefused&) {
+    refused = true;
   }
+  if (refused) {
+    // When the handler suppresses this, the table was not read whole: the entries
+    // completed before the breach are kept, and there is no digest to compare.
+    ReportError(kErrorBadTOC, kBadTableText);
+  } else {
+    if (table.Digest() != header_.TOCDigest) ReportError(kErrorBadTOC, kBadTableText);
+    table.Finish();
+  }
+  std::vector<TTOCEntry>& read = table.Entries();
+  entries_.insert(entries_.end(), std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()));
 }
 
 TTOCEntry TArchiveReader::Entries(int32_t i) const {

@@ -43,7 +43,10 @@ class TArchiveReader {
 
   TStream* InStream() const { return in_; }
   // A stream: reads its header and table, appending the entries to those held.
-  // nullptr: drops every entry.
+  // nullptr: drops every entry. A table is refused with archive error 1 as soon as it
+  // describes more entries than its data area could hold (8 bytes each), a name or path
+  // longer than 4096 bytes, or more than 16 bytes per byte of the stream (beyond 1 MiB);
+  // when the handler suppresses that, the entries read up to there are kept.
   void SetInStream(TStream* in);
 
   int32_t Count() const { return static_cast<int32_t>(entries_.size()); }
@@ -68,7 +71,6 @@ class TArchiveReader {
 
  private:
   void Open();
-  void ParseTable(const uint8_t* data, size_t size);
   // Raises "ZLibError(<code>) <text>" unless the handler sets the code to 0.
   void ReportError(int32_t code, const std::string& text);
 

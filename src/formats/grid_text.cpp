@@ -126,8 +126,6 @@ std::string UnescapeLineBreaks(std::string_view text) {
   return out;
 }
 
-void ClearGridCells(TStringGrid& grid) { grid.ClearCells(); }
-
 void LoadGridFromBytes(TStringGrid& grid, std::string_view bytes, const std::string& fileName) {
   TLineReader reader(bytes);
   if (reader.AtEnd()) return;
@@ -146,7 +144,7 @@ void LoadGridFromBytes(TStringGrid& grid, std::string_view bytes, const std::str
   if (grid.ColCount() == 0 || grid.RowCount() == 0) return;
   grid.SetFixedCols(IntOrZero(CutToken(header, ",")));
   grid.SetFixedRows(IntOrZero(header));
-  ClearGridCells(grid);
+  grid.ClearCells();
 
   const auto setWidth = [&grid](int32_t c, int32_t w) { grid.SetColWidth(c, w); };
   const auto setHeight = [&grid](int32_t r, int32_t h) { grid.SetRowHeight(r, h); };
@@ -175,12 +173,9 @@ std::string GridToBytes(const TStringGrid& grid) {
        std::to_string(grid.FixedCols()) + "," + std::to_string(grid.FixedRows()));
   for (int32_t c = 0; c < grid.ColCount(); ++c) line("cw " + std::to_string(c) + "," + std::to_string(grid.ColWidth(c)));
   for (int32_t r = 0; r < grid.RowCount(); ++r) line("rw " + std::to_string(r) + "," + std::to_string(grid.RowHeight(r)));
-  for (int32_t r = 0; r < grid.RowCount(); ++r) {
-    for (int32_t c = 0; c < grid.ColCount(); ++c) {
-      const std::string& cell = grid.Cell(c, r);
-      if (!cell.empty()) line(std::to_string(c) + "," + std::to_string(r) + "," + EscapeLineBreaks(cell));
-    }
-  }
+  grid.ForEachCell([&line](int32_t c, int32_t r, const std::string& text) {
+    line(std::to_string(c) + "," + std::to_string(r) + "," + EscapeLineBreaks(text));
+  });
   return out;
 }
 

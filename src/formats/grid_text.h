@@ -35,6 +35,5 @@ int32_t IntOrZero(std::string_view text);
 std::string EscapeLineBreaks(std::string_view text);
 // The reverse when the text holds a character 8; then only the first line remains.
 std::string UnescapeLineBreaks(std::string_view text);
-void ClearGridCells(TStringGrid& grid);
 
 }  // namespace zar

@@ -6,6 +6,27 @@
 
 namespace zar {
 
+namespace {
+
+// Stores value unless it is the default, which is what an absent entry means.
+void SetSparse(std::map<int32_t, int32_t>& sizes, int32_t index, int32_t value, int32_t fallback) {
+  if (value == fallback) {
+    sizes.erase(index);
+  } else {
+    sizes[index] = value;
+  }
+}
+
+int32_t ColOf(uint64_t key) { return static_cast<int32_t>(static_cast<uint32_t>(key)); }
+int32_t RowOf(uint64_t key) { return static_cast<int32_t>(key >> 32); }
+
+int32_t GetSparse(const std::map<int32_t, int32_t>& sizes, int32_t index, int32_t fallback) {
+  const auto it = sizes.find(index);
+  return it == sizes.end() ? fallback : it->second;
+}
+
+}  // namespace
+
 TStringGrid::TStringGrid(int32_t cols, int32_t rows, int32_t fixedCols, int32_t fixedRows) {
   Resize(cols, rows);
   SetFixedCols(fixedCols);
@@ -15,15 +36,12 @@ TStringGrid::TStringGrid(int32_t cols, int32_t rows, int32_t fixedCols, int32_t 
 void TStringGrid::Resize(int32_t cols, int32_t rows) {
   cols = std::max(cols, 0);
   rows = std::max(rows, 0);
-  std::vector<std::string> cells(static_cast<size_t>(cols) * static_cast<size_t>(rows));
-  const int32_t keepCols = std::min(cols, cols_);
-  const int32_t keepRows = std::min(rows, rows_);
-  for (int32_t r = 0; r < keepRows; ++r)
-    for (int32_t c = 0; c < keepCols; ++c)
-      cells[static_cast<size_t>(r) * cols + c] = std::move(cells_[static_cast<size_t>(r) * cols_ + c]);
-  cells_ = std::move(cells);
-  widths_.resize(static_cast<size_t>(cols), kDefaultColWidth);
-  heights_.resize(static_cast<size_t>(rows), kDefaultRowHeight);
+  // What lies beyond the new counts is dropped, so that growing again brings back empty
+  // cells of default size.
+  cells_.erase(cells_.lower_bound(Key(0, rows)), cells_.end());
+  if (cols < cols_) std::erase_if(cells_, [cols](const auto& cell) { return ColOf(cell.first) >= cols; });
+  widths_.erase(widths_.lower_bound(cols), widths_.end());
+  heights_.erase(heights_.lower_bound(rows), heights_.end());
   cols_ = cols;
   rows_ = rows;
   fixedCols_ = std::min(fixedCols_, cols_);
@@ -56,36 +74,41 @@ void TStringGrid::SetFixedRows(int32_t count) {
 
 int32_t TStringGrid::ColWidth(int32_t col) const {
   if (col < 0 || col >= cols_) throw EListError(col);
-  return widths_[static_cast<size_t>(col)];
+  return GetSparse(widths_, col, kDefaultColWidth);
 }
 
 int32_t TStringGrid::RowHeight(int32_t row) const {
   if (row < 0 || row >= rows_) throw EListError(row);
-  return heights_[static_cast<size_t>(row)];
+  return GetSparse(heights_, row, kDefaultRowHeight);
 }
 
 void TStringGrid::SetColWidth(int32_t col, int32_t width) {
   if (col < 0 || col >= cols_) throw EListError(col);
-  widths_[static_cast<size_t>(col)] = width;
+  SetSparse(widths_, col, width, kDefaultColWidth);
   Changed();
 }
 
 void TStringGrid::SetRowHeight(int32_t row, int32_t height) {
   if (row < 0 || row >= rows_) throw EListError(row);
-  heights_[static_cast<size_t>(row)] = height;
+  SetSparse(heights_, row, height, kDefaultRowHeight);
   Changed();
 }
 
 const std::string& TStringGrid::Cell(int32_t col, int32_t row) const {
   static const std::string kEmpty;
   if (col < 0 || col >= cols_ || row < 0 || row >= rows_) return kEmpty;
-  return cells_[static_cast<size_t>(row) * cols_ + col];
+  const auto it = cells_.find(Key(col, row));
+  return it == cells_.end() ? kEmpty : it->second;
 }
 
 void TStringGrid::SetCell(int32_t col, int32_t row, std::string text) {
   if (col < 0 || col >= cols_) throw EListError(col);
   if (row < 0 || row >= rows_) throw EListError(row);
-  cells_[static_cast<size_t>(row) * cols_ + col] = std::move(text);
+  if (text.empty()) {
+    cells_.erase(Key(col, row));
+  } else {
+    cells_.insert_or_assign(Key(col, row), std::move(text));
+  }
   Changed();
 }
 
@@ -98,8 +121,13 @@ std::vector<std::string> TStringGrid::Column(int32_t col) const {
 }
 
 void TStringGrid::ClearCells() {
-  for (std::string& cell : cells_) cell.clear();
+  cells_.clear();
   Changed();
+}
+
+void TStringGrid::ForEachCell(const std::function<void(int32_t col, int32_t row, const std::string& text)>& visit) const {
+  for (const auto& [key, text] : cells_)
+    visit(ColOf(key), RowOf(key), text);
 }
 
 }  // namespace zar

@@ -1,9 +1,12 @@
 #pragma once
 // A grid of UTF-8 text cells with header (fixed) rows and columns and per-column widths
-// and per-row heights, the shape of the file table.
+// and per-row heights, the shape of the file table. Only cells that hold text and sizes
+// that differ from the default take memory, so a grid costs what its content costs,
+// whatever its counts.
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -44,12 +47,22 @@ class TStringGrid {
   std::vector<std::string> Column(int32_t col) const;
   // Empties every cell, fixed ones included; counts and sizes stay.
   void ClearCells();
+  // Visits the cells that hold text, rows outer and columns inner, both ascending.
+  void ForEachCell(const std::function<void(int32_t col, int32_t row, const std::string& text)>& visit) const;
+  // The widths (heights) that differ from the default, by ascending column (row), so
+  // that a view need not ask each of a million rows.
+  const std::map<int32_t, int32_t>& NonDefaultColWidths() const { return widths_; }
+  const std::map<int32_t, int32_t>& NonDefaultRowHeights() const { return heights_; }
 
   // Told after every change, so that a view can follow the model.
   std::function<void()> OnChange;
 
  private:
   void Resize(int32_t cols, int32_t rows);
+  // Row-major: the cells of one row lie together, in column order.
+  static uint64_t Key(int32_t col, int32_t row) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(row)) << 32) | static_cast<uint32_t>(col);
+  }
   void Changed() const {
     if (OnChange) OnChange();
   }
@@ -58,9 +71,9 @@ class TStringGrid {
   int32_t rows_ = 0;
   int32_t fixedCols_ = 0;
   int32_t fixedRows_ = 0;
-  std::vector<int32_t> widths_;
-  std::vector<int32_t> heights_;
-  std::vector<std::string> cells_;  // row-major, cols_ × rows_
+  std::map<int32_t, int32_t> widths_;    // only columns inside the grid with another width
+  std::map<int32_t, int32_t> heights_;   // likewise for rows
+  std::map<uint64_t, std::string> cells_;  // only cells inside the grid that hold text
 };
 
 }  // namespace zar

@@ -2,6 +2,7 @@
 
 #include "formats/archive_reader.h"
 #include "formats/file_read_stream.h"
+#include "formats/bounded_stream.h"
 #include "formats/grid_text.h"
 #include "formats/memory_stream.h"
 #include "formats/safe_path.h"
@@ -19,6 +20,11 @@ namespace zar {
 
 namespace {
 
+// Far beyond any real package, and low enough that a hostile one cannot make start-up
+// spend gigabytes: inflating stops at the first byte past the limit.
+constexpr int64_t kMiB = int64_t{1} << 20;
+constexpr int64_t kTextEntryLimit = 4 * kMiB;
+constexpr int64_t kFileTableLimit = 64 * kMiB;
 constexpr char kTitleSuffix[] = "安装程序";
 
 }  // namespace
@@ -83,7 +89,14 @@ void UnpackSetupData(IWizardState& form) {
   for (int32_t i = 0; i < reader.Count(); ++i) {
     const std::string name = reader.Entries(i).Name;
     if (name != kNotesEntry && name != kSettingsEntry && name != kFileTableEntry) continue;
-    reader.ExtractToStream(i, &extracted);
+    const int64_t limit = name == kFileTableEntry ? kFileTableLimit : kTextEntryLimit;
+    TBoundedStream bounded(extracted, limit);
+    try {
+      reader.ExtractToStream(i, &bounded);
+    } catch (const ECapacityError&) {
+      throw Exception("Setup data too large in the package: \"" + name + "\" (more than " +
+                      std::to_string(limit / kMiB) + " MiB)");
+    }
     const std::string path = temp + name;
     WriteFileAtomic(path, extracted.View());
     // The controls are filled from the bytes just written, not from the file, which

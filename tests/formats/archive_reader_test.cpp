@@ -1,9 +1,13 @@
 #include "formats/archive_reader.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <cstring>
+#include <functional>
 #include <random>
 
+#include "allocation_budget.h"
 #include "archive_builder.h"
 #include "formats/archive_writer.h"
 #include "platform/errors.h"
@@ -369,6 +373,173 @@ TEST(ArchiveReaderTest, TableEndingInsideTheNumbersReadsThemAsZero) {
   EXPECT_EQ(e.Name, "a");
   EXPECT_EQ(e.CompressedSize, 0);
   EXPECT_EQ(e.Position, 5 + 40 + reader.Header().TOCLength);
+}
+
+// --- hostile tables of contents ------------------------------------------------------
+
+// An archive whose table is prefix, then unit repeat times, then suffix, with the right
+// digest, followed by dataArea. The table is deflated piece by piece, so that a test can
+// describe a table of hundreds of megabytes without ever holding it.
+std::string RepeatedTableArchive(const std::string& prefix, const std::string& unit, int64_t repeat,
+                                 const std::string& suffix, const std::string& dataArea) {
+  z_stream z{};
+  EXPECT_EQ(deflateInit(&z, 9), Z_OK);
+  TMd5 md5;
+  std::string packed;
+  std::vector<char> out(1 << 16);
+  const auto feed = [&](const std::string& bytes, int flush) {
+    md5.Update(bytes.data(), bytes.size());
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    z.avail_in = static_cast<uInt>(bytes.size());
+    int result = Z_OK;
+    do {
+      z.next_out = reinterpret_cast<Bytef*>(out.data());
+      z.avail_out = static_cast<uInt>(out.size());
+      result = deflate(&z, flush);
+      packed.append(out.data(), out.size() - z.avail_out);
+    } while (z.avail_out == 0 || (flush == Z_FINISH && result != Z_STREAM_END));
+  };
+  feed(prefix, Z_NO_FLUSH);
+  // About a megabyte of units at a time.
+  const int64_t perChunk = std::max<int64_t>(1, (1 << 20) / static_cast<int64_t>(std::max<size_t>(unit.size(), 1)));
+  std::string chunk;
+  for (int64_t i = 0; i < perChunk; ++i) chunk += unit;
+  for (int64_t left = repeat; left > 0; left -= perChunk) {
+    if (left < perChunk) chunk.resize(static_cast<size_t>(left) * unit.size());
+    feed(chunk, Z_NO_FLUSH);
+  }
+  feed(suffix, Z_FINISH);
+  deflateEnd(&z);
+  const TDigest digest = md5.Final();
+  TArchiveHeader header;
+  std::memcpy(header.Signature, "ZAR", 4);
+  header.TOCLength = static_cast<int64_t>(packed.size());
+  header.TOCDigest = digest;
+  uint8_t raw[kHeaderSize];
+  EncodeHeader(header, raw);
+  return std::string(reinterpret_cast<const char*>(raw), sizeof raw) + packed + dataArea;
+}
+
+// One table entry with empty name and path and all numbers zero: 34 zero bytes.
+const std::string kEmptyEntry(34, '\0');
+
+std::string LongEntry(size_t nameLength, size_t pathLength) {
+  return std::string(nameLength, 'n') + '\0' + std::string(pathLength, 'p') + '\0' + std::string(32, '\0');
+}
+
+const std::string kBadTable = "ZLibError(1) corrupted table of contents";
+
+// Memory the reader may spend on an archive of the given size: a small multiple of it.
+int64_t ReaderBudget(size_t archiveSize) { return 32 * static_cast<int64_t>(archiveSize) + (2 << 20); }
+
+struct TBombCase {
+  const char* label;
+  std::function<std::string()> make;
+};
+
+class TableBombTest : public ::testing::TestWithParam<TBombCase> {};
+
+TEST_P(TableBombTest, IsRefusedWithinASmallMultipleOfItsSize) {
+  TMemoryStream in(GetParam().make());
+  testing::TAllocationBudget budget(ReaderBudget(in.Bytes().size()));
+  EXPECT_THROW_MSG(TArchiveReader reader(&in), Exception, kBadTable);
+  EXPECT_LE(budget.Peak(), ReaderBudget(in.Bytes().size()));
+}
+
+const TBombCase kBombCases[] = {
+    // 64 MiB of empty entries from 65 KB and no data area at all.
+    {"empty_entries_without_data", [] { return RepeatedTableArchive("", kEmptyEntry, 2'000'000, "", ""); }},
+    // 800 bytes of data hold at most 100 entries; the table describes a million.
+    {"more_entries_than_the_data_holds",
+     [] { return RepeatedTableArchive("", kEmptyEntry, 1'000'000, "", std::string(800, '\0')); }},
+    // A name that never ends: 64 MiB without a zero byte.
+    {"endless_name", [] { return RepeatedTableArchive("", std::string(1024, 'a'), 65'536, "", std::string(8, 0)); }},
+    // Names and paths within their own limit on entries that the data area could hold:
+    // 40 MB of table from an archive of 80 KB.
+    {"long_names_on_every_entry",
+     [] { return RepeatedTableArchive("", LongEntry(4096, 4096), 5'000, "", std::string(5'000 * 8, '\0')); }},
+    // One real-looking entry, then the bomb: refused at the second entry.
+    {"bomb_after_a_good_entry",
+     [] { return RepeatedTableArchive(LongEntry(3, 3), kEmptyEntry, 2'000'000, "", std::string(8, 0)); }},
+};
+INSTANTIATE_TEST_SUITE_P(Tables, TableBombTest, ::testing::ValuesIn(kBombCases),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST(TableBoundsTest, EmptyEntriesFillTheDataAreaExactly) {
+  // The writer stores each empty entry as the shortest zlib stream, 8 bytes.
+  TArchiveWriter writer;
+  for (int i = 0; i < 100; ++i) writer.Add("e" + std::to_string(i), "", "");
+  const std::string bytes = writer.Bytes();
+  TMemoryStream in(bytes);
+  TArchiveReader reader(&in);
+  ASSERT_EQ(reader.Count(), 100);
+  EXPECT_EQ(Extract(reader, 99), "");
+  // One byte less of data area, and the hundredth entry cannot be real.
+  TMemoryStream cut(bytes.substr(0, bytes.size() - 1));
+  EXPECT_THROW_MSG(TArchiveReader reader(&cut), Exception, kBadTable);
+}
+
+struct TNameLengthCase {
+  const char* label;
+  size_t nameLength;
+  size_t pathLength;
+  bool accepted;
+};
+
+class NameLengthTest : public ::testing::TestWithParam<TNameLengthCase> {};
+
+TEST_P(NameLengthTest, NamesAndPathsUpTo4096Bytes) {
+  const TNameLengthCase& c = GetParam();
+  TArchiveWriter writer;
+  writer.Add(std::string(c.nameLength, 'n'), std::string(c.pathLength, 'p'), "content");
+  TMemoryStream in(writer.Bytes());
+  if (!c.accepted) {
+    EXPECT_THROW_MSG(TArchiveReader reader(&in), Exception, kBadTable);
+    return;
+  }
+  TArchiveReader reader(&in);
+  ASSERT_EQ(reader.Count(), 1);
+  EXPECT_EQ(reader.Entries(0).Name.size(), c.nameLength);
+  EXPECT_EQ(reader.Entries(0).Path.size(), c.pathLength);
+  EXPECT_EQ(Extract(reader, 0), "content");
+}
+
+const TNameLengthCase kNameLengthCases[] = {
+    {"both_4096", 4096, 4096, true},
+    {"name_4097", 4097, 0, false},
+    {"path_4097", 0, 4097, false},
+};
+INSTANTIATE_TEST_SUITE_P(Lengths, NameLengthTest, ::testing::ValuesIn(kNameLengthCases),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST(TableBoundsTest, RealTableWithLongPathsPasses) {
+  // A thousand small files below a folder with a 1000-byte path: a megabyte of table,
+  // which the whole-table bound must still admit.
+  const std::string folder = std::string(1000, 'd') + "/";
+  TArchiveWriter writer;
+  for (int i = 0; i < 1000; ++i) {
+    const std::string name = "f" + std::to_string(i);
+    writer.Add(name, folder + name, "file " + std::to_string(i));
+  }
+  TMemoryStream in(writer.Bytes());
+  TArchiveReader reader(&in);
+  ASSERT_EQ(reader.Count(), 1000);
+  EXPECT_EQ(Extract(reader, 999), "file 999");
+}
+
+TEST(TableBoundsTest, SuppressedRefusalKeepsTheEntriesBeforeTheBound) {
+  TMemoryStream in(RepeatedTableArchive("", kEmptyEntry, 1'000'000, "", std::string(800, '\0')));
+  TArchiveReader reader;
+  std::vector<std::pair<int32_t, std::string>> seen;
+  reader.OnArchiveError = [&seen](TArchiveReader&, int32_t& code, const std::string& text) {
+    seen.emplace_back(code, text);
+    code = 0;
+  };
+  testing::TAllocationBudget budget(ReaderBudget(in.Bytes().size()));
+  reader.SetInStream(&in);
+  EXPECT_EQ(reader.Count(), 100);
+  const std::vector<std::pair<int32_t, std::string>> expected{{1, "corrupted table of contents"}};
+  EXPECT_EQ(seen, expected) << "reported once, with no digest check after it";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "allocation_budget.h"
 #include "platform/errors.h"
 #include "platform/atomic_file.h"
 #include "platform/file_system.h"
@@ -174,6 +175,42 @@ TEST(LoadGridTest, AbsurdSizesAreRefusedAndTheGridStaysAsItWas) {
   EXPECT_NO_THROW(LoadGridFromBytes(grid, "4096,4096,0,0"));  // exactly at the cell limit
   EXPECT_EQ(grid.ColCount(), 4096);
 }
+
+// Headers that claim millions of cells for a file of a few lines.
+struct THugeHeaderCase {
+  const char* label;
+  std::string file;
+  const char* shape;
+};
+
+// What the writer writes for a grid of rows rows: a height line for every one of them.
+std::string HeightLines(int32_t rows, int32_t height) {
+  std::string lines;
+  for (int32_t r = 0; r < rows; ++r) lines += "rw " + std::to_string(r) + "," + std::to_string(height) + "\r\n";
+  return lines;
+}
+
+class HugeHeaderTest : public ::testing::TestWithParam<THugeHeaderCase> {};
+
+TEST_P(HugeHeaderTest, CostsWhatTheFileFills) {
+  TStringGrid grid = MarkedGrid();
+  {
+    testing::TAllocationBudget budget(64 << 10);
+    LoadGridFromBytes(grid, GetParam().file, "big.tcb");
+  }
+  EXPECT_EQ(Shape(grid), GetParam().shape);
+  EXPECT_EQ(grid.Cell(1, 1), "x");
+  EXPECT_EQ(grid.Cell(0, 0), "") << "the old cells were cleared";
+}
+
+const THugeHeaderCase kHugeHeaderCases[] = {
+    {"square_at_the_cell_limit", "4096,4096,1,1\r\n1,1,x\r\ncw 4095,3\r\nrw 4095,3\r\n", "4096,4096,1,1"},
+    {"a_million_rows", "16,1000000,1,1\r\n1,1,x\r\nrw 999999,5\r\n", "16,1000000,1,1"},
+    {"a_million_columns", "1000000,16,1,1\r\n1,1,x\r\ncw 999999,5\r\n", "1000000,16,1,1"},
+    {"default_height_for_every_row", "2,100000,0,0\r\n1,1,x\r\n" + HeightLines(100000, 20), "2,100000,0,0"},
+};
+INSTANTIATE_TEST_SUITE_P(Headers, HugeHeaderTest, ::testing::ValuesIn(kHugeHeaderCases),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST(SaveGridTest, WritesExactlySixLinesForTheSmallGrid) {
   TStringGrid grid(2, 2, 1, 1);

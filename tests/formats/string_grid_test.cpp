@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
+#include "allocation_budget.h"
 #include "platform/errors.h"
 
 namespace zar {
@@ -75,6 +78,63 @@ TEST(StringGridTest, ColumnAndClearCells) {
   EXPECT_EQ(grid.ColWidth(0), 10);
   EXPECT_EQ(grid.FixedRows(), 1);
   EXPECT_EQ(changes, 1);
+}
+
+TEST(StringGridTest, ShrinkingForgetsWhatLayBeyond) {
+  TStringGrid grid(4, 4, 0, 0);
+  grid.SetCell(3, 0, "right");
+  grid.SetCell(0, 3, "below");
+  grid.SetCell(3, 3, "corner");
+  grid.SetColWidth(3, 7);
+  grid.SetRowHeight(3, 9);
+  grid.SetColCount(3);
+  grid.SetRowCount(3);
+  grid.SetColCount(4);
+  grid.SetRowCount(4);
+  EXPECT_EQ(grid.Cell(3, 0), "");
+  EXPECT_EQ(grid.Cell(0, 3), "");
+  EXPECT_EQ(grid.Cell(3, 3), "");
+  EXPECT_EQ(grid.ColWidth(3), TStringGrid::kDefaultColWidth);
+  EXPECT_EQ(grid.RowHeight(3), TStringGrid::kDefaultRowHeight);
+}
+
+TEST(StringGridTest, VisitsTheFilledCellsRowByRow) {
+  TStringGrid grid(3, 3, 0, 0);
+  grid.SetCell(2, 0, "c");
+  grid.SetCell(0, 1, "d");
+  grid.SetCell(1, 0, "b");
+  grid.SetCell(2, 2, "f");
+  grid.SetCell(1, 1, "emptied");
+  grid.SetCell(1, 1, "");
+  std::vector<std::tuple<int32_t, int32_t, std::string>> seen;
+  grid.ForEachCell([&seen](int32_t c, int32_t r, const std::string& text) { seen.emplace_back(c, r, text); });
+  const std::vector<std::tuple<int32_t, int32_t, std::string>> expected{
+      {1, 0, "b"}, {2, 0, "c"}, {0, 1, "d"}, {2, 2, "f"}};
+  EXPECT_EQ(seen, expected);
+}
+
+TEST(StringGridTest, OnlySizesOtherThanTheDefaultAreListed) {
+  TStringGrid grid(3, 1000000, 0, 0);
+  grid.SetColWidth(2, 99);
+  grid.SetColWidth(1, 5);
+  grid.SetColWidth(1, TStringGrid::kDefaultColWidth);
+  grid.SetRowHeight(999999, 0);
+  EXPECT_EQ(grid.NonDefaultColWidths(), (std::map<int32_t, int32_t>{{2, 99}}));
+  EXPECT_EQ(grid.NonDefaultRowHeights(), (std::map<int32_t, int32_t>{{999999, 0}}));
+  EXPECT_EQ(grid.RowHeight(999999), 0);
+}
+
+TEST(StringGridTest, CostsWhatItHoldsNotWhatItsCountsClaim) {
+  testing::TAllocationBudget budget(64 << 10);
+  TStringGrid grid(1000000, 16, 1, 1);
+  grid.SetRowCount(1000000);
+  grid.SetCell(999999, 999999, "far corner");
+  grid.SetColWidth(999999, 1);
+  grid.ClearCells();
+  grid.SetCell(5, 5, "x");
+  EXPECT_EQ(grid.Cell(5, 5), "x");
+  EXPECT_EQ(grid.Cell(999999, 999999), "");
+  EXPECT_EQ(grid.ColWidth(999999), 1);
 }
 
 }  // namespace

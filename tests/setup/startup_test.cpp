@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "allocation_budget.h"
 #include "formats/archive_writer.h"
 #include "platform/errors.h"
 #include "platform/atomic_file.h"
@@ -207,6 +208,93 @@ TEST_F(StartupTest, NotAnArchiveRaisesTheArchiveError) {
   WriteFileAtomic(env_.Archive(), std::string(64, 'x'));
   EXPECT_THROW_MSG(RunStartup(form_), Exception, "ZLibError(2) corrupt file or not a correct file type");
 }
+
+// --- hostile setup data ----------------------------------------------------------------
+
+constexpr int64_t kMiB = int64_t{1} << 20;
+
+struct TOversizedCase {
+  const char* label;
+  const char* name;
+  int64_t size;  // bytes of line breaks
+  const char* message;
+  int64_t limit;  // what the entry may take while it is refused
+};
+
+class OversizedSetupDataTest : public StartupTest, public ::testing::WithParamInterface<TOversizedCase> {};
+
+TEST_P(OversizedSetupDataTest, StopsStartUpNamingTheEntry) {
+  const TOversizedCase& c = GetParam();
+  TArchiveWriter writer;
+  writer.Add(c.name, "", std::string(static_cast<size_t>(c.size), '\n'));
+  writer.Add("read3.txt", "", "项目名称=X\r\n");
+  env_.SaveArchive(writer);
+  {
+    // The extraction buffer may grow to the limit, and twice more while it reallocates.
+    testing::TAllocationBudget budget(3 * c.limit + 2 * kMiB);
+    EXPECT_THROW_MSG(RunStartup(form_), Exception, c.message);
+  }
+  EXPECT_FALSE(FileExists(TempFile(c.name)));
+  EXPECT_EQ(form_.Caption(), "Frmsetup") << "nothing after the refused entry is loaded";
+  EXPECT_FALSE(form_.rbtn1().Visible()) << "start-up went no further";
+  EXPECT_FALSE(form_.Terminated());
+}
+
+const TOversizedCase kOversizedCases[] = {
+    // 64 MiB of line breaks would be 64 million lines.
+    {"notes_of_line_breaks", "read1.txt", 64 * kMiB,
+     "Setup data too large in the package: \"read1.txt\" (more than 4 MiB)", 4 * kMiB},
+    {"settings_one_byte_over", "read3.txt", 4 * kMiB + 1,
+     "Setup data too large in the package: \"read3.txt\" (more than 4 MiB)", 4 * kMiB},
+    {"file_table_one_byte_over", "filelist.tcb", 64 * kMiB + 1,
+     "Setup data too large in the package: \"filelist.tcb\" (more than 64 MiB)", 64 * kMiB},
+};
+
+INSTANTIATE_TEST_SUITE_P(Entries, OversizedSetupDataTest, ::testing::ValuesIn(kOversizedCases),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(StartupTest, TextsOfExactlyTheLimitLoad) {
+  std::string text;
+  while (text.size() < static_cast<size_t>(4 * kMiB)) text += "abcdefghijklmn\r\n";
+  ASSERT_EQ(text.size(), static_cast<size_t>(4 * kMiB));
+  TArchiveWriter writer;
+  writer.Add("read1.txt", "", text);
+  writer.Add("read3.txt", "", text);
+  env_.SaveArchive(writer);
+  RunStartup(form_);
+  EXPECT_EQ(form_.Memo2().Count(), 4 * kMiB / 16);
+  EXPECT_EQ(form_.Memo4().Count(), 4 * kMiB / 16);
+}
+
+struct THugeTableCase {
+  const char* label;
+  const char* table;
+  int32_t cols, rows;  // after start-up, with the two added columns
+};
+
+class HugeFileTableTest : public StartupTest, public ::testing::WithParamInterface<THugeTableCase> {};
+
+TEST_P(HugeFileTableTest, CostsWhatTheFileFills) {
+  TArchiveWriter writer;
+  writer.Add("filelist.tcb", "", GetParam().table);
+  env_.SaveArchive(writer);
+  {
+    testing::TAllocationBudget budget(kMiB);
+    RunStartup(form_);
+  }
+  EXPECT_EQ(form_.SGrid1().ColCount(), GetParam().cols);
+  EXPECT_EQ(form_.SGrid1().RowCount(), GetParam().rows);
+  EXPECT_TRUE(form_.rbtn2().Visible());
+  EXPECT_FALSE(form_.rbtn1().Visible());
+}
+
+const THugeTableCase kHugeTableCases[] = {
+    {"square_at_the_cell_limit", "4096,4096,1,1\r\n1,1,客户端\r\n", 4098, 4096},
+    {"a_million_rows", "4,1000000,1,1\r\n1,999999,客户端\r\n", 6, 1000000},
+};
+
+INSTANTIATE_TEST_SUITE_P(Tables, HugeFileTableTest, ::testing::ValuesIn(kHugeTableCases),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 // --- install types ---------------------------------------------------------------------
 
