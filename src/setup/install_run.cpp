@@ -1,5 +1,6 @@
 #include "setup/install_run.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -256,10 +257,21 @@ bool InstallFiles(IWizardState& form, IDesktop& desktop, const std::string& inst
   extract.Jobs = options.Jobs;
   extract.MarkPrograms = true;
   extract.StopRequested = [&form] { return form.StopRequested(); };
+  int64_t total = 0;
+  for (const TExtractJob& job : jobs) total += std::max<int64_t>(reader.Entries(job.Index).CompressedSize, 0);
+  int64_t done = 0;
+  const auto entryBytes = [&](size_t k) { return std::max<int64_t>(reader.Entries(jobs[k].Index).CompressedSize, 0); };
   extract.OnPlaced = [&](size_t k) {
     if (!jobs[k].Destination.empty()) form.Memo3().Add(jobs[k].Destination + kLogWritten);
     AdvanceProgress(form.pbar());
+    done += entryBytes(k);
+    if (options.OnBytes) options.OnBytes(done, total, reader.Entries(jobs[k].Index).Name);
   };
+  if (options.OnBytes) {
+    extract.OnProgress = [&](size_t k, int64_t consumed) {
+      options.OnBytes(done + std::min(consumed, entryBytes(k)), total, reader.Entries(jobs[k].Index).Name);
+    };
+  }
   if (!ExtractEntries(reader, package, jobs, extract)) return false;
 
   // Step 7: the settings lines.

@@ -1,6 +1,8 @@
 #pragma once
 // The install run behind the "安装" button.
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "desktop/desktop.h"
@@ -15,6 +17,9 @@ inline constexpr char kInstallFailedCaption[] = "安装未完成";
 struct TInstallOptions {
   // Threads that unpack; 0: one per hardware thread; 1: entry by entry on the caller.
   int Jobs = 0;
+  // Told, on the calling thread, how many of the package's compressed bytes are unpacked
+  // (or passed over), of how many, and the entry at hand.
+  std::function<void(int64_t done, int64_t total, const std::string& current)> OnBytes;
 };
 
 // Runs the whole installation from the wizard state. Ends early with a message box for

@@ -4,14 +4,16 @@
 
 #include <ostream>
 
+#include "console_progress.h"
 #include "setup/memory_wizard_state.h"
 
 namespace zar {
 
 class TConsoleWizardState final : public TMemoryWizardState {
  public:
-  // out and err must outlive the state.
-  TConsoleWizardState(std::ostream& out, std::ostream& err);
+  // out and err (and progress, when given) must outlive the state. A progress line is
+  // taken away before each line of output takes its place.
+  TConsoleWizardState(std::ostream& out, std::ostream& err, TConsoleProgress* progress = nullptr);
   TConsoleWizardState(const TConsoleWizardState&) = delete;
   TConsoleWizardState& operator=(const TConsoleWizardState&) = delete;
 };

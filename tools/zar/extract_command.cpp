@@ -5,6 +5,7 @@
 #include <iostream>
 #include <system_error>
 
+#include "console_progress.h"
 #include "formats/archive_extractor.h"
 #include "formats/archive_reader.h"
 #include "formats/file_read_stream.h"
@@ -132,9 +133,23 @@ int RunExtractCommand(const std::vector<std::string>& args) {
     MakeFolder(target.parent_path());
     jobs.push_back({i, target.string()});
   }
+  int64_t total = 0;
+  for (const TExtractJob& job : jobs) total += std::max<int64_t>(reader.Entries(job.Index).CompressedSize, 0);
+  int64_t done = 0;
+  const auto entryBytes = [&](size_t k) { return std::max<int64_t>(reader.Entries(jobs[k].Index).CompressedSize, 0); };
+  TConsoleProgress progress(std::cerr, TConsoleProgress::StderrIsTerminal());
   TExtractOptions extract;
   extract.Jobs = options.Jobs;
-  extract.OnPlaced = [&](size_t k) { std::cout << PrintableText(reader.Entries(jobs[k].Index).Name) << '\n'; };
+  extract.OnPlaced = [&](size_t k) {
+    const std::string name = reader.Entries(jobs[k].Index).Name;
+    progress.Clear();
+    std::cout << PrintableText(name) << '\n';
+    done += entryBytes(k);
+    progress.Update(done, total, name);
+  };
+  extract.OnProgress = [&](size_t k, int64_t consumed) {
+    progress.Update(done + std::min(consumed, entryBytes(k)), total, reader.Entries(jobs[k].Index).Name);
+  };
   ExtractEntries(reader, file, jobs, extract);
   return 0;
 }

@@ -79,7 +79,8 @@ void TickTypes(IWizardState& form, const std::vector<const TInstallType*>& types
 
 int RunInstallCommand(const std::vector<std::string>& args) {
   const TInstallCommandOptions options = ParseOptions(args);
-  TConsoleWizardState form(std::cout, std::cerr);
+  TConsoleProgress progress(std::cerr, TConsoleProgress::StderrIsTerminal());
+  TConsoleWizardState form(std::cout, std::cerr, &progress);
   RunStartup(form);
   if (form.Terminated()) return 1;
   if (options.Dir) {
@@ -92,7 +93,13 @@ int RunInstallCommand(const std::vector<std::string>& args) {
   TickTypes(form, options.Types);
 
   const std::unique_ptr<IDesktop> desktop = MakePlatformDesktop();
-  RunInstall(form, *desktop, TInstallOptions{.Jobs = options.Jobs});
+  TInstallOptions install;
+  install.Jobs = options.Jobs;
+  install.OnBytes = [&progress](int64_t done, int64_t total, const std::string& current) {
+    progress.Update(done, total, current);
+  };
+  RunInstall(form, *desktop, install);
+  progress.Clear();
   return form.Messages().empty() ? 0 : 1;
 }
 
