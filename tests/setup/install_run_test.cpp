@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "fake_desktop.h"
+#include "formats/archive_reader.h"
 #include "formats/archive_writer.h"
+#include "formats/memory_stream.h"
 #include "platform/errors.h"
 #include "platform/atomic_file.h"
 #include "platform/file_system.h"
@@ -671,6 +673,60 @@ TEST_F(InstallRunTest, DestinationColumnFromThePackageIsRefusedEvenInside) {
   EXPECT_THROW_MSG(Run(), Exception, "Unsafe path in the package: \"" + In("kept-name.exe") + "\"");
   EXPECT_FALSE(FileExists(In("kept-name.exe")));
   EXPECT_FALSE(FileExists(In("install.txt")));
+}
+
+// The threads that unpack change nothing anyone can see: the log, the progress, the files
+// and the desktop calls are those of an entry-by-entry run, also when a damaged entry
+// stops the run halfway.
+TEST_F(InstallRunTest, ParallelRunsLogAndLeaveWhatAnEntryByEntryRunDoes) {
+  TFiles files;
+  std::vector<TTableRow> rows = kDemoRows;
+  for (int i = 0; i < 40; ++i) {
+    files.push_back({"f" + std::to_string(i) + ".txt", std::string(5000 * (i % 4) + 1, static_cast<char>('a' + i % 26))});
+    if (i % 3 == 0) rows.push_back({i % 2 ? "客户端" : "公共组", "f" + std::to_string(i) + ".txt", "doc"});
+  }
+  files.insert(files.end(), kDemoFiles.begin(), kDemoFiles.end());
+  for (const bool damaged : {false, true}) {
+    std::vector<std::string> logs[2];
+    std::vector<std::string> trees[2];
+    int32_t positions[2] = {};
+    for (const int jobs : {1, 4}) {
+      const int k = jobs == 1 ? 0 : 1;
+      TSetupEnvironment env;
+      TMemoryWizardState form;
+      TRecordingDesktop desktop;
+      TArchiveWriter writer = Package(rows, kDemoSettings, files);
+      std::string bytes = writer.Bytes();
+      if (damaged) {
+        // The middle of the 22nd file's stream: its digest no longer matches.
+        TMemoryStream in(bytes);
+        const TTOCEntry entry = TArchiveReader(&in).Entries(3 + 21);
+        bytes[static_cast<size_t>(entry.Position + entry.CompressedSize / 2)] ^= 0x5A;
+      }
+      WriteFileAtomic(env.Archive(), bytes);
+      RunStartup(form);
+      const std::string dir = env / "inst";
+      form.SetEdit1Text(dir);
+      form.rbtn1().SetChecked(true);
+      form.rbtn2().SetChecked(true);
+      try {
+        RunInstall(form, desktop, TInstallOptions{.Jobs = jobs});
+        EXPECT_FALSE(damaged);
+      } catch (const EArchiveError& e) {
+        EXPECT_TRUE(damaged);
+        EXPECT_EQ(e.Code(), kErrorBadDigest);
+      }
+      for (std::string line : form.Memo3Lines().Text().Lines) {
+        if (const size_t at = line.find(dir); at != std::string::npos) line.replace(at, dir.size(), "<dir>");
+        logs[k].push_back(line);
+      }
+      trees[k] = testing::FilesUnder(dir);
+      positions[k] = form.pbar().Position();
+    }
+    EXPECT_EQ(logs[1], logs[0]) << (damaged ? "damaged" : "whole");
+    EXPECT_EQ(trees[1], trees[0]) << (damaged ? "damaged" : "whole");
+    EXPECT_EQ(positions[1], positions[0]);
+  }
 }
 
 }  // namespace

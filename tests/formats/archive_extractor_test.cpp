@@ -1,0 +1,149 @@
+#include "formats/archive_extractor.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "archive_builder.h"
+#include "formats/archive_writer.h"
+#include "formats/file_read_stream.h"
+#include "platform/atomic_file.h"
+#include "platform/errors.h"
+#include "platform/file_system.h"
+#include "test_support.h"
+
+namespace zar {
+namespace {
+
+namespace fs = std::filesystem;
+
+// What a folder holds: every entry's relative path, with the bytes and mode of files.
+std::map<std::string, std::string> Snapshot(const fs::path& folder) {
+  std::map<std::string, std::string> items;
+  for (const auto& item : fs::recursive_directory_iterator(folder)) {
+    const std::string name = item.path().lexically_relative(folder).generic_string();
+    if (item.is_regular_file()) {
+      struct stat info {};
+      ::stat(item.path().c_str(), &info);
+      items[name] = std::to_string(info.st_mode & 0777) + ":" + ReadFileBytes(item.path());
+    } else {
+      items[name] = "folder";
+    }
+  }
+  return items;
+}
+
+// Sizes that cross the inflaters' buffers, programs and text, and one entry passed over.
+std::string ContentOf(int i) {
+  if (i % 7 == 3) return "#!/bin/sh\necho " + std::to_string(i) + "\n";
+  if (i % 11 == 5) return std::string("\x7F" "ELF", 4) + std::string(300000 + i, static_cast<char>(i));
+  std::string text;
+  for (int k = 0; text.size() < static_cast<size_t>(1000 * (i % 5) + 1); ++k) text += std::to_string(i * k) + " ";
+  return text;
+}
+
+class ArchiveExtractorTest : public ::testing::Test {
+ protected:
+  // count entries; damaged: the index whose stored digest is wrong, or -1.
+  void Build(int count, int damaged = -1) {
+    std::vector<testing::TRawEntry> entries;
+    std::string data;
+    for (int i = 0; i < count; ++i) {
+      const std::string content = ContentOf(i);
+      const std::string packed = ZlibCompress(content);
+      testing::TRawEntry entry = testing::EntryFor("e" + std::to_string(i), content, packed,
+                                                   static_cast<int64_t>(data.size()));
+      if (i == damaged) entry.Digest[0] ^= 1;
+      entries.push_back(entry);
+      data += packed;
+    }
+    WriteFileAtomic(dir_ / "pkg.dat", testing::BuildRawArchive(testing::EncodeTable(entries), data));
+  }
+
+  // Extracts into folder with the given threads; returns the order of placements and
+  // the error, if any.
+  std::pair<std::vector<size_t>, std::string> Run(const std::string& folder, int jobs,
+                                                  std::function<bool()> stop = {}) {
+    fs::create_directories(dir_.Path() / folder);
+    const TReadOnlyFile file(dir_ / "pkg.dat");
+    TFileReadStream in(file);
+    TArchiveReader reader(&in);
+    std::vector<TExtractJob> work;
+    for (int32_t i = 0; i < reader.Count(); ++i) {
+      // Every fifth entry is passed over, as a group that is not installed.
+      work.push_back({i, i % 5 == 4 ? std::string() : (dir_.Path() / folder / reader.Entries(i).Name).string()});
+    }
+    std::vector<size_t> placed;
+    TExtractOptions options;
+    options.Jobs = jobs;
+    options.MarkPrograms = true;
+    options.OnPlaced = [&](size_t k) { placed.push_back(k); };
+    options.StopRequested = std::move(stop);
+    try {
+      ExtractEntries(reader, file, work, options);
+    } catch (const Exception& e) {
+      return {placed, e.what()};
+    }
+    return {placed, ""};
+  }
+
+  testing::TTempDir dir_;
+};
+
+TEST_F(ArchiveExtractorTest, ParallelRunsLeaveWhatTheSequentialRunLeaves) {
+  Build(60);
+  const auto [sequentialOrder, sequentialError] = Run("one", 1);
+  ASSERT_EQ(sequentialError, "");
+  ASSERT_EQ(sequentialOrder.size(), 60u);
+  for (const int jobs : {2, 4, 9}) {
+    const std::string folder = "jobs" + std::to_string(jobs);
+    const auto [order, error] = Run(folder, jobs);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(order, sequentialOrder) << "placed out of entry order with " << jobs << " threads";
+    EXPECT_EQ(Snapshot(dir_.Path() / folder), Snapshot(dir_.Path() / "one")) << jobs << " threads";
+  }
+  const auto modeOf = [&](const std::string& name) { return std::stoi(Snapshot(dir_.Path() / "one").at(name)); };
+  EXPECT_NE(modeOf("e3") & 0100, 0) << "a script is executable";
+  EXPECT_NE(modeOf("e5") & 0100, 0) << "an ELF file is executable";
+  EXPECT_EQ(modeOf("e1") & 0111, 0) << "text is not";
+}
+
+TEST_F(ArchiveExtractorTest, ADamagedEntryStopsEveryRunAtTheSamePlaceWithNoTemporaryFileLeft) {
+  Build(40, 23);
+  const auto [sequentialOrder, sequentialError] = Run("one", 1);
+  EXPECT_EQ(sequentialError.substr(0, 13), "ZLibError(3) ");
+  EXPECT_EQ(sequentialOrder.size(), 23u);
+  for (const int jobs : {2, 8}) {
+    const std::string folder = "jobs" + std::to_string(jobs);
+    const auto [order, error] = Run(folder, jobs);
+    EXPECT_EQ(error, sequentialError);
+    EXPECT_EQ(order, sequentialOrder);
+    // Work already done on later entries is thrown away with its temporary files.
+    EXPECT_EQ(Snapshot(dir_.Path() / folder), Snapshot(dir_.Path() / "one")) << jobs << " threads";
+  }
+}
+
+TEST_F(ArchiveExtractorTest, AStopLeavesOnlyWholeFilesPlacedBeforeIt) {
+  Build(50);
+  for (const int jobs : {1, 4}) {
+    const std::string folder = "stop" + std::to_string(jobs);
+    int asked = 0;
+    const auto [order, error] = Run(folder, jobs, [&] { return ++asked > 17; });
+    EXPECT_EQ(error, "");
+    ASSERT_EQ(order.size(), 17u);
+    const std::map<std::string, std::string> left = Snapshot(dir_.Path() / folder);
+    for (const auto& [name, item] : left) {
+      ASSERT_EQ(name[0], 'e') << "a temporary file was left: " << name;
+      const int i = std::stoi(name.substr(1));
+      EXPECT_LT(i, 17);
+      EXPECT_EQ(item.substr(item.find(':') + 1), ContentOf(i));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zar
