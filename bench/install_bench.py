@@ -6,7 +6,8 @@ commands alternately for several rounds into fresh folders and prints the median
 the ratios against bsdtar, and the peak anonymous memory (RssAnon) of each run. Pages of
 the package are page cache and do not count as anonymous memory.
 
-    bench/install_bench.py --zar build/release/tools/zar/zar [--rounds 3] [--work DIR] [--big]
+    bench/install_bench.py --zar build/bench/tools/zar/zar [--limit build/bench/bench/zar_limit]
+                           [--rounds 3] [--work DIR] [--big] [--only tree|small|big]
 
 Corpora: "tree", about 200 MB of text, program-like and already-compressed files in nested
 folders; "small", 20,000 files of 1-8 KB in 500 folders; with --big, "big", one 2 GB entry,
@@ -67,7 +68,7 @@ def make_tree(root, rng):
     files = []
     folders = [""] + ["lib", "bin", "share/doc", "share/data", "plugins/a", "plugins/b", "res/img", "res/snd"]
     folders += [f"modules/m{i:02d}/sub{j}" for i in range(12) for j in range(3)]
-    sizes = [35 << 20, 18 << 20, 12 << 20] + [rng.randint(2 << 20, 8 << 20) for _ in range(10)]
+    sizes = [35 << 20, 18 << 20, 12 << 20] + [rng.randint(4 << 20, 10 << 20) for _ in range(10)]
     while sum(sizes) < 200 << 20 and len(sizes) < 1492:
         sizes.append(int(rng.paretovariate(1.2) * 8000) % (3 << 20) + 200)
     sizes = sizes[:1492]
@@ -175,7 +176,7 @@ def run_measured(cmd, cwd):
     return elapsed, peak
 
 
-def bench_corpus(name, zar, root, files, rounds, jobs_list):
+def bench_corpus(name, zar, root, files, rounds, jobs_list, limit=None):
     pkg, zipfile = build_package(zar, root, files)
     size = sum(os.path.getsize(os.path.join(root, "files", f, n)) for f, n in files)
     out = os.path.join(root, "out")
@@ -188,6 +189,8 @@ def bench_corpus(name, zar, root, files, rounds, jobs_list):
             [zar, "extract", os.path.join(pkg, "myzib.dat"), "-C", d] + ([] if j == 0 else ["--jobs", str(j)]), root))(jobs)
         cases["zar install" + suffix] = (lambda j: lambda d: (
             [zar, "install", "--dir", d, "--type", "single"] + ([] if j == 0 else ["--jobs", str(j)]), pkg))(jobs)
+    if limit:
+        cases["limit (1 thread)"] = lambda d: ([limit, os.path.join(pkg, "myzib.dat"), d], root)
     times = {k: [] for k in cases}
     peaks = {k: 0 for k in cases}
     for _ in range(rounds):
@@ -218,6 +221,7 @@ def main():
     parser.add_argument("--work", default="/tmp/zar-bench")
     parser.add_argument("--big", action="store_true", help="also the 2 GB single entry")
     parser.add_argument("--only", choices=["tree", "small", "big"])
+    parser.add_argument("--limit", help="zar_limit, to compare the --jobs 1 runs with the single-thread limit")
     args = parser.parse_args()
     zar = os.path.abspath(args.zar)
     for tool in ("bsdtar", "zip"):
@@ -236,7 +240,7 @@ def main():
             files = maker(root, random.Random(20261215))
             with open(marker, "w") as f:
                 f.write("\n".join(f"{a}\t{b}" for a, b in files) + "\n")
-        bench_corpus(name, zar, root, files, args.rounds, [0, 1])
+        bench_corpus(name, zar, root, files, args.rounds, [0, 1], os.path.abspath(args.limit) if args.limit else None)
 
 
 if __name__ == "__main__":
