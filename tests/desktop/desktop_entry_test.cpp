@@ -8,7 +8,7 @@
 #include "entry_check.h"
 #include "formats/errors.h"
 #include "formats/file_io.h"
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace zar {
 namespace {

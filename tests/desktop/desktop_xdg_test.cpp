@@ -12,8 +12,9 @@
 #include "entry_check.h"
 #include "formats/file_io.h"
 #include "formats/text_lines.h"
-#include "scoped_env.h"
-#include "test_support.h"
+#include "support/scoped_env.h"
+#include "support/test_support.h"
+#include "support/wait_for.h"
 
 namespace zar {
 namespace {

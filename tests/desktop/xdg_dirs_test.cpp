@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include "formats/file_io.h"
-#include "scoped_env.h"
-#include "test_support.h"
+#include "support/scoped_env.h"
+#include "support/test_support.h"
 
 namespace zar {
 namespace {

@@ -4,13 +4,13 @@
 
 #include <random>
 
-#include "archive_builder.h"
 #include "formats/archive_writer.h"
 #include "formats/errors.h"
 #include "formats/file_io.h"
 #include "formats/mapped_file_stream.h"
 #include "formats/memory_stream.h"
-#include "test_support.h"
+#include "support/archive_builder.h"
+#include "support/test_support.h"
 
 namespace zar {
 namespace {

@@ -6,7 +6,7 @@
 #include "formats/file_io.h"
 #include "formats/mapped_file_stream.h"
 #include "formats/memory_stream.h"
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace zar {
 namespace {

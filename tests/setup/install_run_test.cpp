@@ -8,42 +8,33 @@
 #include <utility>
 #include <vector>
 
-#include "fake_desktop.h"
 #include "formats/archive_writer.h"
 #include "formats/errors.h"
 #include "formats/file_io.h"
 #include "formats/grid_text.h"
 #include "setup/memory_wizard_state.h"
 #include "setup/startup.h"
-#include "setup_test_env.h"
+#include "support/recording_desktop.h"
+#include "support/test_environment.h"
+#include "support/test_package.h"
 
 namespace zar {
 namespace {
 
 using testing::FileTableText;
+using testing::Package;
 using testing::SettingsText;
 using testing::TAutostartCall;
 using testing::TRecordingDesktop;
-using testing::TSetupEnvironment;
+using testing::TTestEnvironment;
 using testing::TShortcutCall;
 using testing::TStartCall;
 using testing::TTableRow;
 
-using TFiles = std::vector<std::pair<std::string, std::string>>;
+using TFiles = testing::TPackageFiles;
 
 const char kWaitCaption[] = "程序安装过程中，请不要随意中断。";
 const char kDoneCaption[] = "程序己安装成功，请点击完成按纽";
-
-// A package: the three setup-data entries first, then the files in the given order.
-TArchiveWriter Package(const std::vector<TTableRow>& rows, const std::vector<std::string>& settings,
-                       const TFiles& files, int level = 9) {
-  TArchiveWriter writer(level);
-  writer.Add("read1.txt", "", "说明\r\n");
-  writer.Add("read3.txt", "", SettingsText(settings));
-  writer.Add("filelist.tcb", "", FileTableText(rows));
-  for (const auto& [name, content] : files) writer.Add(name, "", content);
-  return writer;
-}
 
 class InstallRunTest : public ::testing::Test {
  protected:
@@ -76,7 +67,7 @@ class InstallRunTest : public ::testing::Test {
     return lines;
   }
 
-  TSetupEnvironment env_;
+  TTestEnvironment env_;
   TMemoryWizardState form_;
   TRecordingDesktop desktop_;
   std::string dir_ = env_ / "inst/App";

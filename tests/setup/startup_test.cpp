@@ -10,14 +10,15 @@
 #include "formats/errors.h"
 #include "formats/file_io.h"
 #include "setup/memory_wizard_state.h"
-#include "setup_test_env.h"
+#include "support/test_environment.h"
+#include "support/test_package.h"
 
 namespace zar {
 namespace {
 
 using testing::FileTableText;
 using testing::SettingsText;
-using testing::TSetupEnvironment;
+using testing::TTestEnvironment;
 using testing::TTableRow;
 
 const std::vector<std::string> kInitialMemo4 = {"Memo4"};
@@ -27,7 +28,7 @@ class StartupTest : public ::testing::Test {
   std::string TempFile(const std::string& name) const { return JoinTemp(name); }
   std::string JoinTemp(const std::string& name) const { return env_.Temp() + "/" + name; }
 
-  TSetupEnvironment env_;
+  TTestEnvironment env_;
   TMemoryWizardState form_;
 };
 
@@ -312,7 +313,7 @@ struct TTempDirCase {
 class SetupTempDirTest : public ::testing::TestWithParam<TTempDirCase> {};
 
 TEST_P(SetupTempDirTest, EndsInTheSeparator) {
-  TSetupEnvironment env;
+  TTestEnvironment env;
   const char* value = GetParam().tmpdir;
   env.SetVar("TMPDIR", value ? std::optional<std::string>(value) : std::nullopt);
   EXPECT_EQ(GetSetupTempDir(), GetParam().expected);

@@ -10,7 +10,7 @@
 
 #include "formats/errors.h"
 #include "formats/file_io.h"
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace zar {
 namespace {

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "archive_builder.h"
 #include "formats/archive_writer.h"
+#include "support/archive_builder.h"
 #include "tools/zar_tool_fixture.h"
 
 namespace zar::testing {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "formats/file_io.h"
-#include "test_support.h"
-#include "tools/tool_process.h"
+#include "support/run_process.h"
+#include "support/test_support.h"
 
 namespace zar::testing {
 

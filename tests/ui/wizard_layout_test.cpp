@@ -20,11 +20,11 @@
 #include "qt_test_main.h"
 #include <memory>
 
-#include "fake_desktop.h"
 #include "scripted_prompts.h"
 #include "setup/startup.h"
+#include "support/recording_desktop.h"
+#include "support/test_environment.h"
 #include "ui/wizard_form.h"
-#include "ui_test_env.h"
 
 namespace zar::testing {
 
@@ -33,8 +33,7 @@ class TWizardLayoutTest : public QObject {
 
  private slots:
   void init() {
-    env_ = std::make_unique<TUiTestEnvironment>();
-    QVERIFY(env_->Valid());
+    env_ = std::make_unique<TTestEnvironment>();
     prompts_ = std::make_unique<TScriptedPrompts>();
     form_ = std::make_unique<TFrmsetup>(*prompts_, desktop_);
   }
@@ -48,7 +47,7 @@ class TWizardLayoutTest : public QObject {
     QCOMPARE(prompts_->Boxes, QStringList{TScriptedPrompts::Info(QString::fromUtf8(kMissingArchiveMessage))});
     QVERIFY(form_->Terminated());
     QVERIFY(!form_->isVisible());
-    QVERIFY(QDir(env_->Path("tmp")).isEmpty());
+    QVERIFY(QDir(QString::fromStdString(env_->Temp())).isEmpty());
   }
 
   void window() {
@@ -299,7 +298,7 @@ class TWizardLayoutTest : public QObject {
 
  private:
   TRecordingDesktop desktop_;
-  std::unique_ptr<TUiTestEnvironment> env_;
+  std::unique_ptr<TTestEnvironment> env_;
   std::unique_ptr<TScriptedPrompts> prompts_;
   std::unique_ptr<TFrmsetup> form_;
 };
