@@ -537,7 +537,9 @@ TEST_F(InstallRunTest, NoUninstallProgramMeansNoLogLine) {
 
 TEST_F(InstallRunTest, ProgressCountsEntriesThenSettingsLines) {
   TFiles files;
-  for (int i = 0; i < 7; ++i) files.emplace_back("f" + std::to_string(i) + ".txt", "x");  // 3 + 7 entries
+  // 3 + 7 entries. std::string("f") rather than "f": GCC 12 takes "f" + std::string&& for an
+  // overlapping copy (-Wrestrict).
+  for (int i = 0; i < 7; ++i) files.emplace_back(std::string("f") + std::to_string(i) + ".txt", "x");
   Load(Package({{"服务端", "f0.txt", ""}}, {"a", "b", "c", "d", "e", "f"}, files));
   std::vector<int32_t> positions;
   form_.Memo3Lines().OnAdd = [&](const std::string&) { positions.push_back(form_.pbar().Position()); };
