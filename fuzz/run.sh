@@ -22,7 +22,7 @@ for name in "${names[@]}"; do
   [ -f "fuzz/${name}_fuzz.cpp" ] || { echo "no harness fuzz/${name}_fuzz.cpp" >&2; exit 2; }
 done
 
-ZAR_FUZZ_DEPS=1 scripts/deps.sh
+scripts/deps.sh fuzz
 build=build/fuzz
 cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER="${CXX_FUZZ:-clang++}" \
   -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DZAR_SANITIZE=ON -DZAR_FUZZ_LIBFUZZER=ON \
