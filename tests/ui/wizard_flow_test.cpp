@@ -330,9 +330,45 @@ class TWizardFlowTest : public QObject {
     qApp->installEventFilter(&watcher);
     const int code = RunWizard(prompts_, desktop_);
     qApp->removeEventFilter(&watcher);
-    QCOMPARE(code, 0);
+    QCOMPARE(code, 1);
     QCOMPARE(prompts_.Boxes, QStringList{TScriptedPrompts::Info(QString::fromUtf8(kMissingArchiveMessage))});
     QCOMPARE(watcher.Shown, 0);
+    QVERIFY(Frmsetup == nullptr);
+  }
+
+  // A damaged package fails start-up through the error report: ending the program there
+  // is a failure; going on shows the window, and closing it is an ordinary end.
+  void programEntryWithDamagedArchive_data() {
+    QTest::addColumn<bool>("goOn");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("end-at-the-error-report") << false << 1 << 0;
+    QTest::newRow("go-on-then-close") << true << 0 << 1;
+  }
+  void programEntryWithDamagedArchive() {
+    QFETCH(bool, goOn);
+    QFETCH(int, code);
+    QFETCH(int, shown);
+    WriteFileBytes(env_->Archive(), std::string(64, 'x'));  // the right name, no package
+    prompts_.ErrorChoices.push_back(goOn);
+    TShowWatcher watcher;
+    qApp->installEventFilter(&watcher);
+    // Closes the window once the event loop runs (only a shown window gets that far). A
+    // timer of this test, so that it cannot fire into a later one.
+    QTimer closer;
+    closer.setSingleShot(true);
+    connect(&closer, &QTimer::timeout, [] { Frmsetup->windowHandle()->close(); });
+    closer.start(0);
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    guard.start(60000);
+    const int result = RunWizard(prompts_, desktop_);
+    qApp->removeEventFilter(&watcher);
+    QCOMPARE(result, code);
+    QCOMPARE(prompts_.Errors.size(), 1);
+    QVERIFY(prompts_.Errors.first().startsWith(QStringLiteral("ZLibError(")));
+    QCOMPARE(watcher.Shown, shown);
     QVERIFY(Frmsetup == nullptr);
   }
 
