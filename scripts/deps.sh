@@ -1,19 +1,27 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the build, the tests and the wizard need, when missing.
+# Installs the Debian 12 packages a job needs, when missing.
+#   scripts/deps.sh [SET...]    SET: run, test, bench, fuzz (default: run test bench)
+#     run    build the setup program, zar and the demo package, and show the wizard
+#     test   build and run the test suite
+#     bench  build the benchmark
+#     fuzz   build the fuzz harnesses with clang and libFuzzer
 set -euo pipefail
-packages=(
-  cmake ninja-build g++ pkg-config
-  zlib1g-dev libssl-dev libisal-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
-  fonts-noto-cjk
-  desktop-file-utils xvfb xauth
-)
-if [ "${ZAR_FUZZ_DEPS:-0}" = 1 ]; then
-  packages+=(clang libclang-rt-14-dev)
-fi
+build=(cmake ninja-build g++ pkg-config zlib1g-dev libssl-dev libisal-dev)
+qt=(qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n fonts-noto-cjk)
+sets=("$@")
+[ ${#sets[@]} -gt 0 ] || sets=(run test bench)
+packages=()
+for set in "${sets[@]}"; do
+  case $set in
+    run) packages+=("${build[@]}" "${qt[@]}" xvfb xauth) ;;
+    test) packages+=("${build[@]}" "${qt[@]}" libgtest-dev libgmock-dev desktop-file-utils) ;;
+    bench) packages+=("${build[@]}" libbenchmark-dev) ;;
+    fuzz) packages+=("${build[@]}" clang libclang-rt-14-dev) ;;
+    *) echo "usage: scripts/deps.sh [run|test|bench|fuzz]..." >&2; exit 2 ;;
+  esac
+done
 missing=()
-for p in "${packages[@]}"; do
+for p in $(printf '%s\n' "${packages[@]}" | sort -u); do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then

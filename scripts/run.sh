@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
-# The main job: installs what is missing, builds everything without sanitizers, packs
-# the demo package, copies it with the wizard into a scratch folder and starts the
-# wizard there. The wizard installs into the folder it proposes (below $HOME) and
-# creates the package's shortcuts and autostart entry for the current user.
+# The main job: installs what is missing, builds what it runs (the setup program, zar
+# and the demo package it packs; no tests, no benchmark), copies the package with the
+# wizard into a scratch folder and starts the wizard there. The wizard installs into
+# the folder it proposes (below $HOME) and creates the package's shortcuts and
+# autostart entry for the current user.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh
+scripts/deps.sh run
 build=build/release
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build"
-cmake --build "$build" --target demo_package setup
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZAR_BUILD_TESTS=OFF -DZAR_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build" --target setup zar demo_package
 
 scratch="$build/scratch"
 rm -rf "$scratch"

@@ -7,9 +7,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-scripts/deps.sh
+scripts/deps.sh run
 build=build/release
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+# Configured as scripts/run.sh configures it, so that the two share one build.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZAR_BUILD_TESTS=OFF -DZAR_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" --target wizard_screenshots demo_package
 
 world=$(mktemp -d /tmp/wizard.XXXXXX)

@@ -257,19 +257,25 @@ bool InstallFiles(IWizardState& form, IDesktop& desktop, const std::string& inst
   extract.Jobs = options.Jobs;
   extract.MarkPrograms = true;
   extract.StopRequested = [&form] { return form.StopRequested(); };
+  // Sizes from the table are the package's word: a hostile one cannot make the sums
+  // overflow, since no entry counts for more than the whole package.
+  const auto entryBytes = [&](size_t k) {
+    return std::clamp<int64_t>(reader.Entries(jobs[k].Index).CompressedSize, 0, package.Size());
+  };
   int64_t total = 0;
-  for (const TExtractJob& job : jobs) total += std::max<int64_t>(reader.Entries(job.Index).CompressedSize, 0);
+  for (size_t k = 0; k < jobs.size(); ++k) {
+    if (__builtin_add_overflow(total, entryBytes(k), &total)) total = INT64_MAX;
+  }
   int64_t done = 0;
-  const auto entryBytes = [&](size_t k) { return std::max<int64_t>(reader.Entries(jobs[k].Index).CompressedSize, 0); };
   extract.OnPlaced = [&](size_t k) {
     if (!jobs[k].Destination.empty()) form.Memo3().Add(jobs[k].Destination + kLogWritten);
     AdvanceProgress(form.pbar());
-    done += entryBytes(k);
+    if (__builtin_add_overflow(done, entryBytes(k), &done)) done = INT64_MAX;
     if (options.OnBytes) options.OnBytes(done, total, reader.Entries(jobs[k].Index).Name);
   };
   if (options.OnBytes) {
     extract.OnProgress = [&](size_t k, int64_t consumed) {
-      options.OnBytes(done + std::min(consumed, entryBytes(k)), total, reader.Entries(jobs[k].Index).Name);
+      options.OnBytes(std::min(done, INT64_MAX - entryBytes(k)) + std::min(consumed, entryBytes(k)), total, reader.Entries(jobs[k].Index).Name);
     };
   }
   if (!ExtractEntries(reader, package, jobs, extract)) return false;

@@ -1,4 +1,5 @@
-// The setup wizard: installs the package myzib.dat from the current directory.
+// The setup wizard: installs the package myzib.dat from the current directory. Exits
+// with 1 when start-up ends the program (myzib.dat missing or damaged), else with 0.
 
 #include <QApplication>
 #include <QLibraryInfo>

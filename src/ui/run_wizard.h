@@ -7,9 +7,10 @@
 namespace zar {
 
 // Needs a QApplication. Builds the form (which runs start-up); when start-up has ended
-// the program (the archive is missing) returns at once without showing the window.
-// Otherwise shows the licence page and runs the event loop until the program is asked to
-// end. Returns the event loop's exit code.
+// the program (the archive is missing, or its error report was answered with the end)
+// returns 1 at once without showing the window. Otherwise shows the licence page and
+// runs the event loop until the program is asked to end, and returns the loop's exit
+// code (0).
 int RunWizard(IPrompts& prompts, IDesktop& desktop);
 
 }  // namespace zar

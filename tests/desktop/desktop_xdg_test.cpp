@@ -13,8 +13,9 @@
 #include "platform/atomic_file.h"
 #include "platform/file_system.h"
 #include "formats/text_lines.h"
-#include "scoped_env.h"
-#include "test_support.h"
+#include "support/scoped_env.h"
+#include "support/test_support.h"
+#include "support/wait_for.h"
 
 namespace zar {
 namespace {

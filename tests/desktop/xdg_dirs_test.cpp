@@ -6,8 +6,8 @@
 
 #include "platform/atomic_file.h"
 #include "platform/file_system.h"
-#include "scoped_env.h"
-#include "test_support.h"
+#include "support/scoped_env.h"
+#include "support/test_support.h"
 
 namespace zar {
 namespace {

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "archive_builder.h"
+#include "support/archive_builder.h"
 #include "formats/archive_writer.h"
 #include "formats/file_read_stream.h"
 #include "platform/atomic_file.h"
 #include "platform/errors.h"
 #include "platform/file_system.h"
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace zar {
 namespace {

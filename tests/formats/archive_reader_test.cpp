@@ -8,7 +8,6 @@
 #include <random>
 
 #include "allocation_budget.h"
-#include "archive_builder.h"
 #include "formats/archive_writer.h"
 #include "platform/errors.h"
 #include "platform/atomic_file.h"
@@ -16,7 +15,8 @@
 #include "formats/file_read_stream.h"
 #include "platform/read_only_file.h"
 #include "formats/memory_stream.h"
-#include "test_support.h"
+#include "support/archive_builder.h"
+#include "support/test_support.h"
 
 namespace zar {
 namespace {

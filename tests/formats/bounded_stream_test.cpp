@@ -8,7 +8,7 @@
 #include "formats/archive_reader.h"
 #include "formats/archive_writer.h"
 #include "formats/memory_stream.h"
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace zar {
 namespace {

@@ -9,7 +9,7 @@
 #include "formats/file_read_stream.h"
 #include "platform/read_only_file.h"
 #include "formats/memory_stream.h"
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace zar {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "platform/errors.h"
 #include "platform/file_system.h"
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace zar {
 namespace {

@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "fake_desktop.h"
 #include "formats/archive_reader.h"
 #include "formats/archive_writer.h"
 #include "formats/memory_stream.h"
@@ -18,35 +17,27 @@
 #include "formats/grid_text.h"
 #include "setup/memory_wizard_state.h"
 #include "setup/startup.h"
-#include "setup_test_env.h"
+#include "support/recording_desktop.h"
+#include "support/test_environment.h"
+#include "support/test_package.h"
 
 namespace zar {
 namespace {
 
 using testing::FileTableText;
+using testing::Package;
 using testing::SettingsText;
 using testing::TAutostartCall;
 using testing::TRecordingDesktop;
-using testing::TSetupEnvironment;
+using testing::TTestEnvironment;
 using testing::TShortcutCall;
 using testing::TStartCall;
 using testing::TTableRow;
 
-using TFiles = std::vector<std::pair<std::string, std::string>>;
+using TFiles = testing::TPackageFiles;
 
 const char kWaitCaption[] = "程序安装过程中，请不要随意中断。";
 const char kDoneCaption[] = "程序己安装成功，请点击完成按纽";
-
-// A package: the three setup-data entries first, then the files in the given order.
-TArchiveWriter Package(const std::vector<TTableRow>& rows, const std::vector<std::string>& settings,
-                       const TFiles& files, int level = 9) {
-  TArchiveWriter writer(level);
-  writer.Add("read1.txt", "", "说明\r\n");
-  writer.Add("read3.txt", "", SettingsText(settings));
-  writer.Add("filelist.tcb", "", FileTableText(rows));
-  for (const auto& [name, content] : files) writer.Add(name, "", content);
-  return writer;
-}
 
 class InstallRunTest : public ::testing::Test {
  protected:
@@ -79,7 +70,7 @@ class InstallRunTest : public ::testing::Test {
     return lines;
   }
 
-  TSetupEnvironment env_;
+  TTestEnvironment env_;
   TMemoryWizardState form_;
   TRecordingDesktop desktop_;
   std::string dir_ = env_ / "inst/App";
@@ -551,7 +542,9 @@ TEST_F(InstallRunTest, NoUninstallProgramMeansNoLogLine) {
 
 TEST_F(InstallRunTest, ProgressCountsEntriesThenSettingsLines) {
   TFiles files;
-  for (int i = 0; i < 7; ++i) files.emplace_back("f" + std::to_string(i) + ".txt", "x");  // 3 + 7 entries
+  // 3 + 7 entries. std::string("f") rather than "f": GCC 12 takes "f" + std::string&& for an
+  // overlapping copy (-Wrestrict).
+  for (int i = 0; i < 7; ++i) files.emplace_back(std::string("f") + std::to_string(i) + ".txt", "x");
   Load(Package({{"服务端", "f0.txt", ""}}, {"a", "b", "c", "d", "e", "f"}, files));
   std::vector<int32_t> positions;
   form_.Memo3Lines().OnAdd = [&](const std::string&) { positions.push_back(form_.pbar().Position()); };
@@ -692,7 +685,7 @@ TEST_F(InstallRunTest, ParallelRunsLogAndLeaveWhatAnEntryByEntryRunDoes) {
     int32_t positions[2] = {};
     for (const int jobs : {1, 4}) {
       const int k = jobs == 1 ? 0 : 1;
-      TSetupEnvironment env;
+      TTestEnvironment env;
       TMemoryWizardState form;
       TRecordingDesktop desktop;
       TArchiveWriter writer = Package(rows, kDemoSettings, files);
@@ -710,7 +703,9 @@ TEST_F(InstallRunTest, ParallelRunsLogAndLeaveWhatAnEntryByEntryRunDoes) {
       form.rbtn1().SetChecked(true);
       form.rbtn2().SetChecked(true);
       try {
-        RunInstall(form, desktop, TInstallOptions{.Jobs = jobs});
+        TInstallOptions options;
+        options.Jobs = jobs;
+        RunInstall(form, desktop, options);
         EXPECT_FALSE(damaged);
       } catch (const EArchiveError& e) {
         EXPECT_TRUE(damaged);

@@ -9,7 +9,7 @@
 #include "platform/errors.h"
 #include "platform/atomic_file.h"
 #include "platform/file_system.h"
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace zar {
 namespace {

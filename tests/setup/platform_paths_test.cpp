@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "setup_test_env.h"
+#include "support/test_environment.h"
 
 namespace zar {
 namespace {
@@ -29,12 +29,12 @@ TEST(PlatformPathsTest, RemovesOneTrailingSeparator) {
 }
 
 TEST(PlatformPathsTest, ProposalLivesInTheHomeFolder) {
-  testing::TSetupEnvironment env;
+  testing::TTestEnvironment env;
   EXPECT_EQ(InstallDirPrefix(), env.Home() + "/MyProgram/");
 }
 
 TEST(PlatformPathsTest, CurrentDirectoryIsTheProcessOne) {
-  testing::TSetupEnvironment env;
+  testing::TTestEnvironment env;
   EXPECT_EQ(CurrentDirectory(), std::filesystem::canonical(env.Package()).string());
 }
 

@@ -13,14 +13,15 @@
 #include "platform/atomic_file.h"
 #include "platform/file_system.h"
 #include "setup/memory_wizard_state.h"
-#include "setup_test_env.h"
+#include "support/test_environment.h"
+#include "support/test_package.h"
 
 namespace zar {
 namespace {
 
 using testing::FileTableText;
 using testing::SettingsText;
-using testing::TSetupEnvironment;
+using testing::TTestEnvironment;
 using testing::TTableRow;
 
 const std::vector<std::string> kInitialMemo4 = {"Memo4"};
@@ -30,7 +31,7 @@ class StartupTest : public ::testing::Test {
   std::string TempFile(const std::string& name) const { return JoinTemp(name); }
   std::string JoinTemp(const std::string& name) const { return env_.Temp() + "/" + name; }
 
-  TSetupEnvironment env_;
+  TTestEnvironment env_;
   TMemoryWizardState form_;
 };
 
@@ -402,7 +403,7 @@ struct TTempDirCase {
 class SetupTempDirTest : public ::testing::TestWithParam<TTempDirCase> {};
 
 TEST_P(SetupTempDirTest, EndsInTheSeparator) {
-  TSetupEnvironment env;
+  TTestEnvironment env;
   const char* value = GetParam().tmpdir;
   env.SetVar("TMPDIR", value ? std::optional<std::string>(value) : std::nullopt);
   const std::string own = "/tmp/zarsetup-" + std::to_string(::geteuid()) + "/";
@@ -412,7 +413,7 @@ TEST_P(SetupTempDirTest, EndsInTheSeparator) {
 // With $TMPDIR unset every user gets a folder of their own below /tmp, so that one user's
 // files never stand in another's way; a folder of that name that is not ours is refused.
 TEST(UserTempDirectoryTest, OwnFolderIsPrivateAndALinkIsRefused) {
-  TSetupEnvironment env;
+  TTestEnvironment env;
   env.SetVar("TMPDIR", std::nullopt);
   const std::string own = "/tmp/zarsetup-" + std::to_string(::geteuid());
   std::filesystem::remove_all(own);

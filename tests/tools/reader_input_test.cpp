@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "archive_builder.h"
 #include "formats/archive_reader.h"
 #include "formats/archive_writer.h"
 #include "platform/errors.h"
 #include "formats/memory_stream.h"
+#include "support/archive_builder.h"
 
 namespace zar::testing {
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 #include <tuple>
 
-#include "archive_builder.h"
 #include "formats/archive_writer.h"
 #include "formats/stream_digest.h"
+#include "support/archive_builder.h"
 #include "tools/zar_tool_fixture.h"
 
 namespace zar::testing {

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "archive_builder.h"
 #include "formats/archive_writer.h"
+#include "support/archive_builder.h"
 #include "tools/zar_tool_fixture.h"
 
 namespace zar::testing {
@@ -25,7 +25,9 @@ class ZarTestCountTest : public TZarToolTest, public ::testing::WithParamInterfa
 
 TEST_P(ZarTestCountTest, PrintsHowManyEntriesWereVerifiedAndWritesNothing) {
   TArchiveWriter writer;
-  for (int i = 0; i < GetParam().Entries; ++i) writer.Add("f" + std::to_string(i), "", std::string(i * 1000, 'a' + i));
+  // std::string("f") rather than "f": GCC 12 takes "f" + std::string&& for an overlapping copy (-Wrestrict).
+  for (int i = 0; i < GetParam().Entries; ++i)
+    writer.Add(std::string("f") + std::to_string(i), "", std::string(i * 1000, 'a' + i));
   Put("pkg.zar", writer.Bytes());
   const TProcessResult r = Zar({"test", "pkg.zar"});
   EXPECT_EQ(r.ExitCode, 0) << r.Err;

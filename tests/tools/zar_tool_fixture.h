@@ -10,8 +10,8 @@
 
 #include "platform/atomic_file.h"
 #include "platform/file_system.h"
-#include "test_support.h"
-#include "tools/tool_process.h"
+#include "support/run_process.h"
+#include "support/test_support.h"
 
 namespace zar::testing {
 

@@ -8,12 +8,11 @@
 #include <QtTest>
 #include <memory>
 
-#include "ui_test_env.h"
+#include "support/test_environment.h"
 
 #define ZAR_QTEST_MAIN(TestClass)                                           \
   int main(int argc, char** argv) {                                         \
-    auto world = std::make_unique<zar::testing::TUiTestEnvironment>();      \
-    if (!world->Valid()) return 1;                                          \
+    auto world = std::make_unique<zar::testing::TTestEnvironment>();        \
     int result = 0;                                                         \
     {                                                                       \
       QApplication app(argc, argv);                                         \

@@ -14,7 +14,6 @@
 #include "qt_test_main.h"
 #include <memory>
 
-#include "fake_desktop.h"
 #include "formats/archive_reader.h"
 #include "platform/errors.h"
 #include "platform/atomic_file.h"
@@ -25,9 +24,11 @@
 #include "platform/system_folders.h"
 #include "setup/install_base.h"
 #include "setup/startup.h"
+#include "support/recording_desktop.h"
+#include "support/test_environment.h"
+#include "support/test_package.h"
 #include "ui/run_wizard.h"
 #include "ui/wizard_form.h"
-#include "ui_test_env.h"
 
 namespace zar::testing {
 namespace {
@@ -39,8 +40,7 @@ const std::string kFirstSubtitle = "程序安装过程中，请不要随意中�
 // A package that offers the client type beside the common group, so that no install
 // type is ticked at start.
 TArchiveWriter ClientPackage() {
-  return Package("说明\r\n", SettingsText({"安装目录=App", "项目名称=演示"}),
-                 FileTableText({{"公共组", "app.txt", ""}, {"客户端", "client.txt", "client"}}),
+  return Package({{"公共组", "app.txt", ""}, {"客户端", "client.txt", "client"}}, {"安装目录=App", "项目名称=演示"},
                  {{"app.txt", "app"}, {"client.txt", "client"}});
 }
 
@@ -69,9 +69,8 @@ class TWizardFlowTest : public QObject {
  private slots:
   void init() {
     prompts_ = TScriptedPrompts();
-    desktop_.Calls.clear();
-    env_ = std::make_unique<TUiTestEnvironment>();
-    QVERIFY(env_->Valid());
+    desktop_.Clear();
+    env_ = std::make_unique<TTestEnvironment>();
   }
   void cleanup() {
     form_.reset();
@@ -165,8 +164,8 @@ class TWizardFlowTest : public QObject {
   }
 
   void bothNetworkTypesCanBeTicked() {
-    env_->SaveArchive(Package("", SettingsText({"安装目录=App"}),
-                              FileTableText({{"客户端", "c.txt", ""}, {"服务端", "s.txt", ""}})));
+    env_->SaveArchive(PackageFromTexts("", SettingsText({"安装目录=App"}),
+                                       FileTableText({{"客户端", "c.txt", ""}, {"服务端", "s.txt", ""}})));
     Build();
     for (const char* step : {"CheckBox1", "BitBtn1", "rbtn2", "rbtn3"}) Do(QString::fromLatin1(step));
     QVERIFY(form_->rbtn2().Checked());
@@ -195,7 +194,7 @@ class TWizardFlowTest : public QObject {
     QFETCH(QString, expected);
     std::vector<std::string> lines;
     for (const QString& line : settings) lines.push_back(line.toStdString());
-    env_->SaveArchive(Package("", SettingsText(lines), FileTableText({{"公共组", "a.txt", ""}})));
+    env_->SaveArchive(PackageFromTexts("", SettingsText(lines), FileTableText({{"公共组", "a.txt", ""}})));
     prompts_.Directories.push_back(chosen.toStdString());
     Build();
     Do(QStringLiteral("CheckBox1"));
@@ -271,18 +270,18 @@ class TWizardFlowTest : public QObject {
                                              {"客户端", "client.txt", "client"},
                                              {"服务端", "server.txt", "server"},
                                              {"公共组", "uninstall.exe", ""}});
-    env_->SaveArchive(Package("说明\r\n", settings, table,
-                              {{"app.sh", "#!/bin/sh\n"},
-                               {"tool.sh", "#!/bin/sh\n"},
-                               {"client.txt", "client"},
-                               {"server.txt", "server"},
-                               {"uninstall.exe", "u"},
-                               {"extra.txt", "extra"}}));
+    env_->SaveArchive(PackageFromTexts("说明\r\n", settings, table,
+                                       {{"app.sh", "#!/bin/sh\n"},
+                                        {"tool.sh", "#!/bin/sh\n"},
+                                        {"client.txt", "client"},
+                                        {"server.txt", "server"},
+                                        {"uninstall.exe", "u"},
+                                        {"extra.txt", "extra"}}));
     const std::unique_ptr<IDesktop> desktop = MakePlatformDesktop();
     form_ = std::make_unique<TFrmsetup>(prompts_, *desktop);
     form_->show();
     QCOMPARE(form_->Caption(), std::string("演示安装程序"));
-    const std::string dir = env_->Str(QStringLiteral("home/MyProgram/App"));
+    const std::string dir = *env_ / "home/MyProgram/App";
     QCOMPARE(form_->Edit1Text(), dir);
     for (const char* step : {"CheckBox1", "BitBtn1", "rbtn2", "BitBtn3"}) Do(QString::fromLatin1(step));
 
@@ -309,13 +308,13 @@ class TWizardFlowTest : public QObject {
     QCOMPARE(ReadFileBytes(dir + "/install.txt"), settings);
     QVERIFY(FileExists(dir + "/files.dcb"));
     for (const char* name : {"read1.txt", "read3.txt", "filelist.tcb"})
-      QVERIFY2(FileExists(env_->Str(QStringLiteral("tmp/")) + name), name);
+      QVERIFY2(FileExists(env_->Temp() + "/" + name), name);
     QCOMPARE(form_->Label8().Caption(), kSuccessSubtitle);
     QCOMPARE(form_->pbar().Max(), 6 + 3 + 5);
     QCOMPARE(form_->pbar().Position(), form_->pbar().Max());
     // Desktop, Start menu and uninstall shortcut, all inside the redirected home.
     int links = 0;
-    for (QDirIterator it(env_->Path(QString()), QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+    for (QDirIterator it(QString::fromStdString(env_->Root().Str()), QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
       links += it.next().endsWith(QLatin1String(".desktop")) ? 1 : 0;
     QCOMPARE(links, 3);
 
@@ -336,9 +335,45 @@ class TWizardFlowTest : public QObject {
     qApp->installEventFilter(&watcher);
     const int code = RunWizard(prompts_, desktop_);
     qApp->removeEventFilter(&watcher);
-    QCOMPARE(code, 0);
+    QCOMPARE(code, 1);
     QCOMPARE(prompts_.Boxes, QStringList{TScriptedPrompts::Info(QString::fromUtf8(kMissingArchiveMessage))});
     QCOMPARE(watcher.Shown, 0);
+    QVERIFY(Frmsetup == nullptr);
+  }
+
+  // A damaged package fails start-up through the error report: ending the program there
+  // is a failure; going on shows the window, and closing it is an ordinary end.
+  void programEntryWithDamagedArchive_data() {
+    QTest::addColumn<bool>("goOn");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("end-at-the-error-report") << false << 1 << 0;
+    QTest::newRow("go-on-then-close") << true << 0 << 1;
+  }
+  void programEntryWithDamagedArchive() {
+    QFETCH(bool, goOn);
+    QFETCH(int, code);
+    QFETCH(int, shown);
+    WriteFileAtomic(env_->Archive(), std::string(64, 'x'));  // the right name, no package
+    prompts_.ErrorChoices.push_back(goOn);
+    TShowWatcher watcher;
+    qApp->installEventFilter(&watcher);
+    // Closes the window once the event loop runs (only a shown window gets that far). A
+    // timer of this test, so that it cannot fire into a later one.
+    QTimer closer;
+    closer.setSingleShot(true);
+    connect(&closer, &QTimer::timeout, [] { Frmsetup->windowHandle()->close(); });
+    closer.start(0);
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    guard.start(60000);
+    const int result = RunWizard(prompts_, desktop_);
+    qApp->removeEventFilter(&watcher);
+    QCOMPARE(result, code);
+    QCOMPARE(prompts_.Errors.size(), 1);
+    QVERIFY(prompts_.Errors.first().startsWith(QStringLiteral("ZLibError(")));
+    QCOMPARE(watcher.Shown, shown);
     QVERIFY(Frmsetup == nullptr);
   }
 
@@ -401,7 +436,7 @@ class TWizardFlowTest : public QObject {
 
   TRecordingDesktop desktop_;
   TScriptedPrompts prompts_;
-  std::unique_ptr<TUiTestEnvironment> env_;
+  std::unique_ptr<TTestEnvironment> env_;
   std::unique_ptr<TFrmsetup> form_;
 };
 

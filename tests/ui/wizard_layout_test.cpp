@@ -3,6 +3,7 @@
 // package lies, so start-up stops at the missing-archive message and leaves the layout's
 // own values in place.
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QFrame>
 #include <QHeaderView>
@@ -20,11 +21,11 @@
 #include "qt_test_main.h"
 #include <memory>
 
-#include "fake_desktop.h"
 #include "scripted_prompts.h"
 #include "setup/startup.h"
+#include "support/recording_desktop.h"
+#include "support/test_environment.h"
 #include "ui/wizard_form.h"
-#include "ui_test_env.h"
 
 namespace zar::testing {
 
@@ -33,8 +34,7 @@ class TWizardLayoutTest : public QObject {
 
  private slots:
   void init() {
-    env_ = std::make_unique<TUiTestEnvironment>();
-    QVERIFY(env_->Valid());
+    env_ = std::make_unique<TTestEnvironment>();
     prompts_ = std::make_unique<TScriptedPrompts>();
     form_ = std::make_unique<TFrmsetup>(*prompts_, desktop_);
   }
@@ -48,7 +48,7 @@ class TWizardLayoutTest : public QObject {
     QCOMPARE(prompts_->Boxes, QStringList{TScriptedPrompts::Info(QString::fromUtf8(kMissingArchiveMessage))});
     QVERIFY(form_->Terminated());
     QVERIFY(!form_->isVisible());
-    QVERIFY(QDir(env_->Path("tmp")).isEmpty());
+    QVERIFY(QDir(QString::fromStdString(env_->Temp())).isEmpty());
   }
 
   void window() {
@@ -239,6 +239,68 @@ class TWizardLayoutTest : public QObject {
     QCOMPARE(chain, order);
   }
 
+  // What a screen reader announces for each control: its caption, or what it holds.
+  void accessibleNames_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("accessible");
+    const auto row = [](const char* name, const char* accessible) {
+      QTest::newRow(name) << QString::fromLatin1(name) << QString::fromUtf8(accessible);
+    };
+    row("CheckBox1", "您必须接受【授权协议】才能安装此软件。");  // the caption without its leading blank
+    row("BitBtn1", "我接受");
+    row("Btnclose", "取消");
+    row("Memo1", "许可协议");
+    row("rbtn1", "单机版");
+    row("rbtn2", "网络版客户端");
+    row("rbtn3", "网络版服务端");
+    row("Edit1", "安装目录");
+    row("BitBtn5", "浏览...");
+    row("BitBtn6", "上一步");
+    row("BitBtn3", "安装");
+    row("BitBtn4", "取消");
+    row("Memo2", "安装说明");
+    row("pbar", "安装进度");
+    row("BitBtn7", "完成");
+    row("BitBtn8", "关闭");
+    row("Memo3", "安装日志");
+    row("SGrid1", "文件列表");
+    row("Memo4", "安装设置");
+  }
+  void accessibleNames() {
+    QFETCH(QString, name);
+    QFETCH(QString, accessible);
+    form_->show();
+    auto* widget = form_->findChild<QWidget*>(name);
+    QVERIFY(widget != nullptr);
+    QCOMPARE(widget->accessibleName(), accessible);
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+    QVERIFY(face != nullptr);
+    QCOMPARE(face->text(QAccessible::Name), accessible);
+  }
+
+  // Every control on every page that the Tab key reaches, and the progress bar, carries a
+  // name of its own, controls added later included.
+  void everyControlHasAnAccessibleName() {
+    form_->show();
+    auto* pages = form_->findChild<QStackedWidget*>(QStringLiteral("PageControl1"));
+    QStringList controls;
+    QStringList unnamed;
+    for (int i = 0; i < pages->count(); ++i) {
+      pages->setCurrentIndex(i);
+      for (QWidget* widget : pages->widget(i)->findChildren<QWidget*>()) {
+        const bool control =
+            (widget->focusPolicy() & Qt::TabFocus) != 0 || qobject_cast<QProgressBar*>(widget) != nullptr;
+        if (!control) continue;
+        controls << widget->objectName();
+        if (widget->accessibleName().trimmed().isEmpty()) unnamed << widget->objectName();
+      }
+    }
+    QCOMPARE(unnamed, QStringList());
+    // The sweep saw the controls of every page, the hidden install types included.
+    for (const char* name : {"CheckBox1", "rbtn3", "Edit1", "pbar", "Memo3", "SGrid1", "BitBtn2"})
+      QVERIFY2(controls.contains(QString::fromLatin1(name)), name);
+  }
+
   void noDefaultButtons() {
     for (QPushButton* button : form_->findChildren<QPushButton*>()) {
       QVERIFY2(!button->isDefault() && !button->autoDefault(), qPrintable(button->objectName()));
@@ -299,7 +361,7 @@ class TWizardLayoutTest : public QObject {
 
  private:
   TRecordingDesktop desktop_;
-  std::unique_ptr<TUiTestEnvironment> env_;
+  std::unique_ptr<TTestEnvironment> env_;
   std::unique_ptr<TScriptedPrompts> prompts_;
   std::unique_ptr<TFrmsetup> form_;
 };

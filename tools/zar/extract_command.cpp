@@ -133,10 +133,16 @@ int RunExtractCommand(const std::vector<std::string>& args) {
     MakeFolder(target.parent_path());
     jobs.push_back({i, target.string()});
   }
+  // Sizes from the table are the package's word: a hostile one cannot make the sums
+  // overflow, since no entry counts for more than the whole package.
+  const auto entryBytes = [&](size_t k) {
+    return std::clamp<int64_t>(reader.Entries(jobs[k].Index).CompressedSize, 0, file.Size());
+  };
   int64_t total = 0;
-  for (const TExtractJob& job : jobs) total += std::max<int64_t>(reader.Entries(job.Index).CompressedSize, 0);
+  for (size_t k = 0; k < jobs.size(); ++k) {
+    if (__builtin_add_overflow(total, entryBytes(k), &total)) total = INT64_MAX;
+  }
   int64_t done = 0;
-  const auto entryBytes = [&](size_t k) { return std::max<int64_t>(reader.Entries(jobs[k].Index).CompressedSize, 0); };
   TConsoleProgress progress(std::cerr, TConsoleProgress::StderrIsTerminal());
   TExtractOptions extract;
   extract.Jobs = options.Jobs;
@@ -144,11 +150,11 @@ int RunExtractCommand(const std::vector<std::string>& args) {
     const std::string name = reader.Entries(jobs[k].Index).Name;
     progress.Clear();
     std::cout << PrintableText(name) << '\n';
-    done += entryBytes(k);
+    if (__builtin_add_overflow(done, entryBytes(k), &done)) done = INT64_MAX;
     progress.Update(done, total, name);
   };
   extract.OnProgress = [&](size_t k, int64_t consumed) {
-    progress.Update(done + std::min(consumed, entryBytes(k)), total, reader.Entries(jobs[k].Index).Name);
+    progress.Update(std::min(done, INT64_MAX - entryBytes(k)) + std::min(consumed, entryBytes(k)), total, reader.Entries(jobs[k].Index).Name);
   };
   ExtractEntries(reader, file, jobs, extract);
   return 0;

@@ -1,5 +1,6 @@
 #pragma once
-// Environment variables changed for one test and put back as they were afterwards.
+// Environment variables changed for one test and put back as they were afterwards, in
+// the reverse order of the changes (so a variable changed twice gets its first value back).
 
 #include <cstdlib>
 #include <optional>

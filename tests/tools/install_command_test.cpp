@@ -5,17 +5,17 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "formats/archive_writer.h"
 #include "platform/atomic_file.h"
 #include "platform/file_system.h"
-#include "setup/setup_test_env.h"
-#include "tools/tool_process.h"
+#include "support/run_process.h"
+#include "support/test_environment.h"
+#include "support/test_package.h"
+#include "support/wait_for.h"
 
 namespace zar {
 namespace {
@@ -24,7 +24,8 @@ using testing::FileTableText;
 using testing::FilesUnder;
 using testing::SettingsText;
 using testing::TProcessResult;
-using testing::TSetupEnvironment;
+using testing::TTestEnvironment;
+using testing::WaitFor;
 
 constexpr char kUsage[] = "usage: zar install [--dir DIR] [--type single|client|server]... [--jobs N]\n";
 
@@ -39,14 +40,7 @@ class ZarInstallTest : public ::testing::Test {
   }
   void UseDemoPackage() { std::filesystem::copy_file(ZAR_DEMO_ARCHIVE, env_.Archive()); }
 
-
-  // The started program runs on its own; wait for its trace before the folder goes away.
-  static bool WaitForFile(const std::string& path) {
-    for (int i = 0; i < 200 && !FileExists(path); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    return FileExists(path);
-  }
-
-  TSetupEnvironment env_;
+  TTestEnvironment env_;
 };
 
 TEST_F(ZarInstallTest, InstallsTheDemoPackageAsNetworkServerAndClient) {
@@ -64,7 +58,8 @@ TEST_F(ZarInstallTest, InstallsTheDemoPackageAsNetworkServerAndClient) {
   expected += "自启动创建-" + dir + "/demo.sh-成功!\n" + dir + "/demo.sh己启动!\n创建卸载程序快捷成功!\n";
   EXPECT_EQ(result.Out, expected);
 
-  ASSERT_TRUE(WaitForFile(dir + "/demo.log"));
+  // The started program runs on its own; wait for its trace before the folder goes away.
+  ASSERT_TRUE(WaitFor([&] { return FileExists(dir + "/demo.log"); }));
   EXPECT_EQ(FilesUnder(dir), (std::vector<std::string>{
                                  "client/client.conf", "demo.log", "demo.sh", "doc/使用说明.txt", "filelist.tcb",
                                  "files.dcb", "install.txt", "read1.txt", "read3.txt", "server/data/样例数据.txt",
@@ -92,7 +87,7 @@ TEST_F(ZarInstallTest, DemoClientInstallLeavesTheServerFilesOut) {
   const TProcessResult result = Install({"--type", "client"});
   EXPECT_EQ(result.ExitCode, 0) << result.Err;
   const std::string dir = env_.Home() + "/MyProgram/演示软件";  // the proposal of the settings lines
-  ASSERT_TRUE(WaitForFile(dir + "/demo.log"));
+  ASSERT_TRUE(WaitFor([&] { return FileExists(dir + "/demo.log"); }));
   EXPECT_TRUE(FileExists(dir + "/client/client.conf"));
   EXPECT_FALSE(FileExists(dir + "/server/server.conf"));
   EXPECT_TRUE(std::filesystem::is_directory(dir + "/server/data"));

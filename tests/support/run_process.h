@@ -1,6 +1,7 @@
 #pragma once
-// Runs a program as a child process with its output captured, for tests that use the
-// zar tool the way a user does. Output goes through files in a folder the test owns.
+// Runs a program as a child process and waits for it, its output captured: the zar tool
+// the way a user runs it, or a checker such as desktop-file-validate. Output goes
+// through files in a folder the test owns.
 
 #include <gtest/gtest.h>
 #include <fcntl.h>

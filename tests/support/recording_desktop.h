@@ -1,6 +1,7 @@
 #pragma once
 // A desktop that records every call instead of touching a real one. Shortcuts succeed
 // when their target is a file, as the real ones do; the other results are set by tests.
+// Clear() forgets the calls and makes every call succeed again.
 
 #include <string>
 #include <vector>
@@ -43,6 +44,13 @@ class TRecordingDesktop final : public IDesktop {
   bool StartProgram(TWindowHandle owner, const std::string& programPath) override {
     Starts.push_back({owner, programPath});
     return StartSucceeds;
+  }
+
+  void Clear() {
+    Shortcuts.clear();
+    Autostarts.clear();
+    Starts.clear();
+    ShortcutsSucceed = AutostartSucceeds = StartSucceeds = true;
   }
 
   std::vector<TShortcutCall> Shortcuts;
