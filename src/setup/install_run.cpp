@@ -1,6 +1,7 @@
 #include "setup/install_run.h"
 
 #include <cstdint>
+#include <exception>
 
 #include "formats/archive_reader.h"
 #include "formats/errors.h"
@@ -41,6 +42,9 @@ constexpr char kLogStarted[] = "己启动!";
 constexpr char kLogStartFailed[] = "启动失败!";
 constexpr char kLogUninstallShortcut[] = "创建卸载程序快捷成功!";
 constexpr char kFinishedCaption[] = "程序己安装成功，请点击完成按纽";
+constexpr char kLogStopped[] = "安装已中断";
+constexpr char kLogInstallFailed[] = "安装失败：";
+constexpr char kUnfinishedCaption[] = "安装未完成";
 constexpr char kUninstallShortcut[] = "卸载此程序";
 constexpr char kUninstallProgram[] = "uninstall.exe";
 constexpr char kSettingsCopy[] = "install.txt";
@@ -128,10 +132,22 @@ void CheckEntries(IWizardState& form, const TArchiveReader& reader, const std::s
 
 void AdvanceProgress(IProgressBar& bar) { bar.SetPosition(bar.Position() + 1); }
 
-void Unpack(IWizardState& form, TArchiveReader& reader, const std::string& installDir) {
+// --- Stopping on the user's request ----------------------------------------------------
+// Asked before each unit of work (an entry, a settings line): true, with the log line,
+// when the user wants the run to stop. Every unit before it is whole.
+bool StopsHere(IWizardState& form) {
+  if (!form.StopRequested()) return false;
+  form.Memo3().Add(kLogStopped);
+  return true;
+}
+// ---------------------------------------------------------------------------------------
+
+// False when the run was asked to stop before every entry was done.
+bool Unpack(IWizardState& form, TArchiveReader& reader, const std::string& installDir) {
   TMemoryStream extracted;
   const TStringGrid& grid = form.SGrid1();
   for (int32_t i = 0; i < reader.Count(); ++i) {
+    if (StopsHere(form)) return false;
     const std::string name = reader.Entries(i).Name;
     const int32_t row = FindFileRow(grid, name);
     std::string destination;
@@ -147,6 +163,7 @@ void Unpack(IWizardState& form, TArchiveReader& reader, const std::string& insta
     }
     AdvanceProgress(form.pbar());
   }
+  return true;
 }
 
 struct TStartMenuState {
@@ -200,24 +217,8 @@ void AutostartLine(IWizardState& form, IDesktop& desktop, const std::string& lin
 // Modal box: the text, caption "提示", information icon, OK.
 void ShowInfoMessage(IWizardState& form, const std::string& text) { form.ShowMessage(text); }
 
-}  // namespace
-
-void RunInstall(IWizardState& form, IDesktop& desktop) {
-  // Step 1: the install directory.
-  const std::string installDir = NormalizeInstallDir(form.Edit1Text());
-  if (installDir.empty()) {
-    ShowInfoMessage(form, kCannotCreateDir);
-    return;
-  }
-  if (!DirectoryExists(installDir) && !ForceDirectories(installDir)) {
-    ShowInfoMessage(form, kCannotCreateDir + installDir);
-    return;
-  }
-  // Step 2: the install type.
-  if (!form.rbtn1().Checked() && !form.rbtn2().Checked() && !form.rbtn3().Checked()) {
-    ShowInfoMessage(form, kChooseInstallType);
-    return;
-  }
+// Steps 3 to 8, from the install page on.
+void InstallOnInstallPage(IWizardState& form, IDesktop& desktop, const std::string& installDir) {
   // Step 3: the log starts and the install page shows.
   form.Memo3().Clear();
   form.Memo3().Add(kLogInstallDir + installDir);
@@ -245,11 +246,12 @@ void RunInstall(IWizardState& form, IDesktop& desktop) {
   form.pbar().SetPosition(0);
 
   // Step 6: unpacking.
-  Unpack(form, reader, installDir);
+  if (!Unpack(form, reader, installDir)) return;
 
   // Step 7: the settings lines.
   TStartMenuState startMenu;
   for (int32_t i = 0; i < settingsCount; ++i) {
+    if (StopsHere(form)) return;
     const std::string line = Trim(form.Memo4().Line(i));
     if (HasKey(line, kKeyDesktopShortcut)) {
       DesktopLine(form, desktop, line);
@@ -267,6 +269,38 @@ void RunInstall(IWizardState& form, IDesktop& desktop) {
     form.Memo3().Add(kLogUninstallShortcut);
   form.Label8().SetCaption(kFinishedCaption);
   form.ProcessMessages();
+}
+
+}  // namespace
+
+void RunInstall(IWizardState& form, IDesktop& desktop) {
+  // Step 1: the install directory.
+  const std::string installDir = NormalizeInstallDir(form.Edit1Text());
+  if (installDir.empty()) {
+    ShowInfoMessage(form, kCannotCreateDir);
+    return;
+  }
+  if (!DirectoryExists(installDir) && !ForceDirectories(installDir)) {
+    ShowInfoMessage(form, kCannotCreateDir + installDir);
+    return;
+  }
+  // Step 2: the install type.
+  if (!form.rbtn1().Checked() && !form.rbtn2().Checked() && !form.rbtn3().Checked()) {
+    ShowInfoMessage(form, kChooseInstallType);
+    return;
+  }
+
+  // --- A failed run says so on the install page ----------------------------------------
+  // The error still reaches the user's error report; the log and the subtitle tell
+  // that the installation is incomplete, so the page never reads as a success.
+  try {
+    InstallOnInstallPage(form, desktop, installDir);
+  } catch (const std::exception& error) {
+    form.Memo3().Add(kLogInstallFailed + std::string(error.what()));
+    form.Label8().SetCaption(kUnfinishedCaption);
+    throw;
+  }
+  // ---------------------------------------------------------------------------------------
 }
 
 }  // namespace zar

@@ -94,6 +94,10 @@ class IWizardState {
   virtual void Terminate() = 0;
   // The window that owns programs started from the install run (0 for none).
   virtual TWindowHandle WindowHandle() const = 0;
+  // Whether the user has asked the running install to stop. The run asks between two
+  // units of work, so that each unit is whole or not begun; a front end that offers no
+  // way to stop keeps the default.
+  virtual bool StopRequested() const { return false; }
 };
 
 }  // namespace zar
