@@ -480,6 +480,31 @@ class TWizardFlowTest : public QObject {
     QVERIFY(Child<QPushButton>("BitBtn7")->isEnabled());
   }
 
+  void messageBoxOfTheRunWaitsForTheUser() {
+    // A destination folder of two levels whose first level no row makes.
+    env_->SaveArchive(Package("", SettingsText({"安装目录=App"}), FileTableText({{"公共组", "a.txt", "x\\y"}}),
+                              {{"a.txt", "a"}}));
+    Build();
+    for (const char* step : {"CheckBox1", "BitBtn1"}) Do(QString::fromLatin1(step));
+    bool installing = false;
+    QStringList logAtTheBox;
+    int pageAtTheBox = -1;
+    prompts_.OnMessageBox = [&] {
+      installing = form_->Installing();
+      logAtTheBox = LogOf(*form_);
+      pageAtTheBox = form_->PageIndex();
+    };
+    Do(QStringLiteral("BitBtn3"));
+    prompts_.OnMessageBox = nullptr;
+    QCOMPARE(prompts_.Boxes, QStringList{TScriptedPrompts::Info(QStringLiteral("不能创建安装目录"))});
+    // The run waits in the box, and the window shows everything the run did before it.
+    QVERIFY(installing);
+    QCOMPARE(pageAtTheBox, kInstallPage);
+    QCOMPARE(logAtTheBox.size(), 2);
+    QCOMPARE(logAtTheBox.last(), QStringLiteral("不能创建安装目录"));
+    QCOMPARE(LogOf(*form_), logAtTheBox);
+  }
+
   void secondClickOfADoubleClickCannotFinish() {
     // The install button and the finish button lie on the same spot of their pages.
     QStyleHints* hints = QGuiApplication::styleHints();
