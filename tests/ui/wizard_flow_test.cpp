@@ -65,6 +65,31 @@ TArchiveWriter ManyEntriesPackage() {
   return Package("", SettingsText({"安装目录=App"}), FileTableText({{"公共组", "none.txt", ""}}), files);
 }
 
+struct TEntryCheck {
+  int Whole = 0;       // entries of ManyEntriesPackage in place with their whole content
+  QStringList Wrong;   // anything else: a file cut short, a leftover, a stray name
+};
+
+// What a run of ManyEntriesPackage left in dir.
+TEntryCheck CheckEntries(const QString& dir) {
+  TEntryCheck check;
+  const QStringList setupFiles = {"read1.txt", "read3.txt", "filelist.tcb", "install.txt", "files.dcb"};
+  for (QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
+    const QString name = it.next().mid(dir.size() + 1);
+    if (setupFiles.contains(name)) continue;
+    bool numbered = false;
+    const int i = name.startsWith(QLatin1Char('f')) && name.endsWith(QLatin1String(".txt"))
+                      ? name.mid(1, name.size() - 5).toInt(&numbered)
+                      : -1;
+    if (numbered && ReadFileBytes(it.filePath().toStdString()) == ManyContent(i)) {
+      ++check.Whole;
+    } else {
+      check.Wrong << name;
+    }
+  }
+  return check;
+}
+
 // What a call raises, as the user would read it.
 template <class F>
 QString ErrorOf(F&& call) {
@@ -426,20 +451,10 @@ class TWizardFlowTest : public QObject {
     QVERIFY(prompts_.Errors.isEmpty());
     QCOMPARE(form_->Terminated(), stop);
     QCOMPARE(form_->isVisible(), !stop);
-    const QString dir = env_->Path(QStringLiteral("home/MyProgram/App"));
     // Every file that is there is whole; nothing else was left behind.
-    int entries = 0;
-    for (QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
-      const QString name = it.next().mid(dir.size() + 1);
-      if (name.startsWith(QLatin1Char('f')) && name.endsWith(QLatin1String(".txt"))) {
-        const int i = name.mid(1, name.size() - 5).toInt();
-        QCOMPARE(ReadFileBytes(it.filePath().toStdString()), ManyContent(i));
-        ++entries;
-      } else {
-        const QStringList others = {"read1.txt", "read3.txt", "filelist.tcb", "install.txt", "files.dcb"};
-        QVERIFY2(others.contains(name), qPrintable(name));
-      }
-    }
+    const TEntryCheck check = CheckEntries(env_->Path(QStringLiteral("home/MyProgram/App")));
+    QCOMPARE(check.Wrong, QStringList{});
+    const int entries = check.Whole;
     const QStringList log = LogOf(*form_);
     if (stop) {
       QVERIFY2(entries < kManyEntries, "the run was not stopped midway");
@@ -451,6 +466,32 @@ class TWizardFlowTest : public QObject {
       QCOMPARE(log.size(), 1 + 3 + kManyEntries);
       QCOMPARE(form_->Label8().Caption(), kSuccessSubtitle);
     }
+  }
+
+  void destroyingTheWindowMidRunStopsTheRun() {
+    env_->SaveArchive(ManyEntriesPackage());
+    Build();
+    for (const char* step : {"CheckBox1", "BitBtn1"}) Do(QString::fromLatin1(step));
+    // Once the first entry shows in the log, the window goes away; it waits for its
+    // worker, which stops at the next entry.
+    bool destroyed = false;
+    QObject watch;
+    connect(Child<QPlainTextEdit>("Memo3"), &QPlainTextEdit::textChanged, &watch, [&] {
+      if (destroyed || !form_->Installing() || form_->Memo3().Count() < 5) return;
+      destroyed = true;
+      QTimer::singleShot(0, &watch, [&] {
+        QVERIFY(form_->Installing());
+        form_.reset();
+      });
+    });
+    Click(QStringLiteral("BitBtn3"));
+    QTRY_VERIFY_WITH_TIMEOUT(destroyed && form_ == nullptr, 120000);
+    const TEntryCheck check = CheckEntries(env_->Path(QStringLiteral("home/MyProgram/App")));
+    QCOMPARE(check.Wrong, QStringList{});
+    QVERIFY(check.Whole > 0);
+    QVERIFY(check.Whole < kManyEntries);
+    QVERIFY(prompts_.Boxes.isEmpty());
+    QVERIFY(prompts_.Errors.isEmpty());
   }
 
   void failedRunSaysSoOnThePage() {
@@ -503,6 +544,27 @@ class TWizardFlowTest : public QObject {
     QCOMPARE(logAtTheBox.size(), 2);
     QCOMPARE(logAtTheBox.last(), QStringLiteral("不能创建安装目录"));
     QCOMPARE(LogOf(*form_), logAtTheBox);
+  }
+
+  void parametersPageTakesNoClicksDuringTheRun() {
+    env_->SaveArchive(ClientPackage());
+    Build();
+    for (const char* step : {"CheckBox1", "BitBtn1"}) Do(QString::fromLatin1(step));
+    // No type is ticked: the run asks for one, and while it waits the user clicks around.
+    bool installing = false;
+    prompts_.OnMessageBox = [&] {
+      prompts_.OnMessageBox = nullptr;
+      installing = form_->Installing();
+      for (const char* step : {"BitBtn3", "BitBtn4", "BitBtn5", "BitBtn6"}) Click(QString::fromLatin1(step));
+    };
+    Do(QStringLiteral("BitBtn3"));
+    QVERIFY(installing);
+    QCOMPARE(prompts_.Boxes, QStringList{TScriptedPrompts::Info(kNoTypeMessage)});
+    QCOMPARE(prompts_.DirectoryDialogs, 0);
+    QCOMPARE(form_->PageIndex(), kParametersPage);
+    // Once the run has ended, the page answers again.
+    Do(QStringLiteral("BitBtn6"));
+    QCOMPARE(form_->PageIndex(), kLicencePage);
   }
 
   void secondClickOfADoubleClickCannotFinish() {

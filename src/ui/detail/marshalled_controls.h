@@ -71,9 +71,9 @@ class TMarshalledLabel final : public TMarshalledControl<ILabel> {
   }
 };
 
-// The checked state is read at the start of the run and kept: the run asks it for every
-// entry, and the boxes cannot change while the run goes on (the parameters page takes no
-// clicks then, and the install page has no way back to it).
+// The checked state is read once, when the run starts, and kept: the run asks it for
+// every entry, and it installs what was chosen when "安装" was clicked, whatever happens
+// to the boxes afterwards (the install page has no way back to them).
 class TMarshalledCheckBox final : public TMarshalledControl<ICheckBox> {
  public:
   // Constructed on the GUI thread.
