@@ -116,6 +116,9 @@ class TMemoryWizardState : public IWizardState {
   void Terminate() override;
   TWindowHandle WindowHandle() const override { return window_; }
   void SetWindowHandle(TWindowHandle window) { window_ = window; }
+  bool StopRequested() const override { return stopRequested_; }
+  // Asks the run to stop at its next check.
+  void RequestStop() { stopRequested_ = true; }
 
   const std::vector<std::string>& Messages() const { return messages_; }
   int ProcessMessagesCount() const { return processMessagesCount_; }
@@ -143,6 +146,7 @@ class TMemoryWizardState : public IWizardState {
   std::vector<std::string> messages_;
   int processMessagesCount_ = 0;
   bool terminated_ = false;
+  bool stopRequested_ = false;
 };
 
 }  // namespace zar

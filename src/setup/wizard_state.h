@@ -94,8 +94,10 @@ class IWizardState {
   virtual void Terminate() = 0;
   // The window that owns programs started from the install run (0 for none).
   virtual TWindowHandle WindowHandle() const = 0;
-  // Whether the user asked to stop a running install; the run asks between two files.
-  // May be asked from another thread than the one that answers the other calls.
+  // Whether the user has asked the running install to stop. The run asks between two
+  // units of work, so that each unit is whole or not begun; a front end that offers no
+  // way to stop keeps the default. May be asked from another thread than the one that
+  // answers the other calls.
   virtual bool StopRequested() const { return false; }
 };
 

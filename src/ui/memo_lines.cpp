@@ -38,9 +38,12 @@ std::string TMemoLines::Line(int32_t index) const {
   return text_.Lines[static_cast<size_t>(index)];
 }
 
-void TMemoLines::Add(const std::string& line) {
+void TMemoLines::Add(const std::string& line) { AddLines({line}); }
+
+void TMemoLines::AddLines(const std::vector<std::string>& lines) {
+  if (lines.empty()) return;
   Sync();
-  text_.Lines.push_back(line);
+  text_.Lines.insert(text_.Lines.end(), lines.begin(), lines.end());
   // An empty document cannot tell no lines from one empty line; appending to it would
   // drop that empty line from the display.
   if (edit_->document()->isEmpty()) {
@@ -48,7 +51,7 @@ void TMemoLines::Add(const std::string& line) {
     return;
   }
   updating_ = true;
-  edit_->appendPlainText(QString::fromStdString(line));
+  edit_->appendPlainText(JoinForDisplay(lines));
   updating_ = false;
 }
 

@@ -5,6 +5,8 @@
 // box do its lines follow the widget's text.
 
 #include <QObject>
+#include <string>
+#include <vector>
 
 #include "formats/text_lines.h"
 #include "setup/wizard_state.h"
@@ -24,6 +26,8 @@ class TMemoLines final : public QObject, public IMemo {
   // EListError outside 0 .. Count()-1.
   std::string Line(int32_t index) const override;
   void Add(const std::string& line) override;
+  // Adds lines at the end as Add does one by one, in one change of the widget.
+  void AddLines(const std::vector<std::string>& lines);
   void Clear() override;
   void Assign(const TTextLines& text) override;
   TTextLines Text() const override;

@@ -6,7 +6,10 @@
 #include <QHeaderView>
 #include <QScreen>
 #include <QStyle>
+#include <QStyleHints>
+#include <QTimer>
 #include <exception>
+#include <utility>
 
 #include "formats/settings.h"
 #include "setup/install_run.h"
@@ -16,6 +19,7 @@
 #include "setup/startup.h"
 #include "ui/check_box_control.h"
 #include "ui/font_fallback.h"
+#include "ui/install_worker.h"
 #include "ui/label_control.h"
 #include "ui/memo_lines.h"
 #include "ui/progress_control.h"
@@ -84,14 +88,21 @@ TFrmsetup::TFrmsetup(IPrompts& prompts, IDesktop& desktop, QWidget* parent)
 }
 
 TFrmsetup::~TFrmsetup() {
+  // A run still going stops before anything else of the form goes.
+  install_.reset();
   if (Frmsetup == this) Frmsetup = nullptr;
 }
 
 void TFrmsetup::ConnectHandlers() {
   const auto wire = [this](QPushButton* button, void (TFrmsetup::*handler)()) {
-    connect(button, &QPushButton::clicked, this, [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
+    connect(button, &QPushButton::clicked, this, [this, handler] {
+      if (Installing() && handler != &TFrmsetup::BtncloseClick) return;
+      Guarded([this, handler] { (this->*handler)(); });
+    });
   };
-  connect(ui_->CheckBox1, &QCheckBox::toggled, this, [this] { Guarded([this] { CheckBox1Change(); }); });
+  connect(ui_->CheckBox1, &QCheckBox::toggled, this, [this] {
+    if (!Installing()) Guarded([this] { CheckBox1Change(); });
+  });
   wire(ui_->BitBtn1, &TFrmsetup::BitBtn1Click);
   wire(ui_->Btnclose, &TFrmsetup::BtncloseClick);
   wire(ui_->BitBtn6, &TFrmsetup::BitBtn6Click);
@@ -141,7 +152,41 @@ void TFrmsetup::BitBtn5Click() {
   if (!value.empty()) SetEdit1Text(JoinPath(chosen, value));
 }
 
-void TFrmsetup::BitBtn3Click() { RunInstall(*this, desktop_); }
+void TFrmsetup::BitBtn3Click() {
+  if (Installing()) return;
+  ui_->BitBtn7->setEnabled(false);
+  installClicked_.start();
+  install_ = std::make_unique<TInstallWorker>(*this, adapters_->Memo3, desktop_, this,
+                                              [this] { Guarded([this] { InstallEnded(); }); });
+}
+
+void TFrmsetup::InstallEnded() {
+  std::exception_ptr error;
+  bool stopped = false;
+  {
+    const std::unique_ptr<TInstallWorker> ended = std::move(install_);
+    error = ended->End();
+    stopped = ended->StopRequested();
+    // The run filled columns 4 and 5 of its own copy; the grid's view keeps following
+    // the form's grid.
+    std::function<void()> observer = std::move(grid_.OnChange);
+    grid_ = std::move(ended->Grid());
+    grid_.OnChange = std::move(observer);
+    if (grid_.OnChange) grid_.OnChange();
+  }
+  EnableFinish();
+  if (error) Guarded([&error] { std::rethrow_exception(error); });
+  if (stopped) BtncloseClick();
+}
+
+void TFrmsetup::EnableFinish() {
+  const qint64 wait = QGuiApplication::styleHints()->mouseDoubleClickInterval() - installClicked_.elapsed();
+  if (wait <= 0) {
+    ui_->BitBtn7->setEnabled(true);
+    return;
+  }
+  QTimer::singleShot(static_cast<int>(wait), this, [this] { ui_->BitBtn7->setEnabled(true); });
+}
 
 void TFrmsetup::BitBtn4Click() {
   if (prompts_.MessageBox(this, kQuitQuestion, kMessageCaption, kMbYesNo | kMbIconQuestion) == kIdYes) {
@@ -151,14 +196,32 @@ void TFrmsetup::BitBtn4Click() {
 }
 
 void TFrmsetup::BtncloseClick() {
+  if (!MayEnd()) return;
   close();
   Terminate();
 }
 
 void TFrmsetup::closeEvent(QCloseEvent* event) {
-  // The close box ends the program without asking, on every page.
+  // The close box ends the program without asking, on every page, unless the install
+  // runs.
+  if (!MayEnd()) {
+    event->ignore();
+    return;
+  }
   event->accept();
   Terminate();
+}
+
+bool TFrmsetup::MayEnd() {
+  if (!Installing()) return true;
+  // Asked once: a run that is stopping ends the program when it has stopped.
+  if (install_->StopRequested()) return false;
+  if (prompts_.MessageBox(this, kStopInstallQuestion, kMessageCaption, kMbYesNo | kMbIconQuestion) != kIdYes)
+    return false;
+  // The run may have ended while the question was open.
+  if (!Installing()) return true;
+  install_->RequestStop();
+  return false;
 }
 
 // IWizardState

@@ -3,6 +3,7 @@
 // layout comes from wizard_form.ui; the handlers delegate to the setup flow, which sees
 // the form through IWizardState.
 
+#include <QElapsedTimer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -20,12 +21,14 @@ class TFrmsetup;
 namespace zar {
 
 class TCheckBoxControl;
+class TInstallWorker;
 class TLabelControl;
 class TMemoLines;
 class TProgressControl;
 class TStringGridModel;
 
 inline constexpr char kQuitQuestion[] = "您确实要退出安装程序吗？";
+inline constexpr char kStopInstallQuestion[] = "安装尚未完成，确定要中断安装吗？";
 
 class TFrmsetup final : public QWidget, public IWizardState {
   Q_OBJECT
@@ -42,16 +45,25 @@ class TFrmsetup final : public QWidget, public IWizardState {
   // Whether the program was asked to end: by start-up, a button, the close box or the
   // error report.
   bool Terminated() const { return terminated_; }
+  // Whether the install run is going on: from the click on "安装" until the window has
+  // shown how the run ended.
+  bool Installing() const { return install_ != nullptr; }
 
   // The handlers, each wired to its control. Errors they raise propagate; the wiring
-  // routes them to the error report.
+  // routes them to the error report. While the install runs, only BtncloseClick (and the
+  // close box) answer: the run's own page offers nothing else, and clicks that reach the
+  // parameters page before the install page shows are dropped.
   void FormCreate();
   void CheckBox1Change();
   void BitBtn1Click();
   void BitBtn6Click();
   void BitBtn5Click();
+  // Starts the install run on a worker thread and returns; the window shows its progress
+  // and reports how it ended (InstallEnded).
   void BitBtn3Click();
   void BitBtn4Click();
+  // During the install run: asks whether to stop it; "yes" ends the program once the
+  // run has stopped.
   void BtncloseClick();
 
   // IWizardState
@@ -87,6 +99,15 @@ class TFrmsetup final : public QWidget, public IWizardState {
   void Guarded(const std::function<void()>& handler);
   void ReportError(const std::string& message);
   void ConnectHandlers();
+  // The worker's run has ended: the window shows its last lines, takes the file table
+  // back, reports an error and ends the program if the user chose to stop the run.
+  void InstallEnded();
+  // False when the program must not end now: during the install run the user is asked
+  // whether to stop it, and the program ends when it has stopped.
+  bool MayEnd();
+  // "完成" again, but never within a double-click of the click on "安装", so that the
+  // second click of a double click cannot end the wizard.
+  void EnableFinish();
   // Follows the grid's column widths and row heights in SGrid1's view.
   void ApplyGridSizes();
 
@@ -95,6 +116,8 @@ class TFrmsetup final : public QWidget, public IWizardState {
   TStringGrid grid_;
   std::unique_ptr<Ui::TFrmsetup> ui_;
   std::unique_ptr<TAdapters> adapters_;  // declared after grid_: detaches from it first
+  std::unique_ptr<TInstallWorker> install_;  // declared after the adapters: ends first
+  QElapsedTimer installClicked_;
   bool terminated_ = false;
 };
 

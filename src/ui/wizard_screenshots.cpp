@@ -87,6 +87,9 @@ int main(int argc, char** argv) {
   if (!Save(form, folder, QStringLiteral("parameters.png"))) return 1;
 
   Child<QPushButton>(form, "BitBtn3")->click();
+  // The run goes on beside the event loop; the picture shows its end, "完成" enabled.
+  const auto* finish = Child<QPushButton>(form, "BitBtn7");
+  while (form.Installing() || !finish->isEnabled()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   if (prompts.failed || form.PageIndex() != zar::kInstallPage) return 1;
   for (int32_t i = 0; i < form.Memo3().Count(); ++i) std::printf("log: %s\n", form.Memo3().Line(i).c_str());
   if (!Save(form, folder, QStringLiteral("install.png"))) return 1;

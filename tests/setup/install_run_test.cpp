@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -38,6 +39,8 @@ using TFiles = testing::TPackageFiles;
 
 const char kWaitCaption[] = "程序安装过程中，请不要随意中断。";
 const char kDoneCaption[] = "程序己安装成功，请点击完成按纽";
+const char kUnfinishedCaption[] = "安装未完成";
+const char kFailedLine[] = "安装失败：";
 
 class InstallRunTest : public ::testing::Test {
  protected:
@@ -340,9 +343,11 @@ TEST_F(InstallRunTest, EntryWithAMissingFolderIsAnInputOutputError) {
   Load(Package({{"公共组", "a.txt", ""}}, {}, {{"a.txt", "a"}, {"sub\\b.txt", "b"}}));
   const std::string message = "Cannot create file \"" + In("sub/b.txt") + "\": No such file or directory";
   EXPECT_THROW_MSG(Run(), EInOutError, message);
-  EXPECT_EQ(Log()[Log().size() - 2], In("a.txt己生成"));
-  EXPECT_EQ(Log().back(), "安装失败：" + message);
-  EXPECT_EQ(form_.Label8().Caption(), "安装未完成");
+  const std::vector<std::string> log = Log();
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_EQ(log[log.size() - 2], In("a.txt己生成"));
+  EXPECT_EQ(log.back(), kFailedLine + message);
+  EXPECT_EQ(form_.Label8().Caption(), kUnfinishedCaption);
 }
 
 // --- steps 4 and 5: destination folders and written copies -----------------------------
@@ -577,10 +582,12 @@ TEST_F(InstallRunTest, ArchiveErrorMidRunKeepsWhatWasWritten) {
   EXPECT_FALSE(FileExists(In("c.txt")));
   EXPECT_TRUE(FileExists(In("install.txt")));
   EXPECT_TRUE(FileExists(In("files.dcb")));
-  EXPECT_EQ(Log()[Log().size() - 2], In("a.txt己生成"));
-  EXPECT_EQ(Log().back().substr(0, std::string("安装失败：ZLibError(3) ").size()), "安装失败：ZLibError(3) ");
+  const std::vector<std::string> log = Log();
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_EQ(log[log.size() - 2], In("a.txt己生成"));
+  EXPECT_TRUE(log.back().starts_with(std::string(kFailedLine) + "ZLibError(3) ")) << log.back();
   EXPECT_EQ(form_.pbar().Position(), 4);
-  EXPECT_EQ(form_.Label8().Caption(), "安装未完成");
+  EXPECT_EQ(form_.Label8().Caption(), kUnfinishedCaption);
   EXPECT_TRUE(desktop_.Shortcuts.empty());
 }
 
@@ -628,6 +635,143 @@ const TUnsafeCase kUnsafeCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Paths, UnsafePathTest, ::testing::ValuesIn(kUnsafeCases),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// --- a failed run says so --------------------------------------------------------------
+// (A damaged entry: ArchiveErrorMidRunKeepsWhatWasWritten.)
+
+struct TFailureCase {
+  const char* label;
+  TArchiveWriter (*package)();
+  bool archiveGone;           // the package disappears between start-up and the run
+  const char* messageStart;   // "@" stands for the install directory
+};
+
+class FailedRunTest : public InstallRunTest, public ::testing::WithParamInterface<TFailureCase> {};
+
+TEST_P(FailedRunTest, LogsTheErrorAndLeavesTheSubtitleUnfinished) {
+  Load(GetParam().package());
+  if (GetParam().archiveGone) std::filesystem::remove(env_.Archive());
+  std::string message;
+  try {
+    Run();
+    ADD_FAILURE() << "the run did not fail";
+  } catch (const Exception& error) {
+    message = error.what();
+  }
+  EXPECT_TRUE(message.starts_with(Expand(GetParam().messageStart, dir_))) << message;
+  const std::vector<std::string> log = Log();
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_EQ(log.front(), "安装目录：" + dir_);
+  EXPECT_EQ(log.back(), kFailedLine + message);
+  EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& line) { return line.starts_with(kFailedLine); }),
+            1);
+  EXPECT_EQ(form_.Label8().Caption(), kUnfinishedCaption);
+  EXPECT_EQ(form_.PageIndex(), kInstallPage);
+}
+
+TArchiveWriter NarrowTablePackage() {
+  TStringGrid grid(3, 2, 1, 1);  // no room for columns 4 and 5
+  grid.SetCell(1, 1, "公共组");
+  grid.SetCell(2, 1, "a.txt");
+  TArchiveWriter writer;
+  writer.Add("filelist.tcb", "", GridToBytes(grid));
+  return writer;
+}
+
+const TFailureCase kFailureCases[] = {
+    {"table_too_narrow_at_the_destinations", NarrowTablePackage, false, "The file table has fewer than 4 columns"},
+    {"archive_gone_when_reopened",
+     [] { return Package({{"公共组", "a.txt", ""}}, {}, {{"a.txt", "a"}}); }, true, "Cannot open file \""},
+    {"unsafe_entry_name", [] { return Package({}, {}, {{"../evil.txt", "x"}}); }, false,
+     "Unsafe path in the package: \"../evil.txt\""},
+    {"entry_into_a_missing_folder", [] { return Package({}, {}, {{"sub\\b.txt", "b"}}); }, false,
+     "Cannot create file \"@/sub/b.txt\""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Failures, FailedRunTest, ::testing::ValuesIn(kFailureCases),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(InstallRunTest, MessageBeforeTheInstallPageIsNoFailedRun) {
+  Load(Package({{"公共组", "a.txt", ""}}, {}, {{"a.txt", "a"}}));
+  Tick(false, false, false);
+  Run();
+  EXPECT_EQ(form_.Messages(), std::vector<std::string>{"请选择安装类型"});
+  EXPECT_EQ(Log(), std::vector<std::string>{""});
+  EXPECT_EQ(form_.Label8().Caption(), kWaitCaption);
+}
+
+// --- stopping at the user's request ----------------------------------------------------
+
+// Six entries and two settings lines; the full log of a run has ten lines.
+const TFiles kStopFiles = {{"a.txt", "aaaa"}, {"b.txt", "bbbb"}, {"uninstall.exe", "#!/bin/sh\n"}};
+
+std::vector<std::string> FullStopLog(const std::string& dir) {
+  return {"安装目录：" + dir,          dir + "/read1.txt己生成",   dir + "/read3.txt己生成",
+          dir + "/filelist.tcb己生成", dir + "/a.txt己生成",       dir + "/b.txt己生成",
+          dir + "/uninstall.exe己生成", "创建快捷-A-成功!",        "创建快捷-G-成功!",
+          "创建卸载程序快捷成功!"};
+}
+
+struct TStopCase {
+  const char* label;
+  size_t stopAfterLines;  // the stop is asked for once the log holds this many lines
+  bool interrupted;       // false: no check came after the request, the run ended as usual
+  int entriesWritten;
+  size_t shortcuts;
+  int32_t position;
+};
+
+class StopTest : public InstallRunTest, public ::testing::WithParamInterface<TStopCase> {};
+
+TEST_P(StopTest, StopsBeforeTheNextEntryOrSettingsLine) {
+  const TStopCase& c = GetParam();
+  TArchiveWriter writer = Package({{"公共组", "a.txt", ""}, {"公共组", "b.txt", ""}, {"公共组", "uninstall.exe", ""}},
+                                  {"桌面快捷=a.txt-A", "开始菜单=b.txt-B-G"}, kStopFiles);
+  Load(writer);
+  form_.Memo3Lines().OnAdd = [&](const std::string&) {
+    if (Log().size() == c.stopAfterLines) form_.RequestStop();
+  };
+
+  Run();
+
+  std::vector<std::string> expected = FullStopLog(dir_);
+  if (c.interrupted) {
+    expected.resize(c.stopAfterLines);
+    expected.push_back("安装已中断");
+  }
+  EXPECT_EQ(Log(), expected);
+  EXPECT_EQ(form_.Label8().Caption(), c.interrupted ? kWaitCaption : kDoneCaption);
+  EXPECT_EQ(form_.pbar().Position(), c.position);
+  EXPECT_EQ(desktop_.Shortcuts.size(), c.shortcuts);
+  // The entries before the stop are whole, the ones after it not begun.
+  const std::vector<std::pair<std::string, std::string>> entries = {
+      {"read1.txt", "说明\r\n"}, {"read3.txt", SettingsText({"桌面快捷=a.txt-A", "开始菜单=b.txt-B-G"})},
+      {"filelist.tcb", ""},     {"a.txt", "aaaa"}, {"b.txt", "bbbb"}, {"uninstall.exe", "#!/bin/sh\n"}};
+  for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
+    const auto& [name, content] = entries[static_cast<size_t>(i)];
+    if (i >= c.entriesWritten) {
+      EXPECT_FALSE(FileExists(In(name))) << name;
+    } else if (name != "filelist.tcb") {
+      EXPECT_EQ(ReadFileBytes(In(name)), content) << name;
+    } else {
+      EXPECT_TRUE(FileExists(In(name)));
+    }
+  }
+  // The written copies come before the first entry.
+  EXPECT_TRUE(FileExists(In("install.txt")));
+  EXPECT_TRUE(FileExists(In("files.dcb")));
+}
+
+const TStopCase kStopCases[] = {
+    {"before_the_first_entry", 1, true, 0, 0, 0},
+    {"between_two_entries", 5, true, 4, 0, 4},
+    {"before_the_first_settings_line", 7, true, 6, 0, 6},
+    {"between_two_settings_lines", 8, true, 6, 1, 7},
+    {"after_the_last_settings_line", 9, false, 6, 3, 8},
+};
+
+INSTANTIATE_TEST_SUITE_P(Moments, StopTest, ::testing::ValuesIn(kStopCases),
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(InstallRunTest, UnsafeFolderIsRefusedBeforeAnyFolderIsMade) {

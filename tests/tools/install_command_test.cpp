@@ -163,6 +163,7 @@ TEST_F(ZarInstallTest, ErrorOfTheRunIsPrintedAndFails) {
   const std::string dir = env_ / "inst";
   const TProcessResult result = Install({"--dir", dir, "--type", "single"});
   EXPECT_EQ(result.ExitCode, 1);
+  // The log says the run failed; the error itself goes to the error stream as well.
   EXPECT_EQ(result.Out, "安装目录：" + dir + "\n安装失败：Unsafe path in the package: \"../evil.txt\"\n");
   EXPECT_EQ(result.Err, "Unsafe path in the package: \"../evil.txt\"\n");
   EXPECT_FALSE(FileExists(dir + "/a.txt"));

@@ -53,29 +53,42 @@ class TControlAdaptersTest : public QObject {
     QCOMPARE(memo.Text(), (TTextLines{{"Memo4"}, false}));
   }
 
-  void memoAddShowsTheLine_data() {
+  void memoAddShowsTheLines_data() {
     QTest::addColumn<QStringList>("before");
-    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("lines");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("to-no-lines") << QStringList{} << "x" << "x";
-    QTest::newRow("to-one-empty-line") << QStringList{""} << "x" << "\nx";
-    QTest::newRow("to-lines") << QStringList{"a", "b"} << "c" << "a\nb\nc";
-    QTest::newRow("empty-line") << QStringList{"a"} << "" << "a\n";
-    QTest::newRow("empty-line-to-no-lines") << QStringList{} << "" << "";
+    QTest::newRow("to-no-lines") << QStringList{} << QStringList{"x"} << "x";
+    QTest::newRow("to-one-empty-line") << QStringList{""} << QStringList{"x"} << "\nx";
+    QTest::newRow("to-lines") << QStringList{"a", "b"} << QStringList{"c"} << "a\nb\nc";
+    QTest::newRow("empty-line") << QStringList{"a"} << QStringList{""} << "a\n";
+    QTest::newRow("empty-line-to-no-lines") << QStringList{} << QStringList{""} << "";
+    QTest::newRow("several-to-lines") << QStringList{"a"} << QStringList{"b", "", "c"} << "a\nb\n\nc";
+    QTest::newRow("several-to-one-empty-line") << QStringList{""} << QStringList{"x", "y"} << "\nx\ny";
+    QTest::newRow("several-to-no-lines") << QStringList{} << QStringList{"", "x"} << "\nx";
   }
-  void memoAddShowsTheLine() {
+  // Add line by line and AddLines in one go show the same text and give the same lines.
+  void memoAddShowsTheLines() {
     QFETCH(QStringList, before);
-    QFETCH(QString, line);
+    QFETCH(QStringList, lines);
     QFETCH(QString, shown);
-    QPlainTextEdit edit;
-    TMemoLines memo(&edit);
     TTextLines text;
     for (const QString& l : before) text.Lines.push_back(l.toStdString());
-    memo.Assign(text);
-    memo.Add(line.toStdString());
-    QCOMPARE(edit.toPlainText(), shown);
-    QCOMPARE(memo.Count(), static_cast<int32_t>(before.size()) + 1);
-    QCOMPARE(memo.Line(memo.Count() - 1), line.toStdString());
+    std::vector<std::string> added;
+    for (const QString& l : lines) added.push_back(l.toStdString());
+    for (const bool inOneGo : {false, true}) {
+      QPlainTextEdit edit;
+      TMemoLines memo(&edit);
+      memo.Assign(text);
+      if (inOneGo) {
+        memo.AddLines(added);
+      } else {
+        for (const std::string& line : added) memo.Add(line);
+      }
+      QCOMPARE(edit.toPlainText(), shown);
+      TTextLines expected = text;
+      expected.Lines.insert(expected.Lines.end(), added.begin(), added.end());
+      QCOMPARE(memo.Text(), expected);
+    }
   }
 
   void memoFollowsTheUser() {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <string>
 
 #include "ui/prompts.h"
@@ -25,9 +26,12 @@ class TScriptedPrompts final : public IPrompts {
   std::deque<std::string> Directories;
   // Error-report choices (true: go on); an unanswered report goes on.
   std::deque<bool> ErrorChoices;
+  // Told of every message box while it is open, after it has been recorded.
+  std::function<void()> OnMessageBox;
 
   int MessageBox(QWidget*, const std::string& text, const std::string& caption, int flags) override {
     Boxes << QStringLiteral("%1|%2|%3").arg(flags).arg(QString::fromStdString(caption), QString::fromStdString(text));
+    if (OnMessageBox) OnMessageBox();
     if ((flags & 0x0F) != kMbYesNo) return kIdOk;
     return Take(Answers, kIdNo);
   }

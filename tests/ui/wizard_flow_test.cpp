@@ -1,11 +1,16 @@
 // The wizard window driven the way a user drives it: clicks on its buttons and boxes,
-// answers to its questions, the directory dialog, the error report, a whole install and
-// the program entry.
+// answers to its questions, the directory dialog, the error report, a whole install, the
+// window during the run (which goes on beside the event loop) and the program entry.
 
 #include <QCheckBox>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QSet>
+#include <QStyleHints>
 #include <QTableView>
 #include <QTimer>
 #include <QWindow>
@@ -36,12 +41,56 @@ namespace {
 const QString kNoTypeMessage = QStringLiteral("请选择安装类型");
 const std::string kSuccessSubtitle = "程序己安装成功，请点击完成按纽";
 const std::string kFirstSubtitle = "程序安装过程中，请不要随意中断。";
+const std::string kUnfinishedSubtitle = "安装未完成";
+const QString kFailedLine = QStringLiteral("安装失败：");
+const QString kStoppedLine = QStringLiteral("安装已中断");
+// Enough entries that a run lasts a good while beside the event loop.
+constexpr int kManyEntries = 3000;
 
 // A package that offers the client type beside the common group, so that no install
 // type is ticked at start.
 TArchiveWriter ClientPackage() {
   return Package({{"公共组", "app.txt", ""}, {"客户端", "client.txt", "client"}}, {"安装目录=App", "项目名称=演示"},
                  {{"app.txt", "app"}, {"client.txt", "client"}});
+}
+
+// The content of entry i of ManyEntriesPackage: each one different, so that a file
+// that is not whole shows.
+std::string ManyContent(int i) {
+  return std::string(static_cast<size_t>(100 + i % 97), static_cast<char>('a' + i % 26)) + std::to_string(i);
+}
+
+// Many small entries that the file table does not name, unpacked into the install
+// directory; the single-machine type is ticked at start.
+TArchiveWriter ManyEntriesPackage() {
+  std::vector<std::pair<std::string, std::string>> files;
+  for (int i = 0; i < kManyEntries; ++i) files.emplace_back("f" + std::to_string(i) + ".txt", ManyContent(i));
+  return PackageFromTexts("", SettingsText({"安装目录=App"}), FileTableText({{"公共组", "none.txt", ""}}), files);
+}
+
+struct TEntryCheck {
+  int Whole = 0;       // entries of ManyEntriesPackage in place with their whole content
+  QStringList Wrong;   // anything else: a file cut short, a leftover, a stray name
+};
+
+// What a run of ManyEntriesPackage left in dir.
+TEntryCheck CheckEntries(const QString& dir) {
+  TEntryCheck check;
+  const QStringList setupFiles = {"read1.txt", "read3.txt", "filelist.tcb", "install.txt", "files.dcb"};
+  for (QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
+    const QString name = it.next().mid(dir.size() + 1);
+    if (setupFiles.contains(name)) continue;
+    bool numbered = false;
+    const int i = name.startsWith(QLatin1Char('f')) && name.endsWith(QLatin1String(".txt"))
+                      ? name.mid(1, name.size() - 5).toInt(&numbered)
+                      : -1;
+    if (numbered && ReadFileBytes(it.filePath().toStdString()) == ManyContent(i)) {
+      ++check.Whole;
+    } else {
+      check.Wrong << name;
+    }
+  }
+  return check;
 }
 
 // What a call raises, as the user would read it.
@@ -248,11 +297,11 @@ class TWizardFlowTest : public QObject {
     // The state stays as the error left it.
     if (duringInstall) {
       QCOMPARE(form_->PageIndex(), kInstallPage);
-      // The page says the install failed, never that it went well.
-      QCOMPARE(LogOf(*form_).size(), 2);
-      QVERIFY(LogOf(*form_).first().startsWith(QStringLiteral("安装目录：")));
-      QCOMPARE(LogOf(*form_).last(), QStringLiteral("安装失败：") + expected);
-      QCOMPARE(form_->Label8().Caption(), std::string("安装未完成"));
+      const QStringList log = LogOf(*form_);
+      QCOMPARE(log.size(), 2);
+      QVERIFY(log.first().startsWith(QStringLiteral("安装目录：")));
+      QCOMPARE(log.last(), kFailedLine + expected);
+      QCOMPARE(form_->Label8().Caption(), kUnfinishedSubtitle);
     } else {
       QCOMPARE(form_->PageIndex(), kLicencePage);
       QCOMPARE(form_->Edit1Text(), std::string("Edit1"));
@@ -326,6 +375,221 @@ class TWizardFlowTest : public QObject {
     QCOMPARE(model->index(2, 4).data().toString(), QStringLiteral("tool.sh"));
     QCOMPARE(model->index(2, 5).data().toString(), d + "/bin/tool.sh");
 
+    Do(QStringLiteral("BitBtn7"));
+    QVERIFY(form_->Terminated());
+  }
+
+  void windowAnswersDuringTheRun() {
+    env_->SaveArchive(ManyEntriesPackage());
+    Build();
+    for (const char* step : {"CheckBox1", "BitBtn1"}) Do(QString::fromLatin1(step));
+    const auto* finish = Child<QPushButton>("BitBtn7");
+    const auto* bar = Child<QProgressBar>("pbar");
+    // What a timer on the GUI thread finds while the run goes on.
+    int ticks = 0;
+    int finishEnabled = 0;
+    QSet<int32_t> logSizes;
+    bool barBetween = false;
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, this, [&] {
+      if (!form_->Installing() || form_->PageIndex() != kInstallPage) return;
+      ++ticks;
+      finishEnabled += finish->isEnabled() ? 1 : 0;
+      logSizes.insert(form_->Memo3().Count());
+      barBetween = barBetween || (bar->value() > 0 && bar->value() < bar->maximum());
+    });
+    timer.start(5);
+
+    Click(QStringLiteral("BitBtn3"));
+    QVERIFY(form_->Installing());
+    WaitForRunEnd();
+    timer.stop();
+
+    QVERIFY2(ticks >= 2, qPrintable(QString::number(ticks)));
+    QCOMPARE(finishEnabled, 0);
+    // The log and the bar moved while the run went on, not only at its end.
+    QVERIFY2(logSizes.size() >= 2, qPrintable(QString::number(logSizes.size())));
+    QVERIFY(barBetween);
+    const QStringList log = LogOf(*form_);
+    QCOMPARE(log.size(), 1 + 3 + kManyEntries);
+    QVERIFY(log.last().endsWith(QStringLiteral("/f%1.txt己生成").arg(kManyEntries - 1)));
+    QCOMPARE(bar->value(), bar->maximum());
+    QCOMPARE(form_->Label8().Caption(), kSuccessSubtitle);
+    QVERIFY(finish->isEnabled());
+    QVERIFY(prompts_.Boxes.isEmpty());
+    QVERIFY(prompts_.Errors.isEmpty());
+  }
+
+  void stopQuestionDuringTheRun_data() {
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("close-button-yes") << "BitBtn8" << kIdYes;
+    QTest::newRow("close-button-no") << "BitBtn8" << kIdNo;
+    QTest::newRow("close-box-yes") << "closebox" << kIdYes;
+    QTest::newRow("close-box-no") << "closebox" << kIdNo;
+  }
+  void stopQuestionDuringTheRun() {
+    QFETCH(QString, way);
+    QFETCH(int, answer);
+    const bool stop = answer == kIdYes;
+    env_->SaveArchive(ManyEntriesPackage());
+    prompts_.Answers.push_back(answer);
+    Build();
+    for (const char* step : {"CheckBox1", "BitBtn1"}) Do(QString::fromLatin1(step));
+    // Once the first entries show in the log, the user tries to leave.
+    bool tried = false;
+    QObject watch;
+    connect(Child<QPlainTextEdit>("Memo3"), &QPlainTextEdit::textChanged, &watch, [&] {
+      if (tried || !form_->Installing() || form_->Memo3().Count() < 4) return;
+      tried = true;
+      QTimer::singleShot(0, &watch, [&] { Do(way); });
+    });
+
+    Click(QStringLiteral("BitBtn3"));
+    WaitForRunEnd();
+
+    QVERIFY(tried);
+    QCOMPARE(prompts_.Boxes, QStringList{TScriptedPrompts::Question(QString::fromUtf8(kStopInstallQuestion))});
+    QVERIFY(prompts_.Errors.isEmpty());
+    QCOMPARE(form_->Terminated(), stop);
+    QCOMPARE(form_->isVisible(), !stop);
+    // Every file that is there is whole; nothing else was left behind.
+    const TEntryCheck check = CheckEntries(QString::fromStdString(*env_ / "home/MyProgram/App"));
+    QCOMPARE(check.Wrong, QStringList{});
+    const int entries = check.Whole;
+    const QStringList log = LogOf(*form_);
+    if (stop) {
+      QVERIFY2(entries < kManyEntries, "the run was not stopped midway");
+      QCOMPARE(log.last(), kStoppedLine);
+      QCOMPARE(log.size(), 1 + 3 + entries + 1);
+      QVERIFY(form_->Label8().Caption() != kSuccessSubtitle);
+    } else {
+      QCOMPARE(entries, kManyEntries);
+      QCOMPARE(log.size(), 1 + 3 + kManyEntries);
+      QCOMPARE(form_->Label8().Caption(), kSuccessSubtitle);
+    }
+  }
+
+  void destroyingTheWindowMidRunStopsTheRun() {
+    env_->SaveArchive(ManyEntriesPackage());
+    Build();
+    for (const char* step : {"CheckBox1", "BitBtn1"}) Do(QString::fromLatin1(step));
+    // Once the first entry shows in the log, the window goes away; it waits for its
+    // worker, which stops at the next entry.
+    bool destroyed = false;
+    QObject watch;
+    connect(Child<QPlainTextEdit>("Memo3"), &QPlainTextEdit::textChanged, &watch, [&] {
+      if (destroyed || !form_->Installing() || form_->Memo3().Count() < 5) return;
+      destroyed = true;
+      QTimer::singleShot(0, &watch, [&] {
+        QVERIFY(form_->Installing());
+        form_.reset();
+      });
+    });
+    Click(QStringLiteral("BitBtn3"));
+    QTRY_VERIFY_WITH_TIMEOUT(destroyed && form_ == nullptr, 120000);
+    const TEntryCheck check = CheckEntries(QString::fromStdString(*env_ / "home/MyProgram/App"));
+    QCOMPARE(check.Wrong, QStringList{});
+    QVERIFY(check.Whole > 0);
+    QVERIFY(check.Whole < kManyEntries);
+    QVERIFY(prompts_.Boxes.isEmpty());
+    QVERIFY(prompts_.Errors.isEmpty());
+  }
+
+  void failedRunSaysSoOnThePage() {
+    // Stored entries keep their bytes visible, so one can be damaged in place.
+    TArchiveWriter writer(0);
+    writer.Add("read1.txt", "", "");
+    writer.Add("read3.txt", "", SettingsText({"安装目录=App"}));
+    writer.Add("filelist.tcb", "", FileTableText({{"公共组", "a.txt", ""}}));
+    writer.Add("a.txt", "", "first");
+    writer.Add("b.txt", "", "SECOND");
+    std::string bytes = writer.Bytes();
+    bytes[bytes.rfind("SECOND")] = 's';
+    WriteFileAtomic(env_->Archive(), bytes);
+    Build();
+    for (const char* step : {"CheckBox1", "BitBtn1", "BitBtn3"}) Do(QString::fromLatin1(step));
+
+    QCOMPARE(prompts_.Errors.size(), 1);
+    const QString message = prompts_.Errors.first();
+    QVERIFY2(message.startsWith(QStringLiteral("ZLibError(3) ")), qPrintable(message));
+    const QStringList log = LogOf(*form_);
+    QCOMPARE(log.last(), kFailedLine + message);
+    QVERIFY(log.at(log.size() - 2).endsWith(QStringLiteral("/a.txt己生成")));
+    QCOMPARE(form_->Label8().Caption(), kUnfinishedSubtitle);
+    QCOMPARE(form_->PageIndex(), kInstallPage);
+    // The user can leave the page.
+    QVERIFY(!form_->Terminated());
+    QVERIFY(Child<QPushButton>("BitBtn7")->isEnabled());
+  }
+
+  void messageBoxOfTheRunWaitsForTheUser() {
+    // A destination folder of two levels whose first level no row makes.
+    env_->SaveArchive(PackageFromTexts("", SettingsText({"安装目录=App"}), FileTableText({{"公共组", "a.txt", "x\\y"}}),
+                              {{"a.txt", "a"}}));
+    Build();
+    for (const char* step : {"CheckBox1", "BitBtn1"}) Do(QString::fromLatin1(step));
+    bool installing = false;
+    QStringList logAtTheBox;
+    int pageAtTheBox = -1;
+    prompts_.OnMessageBox = [&] {
+      installing = form_->Installing();
+      logAtTheBox = LogOf(*form_);
+      pageAtTheBox = form_->PageIndex();
+    };
+    Do(QStringLiteral("BitBtn3"));
+    prompts_.OnMessageBox = nullptr;
+    QCOMPARE(prompts_.Boxes, QStringList{TScriptedPrompts::Info(QStringLiteral("不能创建安装目录"))});
+    // The run waits in the box, and the window shows everything the run did before it.
+    QVERIFY(installing);
+    QCOMPARE(pageAtTheBox, kInstallPage);
+    QCOMPARE(logAtTheBox.size(), 2);
+    QCOMPARE(logAtTheBox.last(), QStringLiteral("不能创建安装目录"));
+    QCOMPARE(LogOf(*form_), logAtTheBox);
+  }
+
+  void parametersPageTakesNoClicksDuringTheRun() {
+    env_->SaveArchive(ClientPackage());
+    Build();
+    for (const char* step : {"CheckBox1", "BitBtn1"}) Do(QString::fromLatin1(step));
+    // No type is ticked: the run asks for one, and while it waits the user clicks around.
+    bool installing = false;
+    prompts_.OnMessageBox = [&] {
+      prompts_.OnMessageBox = nullptr;
+      installing = form_->Installing();
+      for (const char* step : {"BitBtn3", "BitBtn4", "BitBtn5", "BitBtn6"}) Click(QString::fromLatin1(step));
+    };
+    Do(QStringLiteral("BitBtn3"));
+    QVERIFY(installing);
+    QCOMPARE(prompts_.Boxes, QStringList{TScriptedPrompts::Info(kNoTypeMessage)});
+    QCOMPARE(prompts_.DirectoryDialogs, 0);
+    QCOMPARE(form_->PageIndex(), kParametersPage);
+    // Once the run has ended, the page answers again.
+    Do(QStringLiteral("BitBtn6"));
+    QCOMPARE(form_->PageIndex(), kLicencePage);
+  }
+
+  void secondClickOfADoubleClickCannotFinish() {
+    // The install button and the finish button lie on the same spot of their pages.
+    QStyleHints* hints = QGuiApplication::styleHints();
+    const int oldInterval = hints->mouseDoubleClickInterval();
+    hints->setMouseDoubleClickInterval(1500);
+    const auto restore = qScopeGuard([&] { hints->setMouseDoubleClickInterval(oldInterval); });
+    env_->SaveArchive(ClientPackage());
+    Build();
+    for (const char* step : {"CheckBox1", "BitBtn1", "rbtn2"}) Do(QString::fromLatin1(step));
+    QCOMPARE(Child<QPushButton>("BitBtn7")->geometry(), Child<QPushButton>("BitBtn3")->geometry());
+    QElapsedTimer sinceFirst;
+    sinceFirst.start();
+    Click(QStringLiteral("BitBtn3"));
+    QTRY_VERIFY(!form_->Installing());
+    QCOMPARE(form_->Label8().Caption(), kSuccessSubtitle);
+    if (sinceFirst.elapsed() >= hints->mouseDoubleClickInterval()) QSKIP("the run outlasted a double click");
+    QTest::mouseClick(Child<QPushButton>("BitBtn7"), Qt::LeftButton);
+    QVERIFY(!form_->Terminated());
+    QVERIFY(form_->isVisible());
+    // Later, "完成" ends the wizard as before.
+    QTRY_VERIFY(Child<QPushButton>("BitBtn7")->isEnabled());
     Do(QStringLiteral("BitBtn7"));
     QVERIFY(form_->Terminated());
   }
@@ -422,8 +686,14 @@ class TWizardFlowTest : public QObject {
     return widget;
   }
 
-  // One user action: a click on the named control, or the window's close box.
+  // One user action: a click on the named control, or the window's close box. A click on
+  // "安装" waits until the run has ended and "完成" can be pressed.
   void Do(const QString& step) {
+    Click(step);
+    if (step == QLatin1String("BitBtn3")) WaitForRunEnd();
+  }
+
+  void Click(const QString& step) {
     if (step == QLatin1String("closebox")) {
       form_->windowHandle()->close();
       return;
@@ -432,6 +702,11 @@ class TWizardFlowTest : public QObject {
     // A user can only click what the shown page offers.
     QVERIFY2(button->isVisible(), qPrintable(step + QStringLiteral(" is not on the shown page")));
     QTest::mouseClick(button, Qt::LeftButton);
+  }
+
+  void WaitForRunEnd() {
+    QTRY_VERIFY_WITH_TIMEOUT(!form_->Installing(), 120000);
+    if (!form_->Terminated()) QTRY_VERIFY(Child<QPushButton>("BitBtn7")->isEnabled());
   }
 
   TRecordingDesktop desktop_;

@@ -1,0 +1,35 @@
+#pragma once
+// The progress bar as a worker thread moves it. The worker reads and sets its own copy of
+// range and position; the GUI thread shows the latest of them per Flush, so that a run of
+// thousands of steps costs the window one update per frame.
+
+#include <cstdint>
+#include <mutex>
+
+#include "setup/wizard_state.h"
+
+namespace zar {
+
+class TBatchedProgress final : public IProgressBar {
+ public:
+  // Starts from the shown bar's maximum and position. Positions are clamped into 0 .. Max
+  // as the shown bar clamps them (its minimum is the layout's 0, which nothing changes).
+  TBatchedProgress(int32_t max, int32_t position);
+
+  // On the worker.
+  int32_t Max() const override;
+  void SetMax(int32_t max) override;
+  int32_t Position() const override;
+  void SetPosition(int32_t position) override;
+
+  // On the GUI thread: gives shown the latest range and position, if they changed.
+  void Flush(IProgressBar& shown);
+
+ private:
+  mutable std::mutex mutex_;
+  int32_t max_;
+  int32_t position_;
+  bool changed_ = false;
+};
+
+}  // namespace zar

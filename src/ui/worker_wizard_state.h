@@ -1,0 +1,79 @@
+#pragma once
+// The wizard state that the install run sees on its worker thread. Nothing here touches a
+// widget from the worker: the install log and the progress bar are queued and shown by
+// the GUI thread at the screen's rate (Flush); rare reads, changes and modal message
+// boxes run on the GUI thread while the worker waits; what the run reads for every entry
+// (the install-type boxes) and what it reads once (Edit1, the window) is taken when the
+// run starts.
+//
+// The file table is the run's own copy, taken at the start: the worker fills columns 4
+// and 5 while the GUI thread may paint the form's grid, and the two never share it. The
+// window takes the copy back when the run has ended.
+
+#include <atomic>
+#include <string>
+
+#include "setup/wizard_state.h"
+#include "ui/batched_log.h"
+#include "ui/batched_progress.h"
+#include "ui/detail/marshalled_controls.h"
+
+namespace zar {
+
+class TGuiCalls;
+class TMemoLines;
+
+class TWorkerWizardState final : public IWizardState {
+ public:
+  // On the GUI thread. shown is the form, shownLog its install log; they, gui and stop
+  // must outlive the state. The caller makes gui flush this state before each call.
+  TWorkerWizardState(IWizardState& shown, TMemoLines& shownLog, TGuiCalls& gui, const std::atomic<bool>& stop);
+
+  // On the GUI thread: shows the queued log lines and the latest progress.
+  void Flush();
+  // The file table as the run left it; call once the worker has ended.
+  TStringGrid& Grid() { return grid_; }
+
+  // IWizardState, on the worker.
+  IMemo& Memo2() override { return memo2_; }
+  IMemo& Memo3() override { return memo3_; }
+  IMemo& Memo4() override { return memo4_; }
+  TStringGrid& SGrid1() override { return grid_; }
+  std::string Edit1Text() const override { return edit1_; }
+  void SetEdit1Text(const std::string& text) override;
+  ICheckBox& rbtn1() override { return rbtn1_; }
+  ICheckBox& rbtn2() override { return rbtn2_; }
+  ICheckBox& rbtn3() override { return rbtn3_; }
+  ILabel& Label6() override { return label6_; }
+  ILabel& Label8() override { return label8_; }
+  IProgressBar& pbar() override { return pbar_; }
+  int32_t PageIndex() const override;
+  void SetPageIndex(int32_t page) override;
+  std::string Caption() const override;
+  void SetCaption(const std::string& caption) override;
+  void ShowMessage(const std::string& text) override;
+  // Nothing to do: the GUI thread handles its events all the time.
+  void ProcessMessages() override {}
+  void Terminate() override;
+  TWindowHandle WindowHandle() const override { return window_; }
+  bool StopRequested() const override { return stop_; }
+
+ private:
+  IWizardState& shown_;
+  TGuiCalls& gui_;
+  const std::atomic<bool>& stop_;
+  detail::TMarshalledMemo memo2_;
+  TBatchedLog memo3_;
+  detail::TMarshalledMemo memo4_;
+  TStringGrid grid_;
+  std::string edit1_;
+  detail::TMarshalledCheckBox rbtn1_;
+  detail::TMarshalledCheckBox rbtn2_;
+  detail::TMarshalledCheckBox rbtn3_;
+  detail::TMarshalledLabel label6_;
+  detail::TMarshalledLabel label8_;
+  TBatchedProgress pbar_;
+  TWindowHandle window_;
+};
+
+}  // namespace zar
