@@ -53,17 +53,17 @@ class TFrmsetup final : public QWidget, public IWizardState {
   // routes them to the error report. While the install runs, only BtncloseClick (and the
   // close box) answer: the run's own page offers nothing else, and clicks that reach the
   // parameters page before the install page shows are dropped.
-  void FormCreate();
-  void CheckBox1Change();
-  void BitBtn1Click();
-  void BitBtn6Click();
-  void BitBtn5Click();
-  // Starts the install run on a worker thread and returns; the window shows its progress
-  // and reports how it ended (InstallEnded).
+  void FormCreate();       // building the form: RunStartup
+  void CheckBox1Change();  // "您必须接受【授权协议】才能安装此软件。"
+  void BitBtn1Click();     // "我接受"
+  void BitBtn6Click();     // "上一步"
+  void BitBtn5Click();     // "浏览..."
+  // "安装": starts RunInstall on a worker thread and returns; the window shows its
+  // progress and reports how it ended (InstallEnded).
   void BitBtn3Click();
-  void BitBtn4Click();
-  // During the install run: asks whether to stop it; "yes" ends the program once the
-  // run has stopped.
+  void BitBtn4Click();  // "取消" on the parameters page: asks first
+  // "取消" on the licence page, "完成" and "关闭" on the install page. During the install
+  // run: asks whether to stop it; "yes" ends the program once the run has stopped.
   void BtncloseClick();
 
   // IWizardState
