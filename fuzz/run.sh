@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer harnesses with clang (outside the CMake build) and runs each for
 # the given number of seconds, starting from fuzz/seeds/<name>/.
-#   fuzz/run.sh SECONDS [NAME...]      NAME: archive_reader, grid_text (default: both)
+#   fuzz/run.sh SECONDS [NAME...]      NAME: archive_reader, grid_text, install_run (default: all)
 # Inputs found on the way are kept in build/fuzz/corpus/<name>/, crashes, hangs and
 # out-of-memory inputs in build/fuzz/findings/<name>/; the script exits 1 when there
 # are any. A finding becomes a named fixture in tests/data/ together with a test for it.
@@ -10,19 +10,21 @@ cd "$(dirname "$0")/.."
 seconds=${1:?usage: fuzz/run.sh SECONDS [NAME...]}
 shift
 names=("$@")
-[ ${#names[@]} -gt 0 ] || names=(archive_reader grid_text)
+[ ${#names[@]} -gt 0 ] || names=(archive_reader grid_text install_run)
 
 ZAR_FUZZ_DEPS=1 scripts/deps.sh
 build=build/fuzz
 mkdir -p "$build/obj"
 cxx=${CXX_FUZZ:-clang++}
-flags=(-std=c++20 -g -O1 -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined -Isrc)
+flags=(-std=c++20 -g -O1 -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined -Isrc -Itests)
 
-# The formats library, instrumented for coverage; rebuilt only where a source changed.
+# The platform layer, the formats and the setup flow, instrumented for coverage; rebuilt
+# only where a source changed.
 objects=()
-for src in src/formats/*.cpp; do
+for src in src/platform/*.cpp src/formats/*.cpp src/setup/*.cpp; do
+  case "$src" in *_win32.cpp) continue ;; esac
   obj="$build/obj/$(basename "${src%.cpp}").o"
-  if [ ! -f "$obj" ] || [ "$src" -nt "$obj" ] || [ -n "$(find src/formats -name '*.h' -newer "$obj" -print -quit)" ]; then
+  if [ ! -f "$obj" ] || [ "$src" -nt "$obj" ] || [ -n "$(find src -name '*.h' -newer "$obj" -print -quit)" ]; then
     "$cxx" "${flags[@]}" -fsanitize=fuzzer-no-link -c "$src" -o "$obj"
   fi
   objects+=("$obj")
