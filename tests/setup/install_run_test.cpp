@@ -654,7 +654,7 @@ TEST_P(UnsafePathTest, StopsTheRunBeforeAnythingIsUnpacked) {
   Load(Package(rows, {}, files));
   EXPECT_THROW_MSG(Run(), Exception, std::string("Unsafe path in the package: \"") + GetParam().named + "\"");
   EXPECT_FALSE(FileExists(In("safe.txt")));
-  EXPECT_FALSE(FileExists(In("safe/safe.txt")));
+  EXPECT_FALSE(DirectoryExists(In("safe"))) << "refused before the first folder is made";
   EXPECT_FALSE(FileExists(env_ / "inst/evil.txt"));
   EXPECT_FALSE(FileExists(env_ / "evil.txt"));
 }

@@ -123,6 +123,9 @@ struct THostileCase {
   std::function<void(const THostileWorld&)> Check = {};
 };
 
+// Failures name the row, not its bytes.
+void PrintTo(const THostileCase& row, std::ostream* out) { *out << row.Name; }
+
 std::vector<std::string> Installed(const THostileWorld& world) { return FilesUnder(world.Path("inst")); }
 
 void NothingInstalled(const THostileWorld& world) {
@@ -301,16 +304,21 @@ std::vector<THostileCase> HostileCases() {
       .Name = "linked_folder_of_an_entry_name_is_refused",
       .Arrange =
           [](THostileWorld& w) {
-            std::vector<std::pair<std::string, std::string>> entries = kOneFile;
-            entries.emplace_back("d\\sub\\b.txt", "b");
-            w.Package(entries);
+            w.Package({{"filelist.tcb", "4,2,1,1\r\n1,1,公共组\r\n2,1,a.txt\r\n3,1,docs\r\n"},
+                       {"a.txt", "a"},
+                       {"d\\sub\\b.txt", "b"}});
             fs::create_directories(w.Path("inst/d"));
             w.Link("inst/d/sub", "@/outside");
           },
       .Args = kInstallSingle,
       .Out = "安装目录：@/inst\n安装失败：The install directory holds a link: \"@/inst/d/sub\"\n",
       .Err = "The install directory holds a link: \"@/inst/d/sub\"\n",
-      .Check = NothingInstalled,
+      .Check =
+          [](const THostileWorld& w) {
+            // Not even the folder of the row is made.
+            EXPECT_FALSE(fs::exists(w.Path("inst/docs")));
+            NothingInstalled(w);
+          },
   });
   cases.push_back({
       .Name = "install_directory_itself_may_be_a_link",
@@ -372,14 +380,18 @@ std::vector<THostileCase> HostileCases() {
       .Name = "unlisted_entry_climbs_out",
       .Arrange =
           [](THostileWorld& w) {
-            std::vector<std::pair<std::string, std::string>> entries = kOneFile;
-            entries.emplace_back("..\\outside\\evil.txt", "evil");
-            w.Package(entries);
+            w.Package({{"filelist.tcb", "4,2,1,1\r\n1,1,公共组\r\n2,1,a.txt\r\n3,1,docs\r\n"},
+                       {"a.txt", "a"},
+                       {"..\\outside\\evil.txt", "evil"}});
           },
       .Args = kInstallSingle,
       .Out = "安装目录：@/inst\n安装失败：Unsafe path in the package: \"..\\outside\\evil.txt\"\n",
       .Err = "Unsafe path in the package: \"..\\outside\\evil.txt\"\n",
-      .Check = NothingInstalled,
+      .Check =
+          [](const THostileWorld& w) {
+            EXPECT_FALSE(fs::exists(w.Path("inst/docs")));
+            NothingInstalled(w);
+          },
   });
   cases.push_back({
       .Name = "unlisted_entry_is_absolute",
