@@ -12,7 +12,8 @@
 //   E<name>|<bytes>   an entry of the package, after the setup data
 //   L<path>|<target>  a symbolic link planted at <path> below the install folder
 //   O<letters>        1, 2, 3: the install-type boxes ticked (all three without an O line);
-//                     P: the proposed install directory instead of @I; K: @I is a link
+//                     P: the proposed install directory (if the settings make one)
+//                     instead of @I; K: @I is a link
 // In every text @S is a folder of someone else's files beside the temporary folder, @I
 // the install folder (the base folder of the proposals with P) and @R the temporary folder.
 
@@ -36,6 +37,7 @@
 #include "formats/string_grid.h"
 #include "platform/atomic_file.h"
 #include "platform/errors.h"
+#include "setup/install_base.h"
 #include "setup/install_run.h"
 #include "setup/memory_wizard_state.h"
 #include "setup/startup.h"
@@ -231,6 +233,12 @@ class TRecordingDesktop final : public zar::IDesktop {
   std::vector<std::string> Targets;
 };
 
+// The current directory when the harness first ran.
+const fs::path& StartFolder() {
+  static const fs::path start = fs::current_path();
+  return start;
+}
+
 [[noreturn]] void Fail(const std::string& what) {
   std::fprintf(stderr, "install run fuzz: %s\n", what.c_str());
   std::fflush(stderr);
@@ -322,6 +330,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   writer.Save((nest.World() / "pkg/myzib.dat").string());
   PlantLinks(input, nest, installFolder);
 
+  StartFolder();
   ::setenv("HOME", (nest.World() / "home").c_str(), 1);
   ::setenv("TMPDIR", (nest.World() / "tmp").c_str(), 1);
   if (::chdir((nest.World() / "pkg").c_str()) != 0) Fail("cannot enter the package folder");
@@ -332,7 +341,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     zar::RunStartup(form);
     if (!form.Terminated()) {
-      if (!input.KeepProposal) form.SetEdit1Text(installFolder.string());
+      // Without a proposal Edit1 keeps its layout text, a folder the package did not choose.
+      if (!input.KeepProposal || !form.Edit1Text().starts_with(zar::InstallDirPrefix()))
+        form.SetEdit1Text(installFolder.string());
       form.rbtn1().SetChecked(input.Types[0]);
       form.rbtn2().SetChecked(input.Types[1]);
       form.rbtn3().SetChecked(input.Types[2]);
@@ -345,6 +356,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::optional<fs::path> installDir = LoggedInstallDir(form);
   CheckTheTree(nest, before, installFolder, installDir);
   CheckTheDesktop(desktop, installDir);
-  if (::chdir(nest.Base().parent_path().c_str()) != 0) Fail("cannot leave the package folder");
+  // Back where the fuzzer started: it reads and writes its corpus by relative paths.
+  if (::chdir(StartFolder().c_str()) != 0) Fail("cannot return to " + StartFolder().string());
   return 0;
 }

@@ -105,3 +105,4 @@ install_run("subdirectory_climbs_out", [
     "T4,3,1,1", "T1,1,公共组", "T2,1,a.txt", "T3,1,..\\..", "T1,2,公共组", "T2,2,b.txt", "T3,2,/abs",
     "Ea.txt|a", "Eb.txt|b", "O1",
 ])
+install_run("no_proposal_to_keep", ["S项目名称=x", "Ea.txt|a", "OP1"])

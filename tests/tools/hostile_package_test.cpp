@@ -74,10 +74,12 @@ class THostileWorld {
   }
   void Fifo(const std::string& relative) const { ASSERT_EQ(::mkfifo(Path(relative).c_str(), 0600), 0); }
 
-  // Takes what the tree holds now, outside the install directory, as what the run must leave.
+  // Takes what the tree holds now as what the run must leave outside the install
+  // directory, and what a refused run must leave inside it.
   void RecordBefore() {
     skip_ = {Path("inst"), fs::weakly_canonical(Path("inst"))};
     before_ = SnapshotTree(root_, skip_);
+    inside_ = SnapshotTree(Path("inst"));
   }
   // For a change the test makes itself while the run goes on.
   void Changed(const std::string& relative) { before_[relative] = DescribePath(Path(relative)); }
@@ -91,6 +93,8 @@ class THostileWorld {
     }
     return TreeChanges(before_, after);
   }
+  // What changed inside the install directory (made by the run or not) since RecordBefore.
+  std::vector<std::string> ChangesInside() const { return TreeChanges(inside_, SnapshotTree(Path("inst"))); }
 
   // A lock the row holds on a folder while the command runs.
   std::optional<TDirectoryLock> Lock;
@@ -100,6 +104,7 @@ class THostileWorld {
   std::string root_;
   std::vector<fs::path> skip_;
   TTreeSnapshot before_;
+  TTreeSnapshot inside_;
 };
 
 struct THostileCase {
@@ -128,9 +133,8 @@ void PrintTo(const THostileCase& row, std::ostream* out) { *out << row.Name; }
 
 std::vector<std::string> Installed(const THostileWorld& world) { return FilesUnder(world.Path("inst")); }
 
-void NothingInstalled(const THostileWorld& world) {
-  EXPECT_EQ(Installed(world), std::vector<std::string>{}) << "refused before anything is written";
-}
+// Refused before anything is written: no file, no folder, no link replaced.
+void NothingInstalled(const THostileWorld& world) { EXPECT_EQ(world.ChangesInside(), std::vector<std::string>{}); }
 
 const std::vector<std::string> kInstallSingle = {"install", "--dir", "@/inst", "--type", "single"};
 const std::vector<std::pair<std::string, std::string>> kOneFile = {
@@ -203,8 +207,13 @@ std::vector<THostileCase> HostileCases() {
       .Name = "header_row_brings_its_own_destination",
       .Arrange =
           [](THostileWorld& w) {
-            w.Package({{"filelist.tcb", "6,2,0,2\r\n1,1,公共组\r\n2,1,evil.txt\r\n4,1,evil.txt\r\n5,1,@/outside/evil.txt\r\n"},
-                       {"evil.txt", "evil"}});
+            // Two header rows, the second with columns 4 and 5 of its own; then a file row
+            // with a folder, which is not made either.
+            w.Package({{"filelist.tcb",
+                        "6,3,0,2\r\n1,1,公共组\r\n2,1,evil.txt\r\n4,1,evil.txt\r\n5,1,@/outside/evil.txt\r\n"
+                        "1,2,公共组\r\n2,2,a.txt\r\n3,2,docs\r\n"},
+                       {"evil.txt", "evil"},
+                       {"a.txt", "a"}});
           },
       .Args = kInstallSingle,
       .Out = "安装目录：@/inst\n安装失败：Unsafe path in the package: \"@/outside/evil.txt\"\n",
@@ -304,6 +313,7 @@ std::vector<THostileCase> HostileCases() {
       .Name = "linked_folder_of_an_entry_name_is_refused",
       .Arrange =
           [](THostileWorld& w) {
+            // The row's folder is not made either: the entry is refused first.
             w.Package({{"filelist.tcb", "4,2,1,1\r\n1,1,公共组\r\n2,1,a.txt\r\n3,1,docs\r\n"},
                        {"a.txt", "a"},
                        {"d\\sub\\b.txt", "b"}});
@@ -313,12 +323,7 @@ std::vector<THostileCase> HostileCases() {
       .Args = kInstallSingle,
       .Out = "安装目录：@/inst\n安装失败：The install directory holds a link: \"@/inst/d/sub\"\n",
       .Err = "The install directory holds a link: \"@/inst/d/sub\"\n",
-      .Check =
-          [](const THostileWorld& w) {
-            // Not even the folder of the row is made.
-            EXPECT_FALSE(fs::exists(w.Path("inst/docs")));
-            NothingInstalled(w);
-          },
+      .Check = NothingInstalled,
   });
   cases.push_back({
       .Name = "install_directory_itself_may_be_a_link",
@@ -380,6 +385,7 @@ std::vector<THostileCase> HostileCases() {
       .Name = "unlisted_entry_climbs_out",
       .Arrange =
           [](THostileWorld& w) {
+            // The row's folder is not made either: the entry is refused first.
             w.Package({{"filelist.tcb", "4,2,1,1\r\n1,1,公共组\r\n2,1,a.txt\r\n3,1,docs\r\n"},
                        {"a.txt", "a"},
                        {"..\\outside\\evil.txt", "evil"}});
@@ -387,11 +393,7 @@ std::vector<THostileCase> HostileCases() {
       .Args = kInstallSingle,
       .Out = "安装目录：@/inst\n安装失败：Unsafe path in the package: \"..\\outside\\evil.txt\"\n",
       .Err = "Unsafe path in the package: \"..\\outside\\evil.txt\"\n",
-      .Check =
-          [](const THostileWorld& w) {
-            EXPECT_FALSE(fs::exists(w.Path("inst/docs")));
-            NothingInstalled(w);
-          },
+      .Check = NothingInstalled,
   });
   cases.push_back({
       .Name = "unlisted_entry_is_absolute",
