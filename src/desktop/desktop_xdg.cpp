@@ -13,7 +13,6 @@
 #include "platform/atomic_file.h"
 #include "platform/file_system.h"
 #include "formats/safe_path.h"
-#include "platform/paths.h"
 #include "formats/settings.h"
 
 namespace zar {
@@ -35,10 +34,9 @@ std::string AbsolutePath(const std::string& path) {
   return ec ? path : absolute.string();
 }
 
-// The working directory a link gets: the path up to and including its last "/".
-std::string DirectoryPart(const std::string& path) {
-  return path.find('/') == std::string::npos ? std::string() : ParentFolder(path) + "/";
-}
+// The working directory a link gets: the path up to and including its last "/". A path
+// of this system's own, where "\" belongs to a name.
+std::string DirectoryPart(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
 
 // A folder written for Windows separates its levels with "\".
 std::string WithSlashes(std::string folder) {
