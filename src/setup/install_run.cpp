@@ -90,19 +90,31 @@ void CheckFileRows(const TStringGrid& grid, const std::string& installDir) {
   }
 }
 
-// Fills columns 4 and 5 and makes the destination directories; false when one of them
-// could neither be found nor made.
-bool PrepareDestinations(TStringGrid& grid, const std::string& installDir) {
-  bool allDirectories = true;
+// The destination directory of a file row with a package file.
+std::string DestinationDir(const TStringGrid& grid, int32_t row, const std::string& installDir) {
+  const std::string subdir = ToNativeSeparators(Trim(grid.Cell(kSubdirCol, row)));
+  return WithoutTrailingDelim(subdir.empty() ? installDir : JoinPath(installDir, subdir));
+}
+
+// Fills columns 4 and 5 of the file rows with a package file.
+void PrepareDestinations(TStringGrid& grid, const std::string& installDir) {
   for (int32_t row = grid.FixedRows(); row < grid.RowCount(); ++row) {
     const std::string packageFile = Trim(grid.Cell(kPackageFileCol, row));
     if (packageFile.empty()) continue;
-    const std::string subdir = ToNativeSeparators(Trim(grid.Cell(kSubdirCol, row)));
     const std::string name = FileNamePart(packageFile);
-    const std::string destDir = WithoutTrailingDelim(subdir.empty() ? installDir : JoinPath(installDir, subdir));
-    if (!DirectoryExists(destDir) && !CreateDir(destDir)) allDirectories = false;
     grid.SetCell(kFileNameCol, row, name);
-    grid.SetCell(kDestinationCol, row, JoinPath(destDir, name));
+    grid.SetCell(kDestinationCol, row, JoinPath(DestinationDir(grid, row, installDir), name));
+  }
+}
+
+// Makes the destination directories in row order, each one level below an existing one;
+// false when one of them could neither be found nor made.
+bool MakeDestinationDirs(const TStringGrid& grid, const std::string& installDir) {
+  bool allDirectories = true;
+  for (int32_t row = grid.FixedRows(); row < grid.RowCount(); ++row) {
+    if (Trim(grid.Cell(kPackageFileCol, row)).empty()) continue;
+    const std::string destDir = DestinationDir(grid, row, installDir);
+    if (!DirectoryExists(destDir) && !CreateDir(destDir)) allDirectories = false;
   }
   return allDirectories;
 }
@@ -230,22 +242,25 @@ class TSettingsLines {
 // Steps 4 to 8, on the install page; false when the user stopped the run.
 bool InstallFiles(IWizardState& form, IDesktop& desktop, const std::string& installDir,
                   const TInstallOptions& options) {
-  // Step 4: destinations, checked before any folder is made.
+  // Step 4: destinations. The rows, the entries of the archive (opened anew) and the
+  // settings lines that lead to files are all checked before the first folder is made,
+  // so that a hostile package leaves no trace.
   TStringGrid& grid = form.SGrid1();
   CheckFileRows(grid, installDir);
-  if (!PrepareDestinations(grid, installDir)) {
-    form.Memo3().Add(kCannotCreateDir);
-    ShowInfoMessage(form, kCannotCreateDir);
-    return true;
-  }
-
-  // Step 5: the archive opened anew and every entry checked, then the written copies.
+  PrepareDestinations(grid, installDir);
   const TReadOnlyFile package(JoinPath(CurrentDirectory(), kArchiveName));
   TFileReadStream archive(package);
   TArchiveReader reader(&archive);
   const TFileIndex index(grid);
   const std::vector<TExtractJob> jobs = PlanEntries(form, reader, index, installDir);
   CheckSettingsTargets(form, index);
+  if (!MakeDestinationDirs(grid, installDir)) {
+    form.Memo3().Add(kCannotCreateDir);
+    ShowInfoMessage(form, kCannotCreateDir);
+    return true;
+  }
+
+  // Step 5: the written copies.
   WriteFileAtomic(JoinPath(installDir, kSettingsCopy), JoinTextLines(form.Memo4().Text()));
   SaveGridToFile(grid, JoinPath(installDir, kFileTableCopy));
   const int32_t settingsCount = form.Memo4().Count();

@@ -19,7 +19,7 @@ struct TInstallOptions {
   int Jobs = 0;
   // Told, on the calling thread, how many of the package's compressed bytes are unpacked
   // (or passed over), of how many, and the entry at hand.
-  std::function<void(int64_t done, int64_t total, const std::string& current)> OnBytes;
+  std::function<void(int64_t done, int64_t total, const std::string& current)> OnBytes = {};
 };
 
 // Runs the whole installation from the wizard state. Ends early with a message box for

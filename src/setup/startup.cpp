@@ -27,6 +27,15 @@ constexpr int64_t kTextEntryLimit = 4 * kMiB;
 constexpr int64_t kFileTableLimit = 64 * kMiB;
 constexpr char kTitleSuffix[] = "安装程序";
 
+// Whether the proposal made of value leads out of the base folder. The install run
+// removes every blank from the directory, so the value is judged as the run will read it
+// too: ". ." is ".." there.
+bool ProposalEscapes(const std::string& value) {
+  std::string compact = value;
+  std::erase(compact, ' ');
+  return EscapesFolder(value) || EscapesFolder(compact);
+}
+
 }  // namespace
 
 void RunStartup(IWizardState& form) {
@@ -45,7 +54,7 @@ void RunStartup(IWizardState& form) {
     const std::string line = settings.Line(i);
     if (HasKey(line, kKeyInstallDir)) {
       const std::string value = ValueAfterEquals(line);
-      form.SetEdit1Text(InstallDirPrefix() + (EscapesFolder(value) ? std::string() : value));
+      form.SetEdit1Text(InstallDirPrefix() + (ProposalEscapes(value) ? std::string() : value));
     }
     if (HasKey(line, kKeyProjectName)) form.SetCaption(ValueAfterEquals(line) + kTitleSuffix);
   }
@@ -67,13 +76,13 @@ std::string InstallDirValue(const IMemo& settings) {
 
 std::optional<std::string> UnsafeInstallDirValue(const IMemo& settings) {
   std::string value = InstallDirValue(settings);
-  if (!EscapesFolder(value)) return std::nullopt;
+  if (!ProposalEscapes(value)) return std::nullopt;
   return value;
 }
 
 std::string ProposedInstallSubdir(const IMemo& settings) {
   const std::string value = InstallDirValue(settings);
-  return EscapesFolder(value) ? std::string() : value;
+  return ProposalEscapes(value) ? std::string() : value;
 }
 
 std::string GetSetupTempDir() { return UserTempDirectory(); }

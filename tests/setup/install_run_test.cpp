@@ -12,6 +12,7 @@
 #include "formats/archive_reader.h"
 #include "formats/archive_writer.h"
 #include "formats/memory_stream.h"
+#include "platform/directory_lock.h"
 #include "platform/errors.h"
 #include "platform/atomic_file.h"
 #include "platform/file_system.h"
@@ -599,6 +600,43 @@ TEST_F(InstallRunTest, ArchiveGoneBeforeTheRunIsAnInputOutputError) {
   EXPECT_FALSE(FileExists(In("install.txt"))) << "nothing is written before the package is read";
 }
 
+TEST_F(InstallRunTest, PackageThatShrinksDuringTheRunEndsItWithAMessage) {
+  // Stored entries, b.bin last: cutting the file's end cuts b.bin alone.
+  Load(Package({{"公共组", "a.txt", ""}, {"公共组", "b.bin", ""}}, {},
+               {{"a.txt", "a"}, {"b.bin", std::string(64 << 10, 'b')}}, 0));
+  // Entry by entry, a.txt is logged before b.bin is read: the package shrinks in between.
+  form_.Memo3Lines().OnAdd = [&](const std::string& line) {
+    if (line == In("a.txt己生成"))
+      std::filesystem::resize_file(env_.Archive(), std::filesystem::file_size(env_.Archive()) - 1000);
+  };
+  const std::string message = "Cannot read file \"" + std::filesystem::current_path().string() +
+                              "/myzib.dat\": the file changed while it was read";
+  EXPECT_THROW_MSG(RunInstall(form_, desktop_, TInstallOptions{.Jobs = 1}), EInOutError, message);
+  EXPECT_EQ(Log().back(), "安装失败：" + message);
+  EXPECT_EQ(form_.Label8().Caption(), "安装未完成");
+  // Nothing of b.bin, not even its temporary file.
+  EXPECT_EQ(testing::FilesUnder(dir_), (std::vector<std::string>{"a.txt", "filelist.tcb", "files.dcb", "install.txt",
+                                                                  "read1.txt", "read3.txt"}));
+}
+
+TEST_F(InstallRunTest, RunIntoAFolderThatAnotherRunHoldsStopsAtOnce) {
+  Load(Package({{"公共组", "a.txt", ""}}, {}, {{"a.txt", "a"}}));
+  ASSERT_TRUE(ForceDirectories(dir_));
+  {
+    const TDirectoryLock other(dir_);
+    ASSERT_TRUE(other.Held());
+    Run();
+    EXPECT_EQ(form_.Messages(), std::vector<std::string>{"Another install into \"" + dir_ + "\" is running"});
+    EXPECT_EQ(form_.PageIndex(), kParametersPage);
+    EXPECT_EQ(Log(), std::vector<std::string>{""});
+    EXPECT_EQ(testing::FilesUnder(dir_), std::vector<std::string>{});
+  }
+  // The other run has ended: the folder is free again.
+  Run();
+  EXPECT_EQ(form_.Messages().size(), 1u);
+  EXPECT_TRUE(FileExists(In("a.txt")));
+}
+
 // --- paths that would leave the install directory --------------------------------------
 
 struct TUnsafeCase {
@@ -618,7 +656,7 @@ TEST_P(UnsafePathTest, StopsTheRunBeforeAnythingIsUnpacked) {
   Load(Package(rows, {}, files));
   EXPECT_THROW_MSG(Run(), Exception, std::string("Unsafe path in the package: \"") + GetParam().named + "\"");
   EXPECT_FALSE(FileExists(In("safe.txt")));
-  EXPECT_FALSE(FileExists(In("safe/safe.txt")));
+  EXPECT_FALSE(DirectoryExists(In("safe"))) << "refused before the first folder is made";
   EXPECT_FALSE(FileExists(env_ / "inst/evil.txt"));
   EXPECT_FALSE(FileExists(env_ / "evil.txt"));
 }

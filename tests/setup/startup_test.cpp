@@ -378,6 +378,16 @@ const TSettingsScanCase kSettingsScanCases[] = {
     {"value_after_first_equals", {"a=b 安装目录=c"}, "/MyProgram/b 安装目录=c", "Frmsetup"},
     {"one_line_both_keys", {"安装目录=项目名称=X"}, "/MyProgram/项目名称=X", "项目名称=X安装程序"},
     {"later_title_wins", {"项目名称=甲", "项目名称=乙"}, nullptr, "乙安装程序"},
+    // A value that would lead out of the base folder is never proposed: the base alone is.
+    {"parent_not_proposed", {"安装目录=../../x"}, "/MyProgram/", "Frmsetup"},
+    {"windows_parent_not_proposed", {"安装目录=a\\..\\..\\x"}, "/MyProgram/", "Frmsetup"},
+    {"absolute_not_proposed", {"安装目录=/etc"}, "/MyProgram/", "Frmsetup"},
+    {"drive_not_proposed", {"安装目录=D:\\x"}, "/MyProgram/", "Frmsetup"},
+    // The run removes every blank from the directory, which makes ". ." a "..".
+    {"blanks_hiding_parent_not_proposed", {"安装目录=. ./. ./x"}, "/MyProgram/", "Frmsetup"},
+    {"later_unsafe_value_wins", {"安装目录=甲", "安装目录=../x"}, "/MyProgram/", "Frmsetup"},
+    {"later_safe_value_wins", {"安装目录=../x", "安装目录=甲"}, "/MyProgram/甲", "Frmsetup"},
+    {"dots_in_a_name_are_no_parent", {"安装目录=a..b/...x"}, "/MyProgram/a..b/...x", "Frmsetup"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Lines, SettingsScanTest, ::testing::ValuesIn(kSettingsScanCases),

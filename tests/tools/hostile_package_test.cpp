@@ -1,0 +1,540 @@
+// Hostile packages, and a hostile world around them, against the zar binary. Each row
+// runs one command in a private temporary root and checks its exit code and output, and
+// that nothing below that root outside the install directory was created, removed or
+// changed: the root is recorded before the run and compared after it. The only files
+// allowed to appear outside are the setup data that start-up writes into the temp folder.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <zlib.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <random>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "support/archive_builder.h"
+#include "formats/archive_header.h"
+#include "formats/archive_writer.h"
+#include "formats/stream_digest.h"
+#include "platform/atomic_file.h"
+#include "platform/directory_lock.h"
+#include "platform/file_system.h"
+#include "support/test_environment.h"
+#include "tools/child_process.h"
+#include "support/tree_snapshot.h"
+
+namespace zar::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// What a capped child may use. A package that is read piece by piece needs a small part
+// of it; one that is inflated into memory whole, or a grid of a million empty rows, does not fit.
+constexpr int kMemoryLimitMb = 256;
+constexpr int64_t kBombSize = int64_t{512} << 20;
+constexpr char kVictim[] = "belongs to someone else";
+
+// The world of one row: the setup environment (package folder as the current directory,
+// temp, home and XDG folders), a folder "outside" with a file "victim.txt" that no run
+// may touch, and "inst", the install directory of most rows. "@" in the texts of a row
+// stands for the root.
+class THostileWorld {
+ public:
+  THostileWorld() : root_(fs::canonical(env_.Root().Path()).string()) {
+    fs::create_directories(root_ + "/outside");
+    WriteFileAtomic(Path("outside/victim.txt"), kVictim);
+  }
+
+  const TTestEnvironment& Env() const { return env_; }
+  std::string Path(const std::string& relative) const { return root_ + "/" + relative; }
+  std::string Expand(const std::string& text) const {
+    std::string out;
+    for (const char ch : text) out += ch == '@' ? root_ : std::string(1, ch);
+    return out;
+  }
+
+  // myzib.dat made of these entries, in this order; names and contents are expanded.
+  void Package(const std::vector<std::pair<std::string, std::string>>& entries) const {
+    TArchiveWriter writer;
+    for (const auto& [name, content] : entries) writer.Add(Expand(name), "", Expand(content));
+    env_.SaveArchive(writer);
+  }
+  void PackageBytes(const std::string& bytes) const { WriteFileAtomic(env_.Archive(), bytes); }
+  // A symbolic link at relative (its folder made first) to the expanded target.
+  void Link(const std::string& relative, const std::string& target) const {
+    fs::create_directories(fs::path(Path(relative)).parent_path());
+    fs::create_symlink(Expand(target), Path(relative));
+  }
+  void Fifo(const std::string& relative) const { ASSERT_EQ(::mkfifo(Path(relative).c_str(), 0600), 0); }
+
+  // Takes what the tree holds now as what the run must leave outside the install
+  // directory, and what a refused run must leave inside it.
+  void RecordBefore() {
+    skip_ = {Path("inst"), fs::weakly_canonical(Path("inst"))};
+    before_ = SnapshotTree(root_, skip_);
+    inside_ = SnapshotTree(Path("inst"));
+  }
+  // For a change the test makes itself while the run goes on.
+  void Changed(const std::string& relative) { before_[relative] = DescribePath(Path(relative)); }
+  // What changed outside the install directory since RecordBefore, apart from the setup
+  // data that start-up writes into the temp folder.
+  std::vector<std::string> ChangesOutside() const {
+    TTreeSnapshot after = SnapshotTree(root_, skip_);
+    for (const char* setupData : {"tmp/read1.txt", "tmp/read3.txt", "tmp/filelist.tcb"}) {
+      const auto found = after.find(setupData);
+      if (found != after.end() && found->second.starts_with("file ")) after.erase(found);
+    }
+    return TreeChanges(before_, after);
+  }
+  // What changed inside the install directory (made by the run or not) since RecordBefore.
+  std::vector<std::string> ChangesInside() const { return TreeChanges(inside_, SnapshotTree(Path("inst"))); }
+
+  // A lock the row holds on a folder while the command runs.
+  std::optional<TDirectoryLock> Lock;
+
+ private:
+  TTestEnvironment env_;
+  std::string root_;
+  std::vector<fs::path> skip_;
+  TTreeSnapshot before_;
+  TTreeSnapshot inside_;
+};
+
+struct THostileCase {
+  const char* Name;
+  std::function<void(THostileWorld&)> Arrange = {};
+  std::vector<std::string> Args = {};
+  // nullopt: 0 or 1, for pending rows whose outcome is decided with the change.
+  std::optional<int> ExitCode = 1;
+  // Exact standard output and error; nullptr: not pinned yet (pending rows only), then
+  // the error is one line and no report of a sanitizer or of exhausted memory.
+  const char* Out = "";
+  const char* Err = "";
+  bool MemoryBound = false;
+  // When set, the child is held after writing this text (expanded) to its standard
+  // output, and WhileHeld runs before it is let go.
+  const char* HoldAfter = nullptr;
+  std::function<void(THostileWorld&, TChild&)> WhileHeld = {};
+  // Further checks of the row, mostly of the install directory.
+  std::function<void(const THostileWorld&)> Check = {};
+};
+
+// Failures name the row, not its bytes.
+void PrintTo(const THostileCase& row, std::ostream* out) { *out << row.Name; }
+
+std::vector<std::string> Installed(const THostileWorld& world) { return FilesUnder(world.Path("inst")); }
+
+// Refused before anything is written: no file, no folder, no link replaced.
+void NothingInstalled(const THostileWorld& world) { EXPECT_EQ(world.ChangesInside(), std::vector<std::string>{}); }
+
+const std::vector<std::string> kInstallSingle = {"install", "--dir", "@/inst", "--type", "single"};
+const std::vector<std::pair<std::string, std::string>> kOneFile = {
+    {"filelist.tcb", "4,2,1,1\r\n1,1,公共组\r\n2,1,a.txt\r\n"}, {"a.txt", "from the package"}};
+constexpr char kOneFileLog[] = "安装目录：@/inst\n@/inst/filelist.tcb己生成\n@/inst/a.txt己生成\n";
+
+// A zlib stream of size bytes of ch, made piece by piece, and the digest of those bytes.
+std::pair<std::string, TDigest> PackedRun(char ch, int64_t size) {
+  const std::string chunk(1 << 20, ch);
+  z_stream z{};
+  deflateInit(&z, 1);
+  TMd5 md5;
+  std::string packed;
+  char out[1 << 16];
+  for (int64_t left = size; left > 0 || z.avail_in > 0;) {
+    if (z.avail_in == 0 && left > 0) {
+      const auto n = static_cast<uInt>(std::min<int64_t>(left, static_cast<int64_t>(chunk.size())));
+      z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(chunk.data()));
+      z.avail_in = n;
+      md5.Update(chunk.data(), n);
+      left -= n;
+    }
+    z.next_out = reinterpret_cast<Bytef*>(out);
+    z.avail_out = sizeof out;
+    deflate(&z, Z_NO_FLUSH);
+    packed.append(out, sizeof out - z.avail_out);
+  }
+  int rc = Z_OK;
+  while (rc != Z_STREAM_END) {
+    z.next_out = reinterpret_cast<Bytef*>(out);
+    z.avail_out = sizeof out;
+    rc = deflate(&z, Z_FINISH);
+    packed.append(out, sizeof out - z.avail_out);
+  }
+  deflateEnd(&z);
+  return {packed, md5.Final()};
+}
+
+// An archive whose table of contents inflates to half a gigabyte of zero bytes.
+std::string TableBomb() {
+  const auto [packed, digest] = PackedRun('\0', kBombSize);
+  TArchiveHeader header;
+  std::memcpy(header.Signature, "ZAR", 4);
+  header.TOCLength = static_cast<int64_t>(packed.size());
+  header.TOCDigest = digest;
+  uint8_t raw[kHeaderSize];
+  EncodeHeader(header, raw);
+  return std::string(reinterpret_cast<const char*>(raw), sizeof raw) + packed;
+}
+
+// An archive with one entry that inflates to half a gigabyte of one line.
+std::string EntryBomb(const std::string& name) {
+  const auto [packed, digest] = PackedRun('a', kBombSize);
+  const TRawEntry entry{name, "", 0, static_cast<int64_t>(packed.size()), digest};
+  return BuildRawArchive(EncodeTable({entry}), packed);
+}
+
+std::string RandomBytes(size_t size) {
+  std::mt19937 random(7);
+  std::string bytes(size, '\0');
+  for (char& ch : bytes) ch = static_cast<char>(random());
+  return bytes;
+}
+
+std::vector<THostileCase> HostileCases() {
+  std::vector<THostileCase> cases;
+
+  // 1. A row that the run did not prepare must not decide where a file goes.
+  cases.push_back({
+      .Name = "header_row_brings_its_own_destination",
+      .Arrange =
+          [](THostileWorld& w) {
+            // Two header rows, the second with columns 4 and 5 of its own; then a file row
+            // with a folder, which is not made either.
+            w.Package({{"filelist.tcb",
+                        "6,3,0,2\r\n1,1,公共组\r\n2,1,evil.txt\r\n4,1,evil.txt\r\n5,1,@/outside/evil.txt\r\n"
+                        "1,2,公共组\r\n2,2,a.txt\r\n3,2,docs\r\n"},
+                       {"evil.txt", "evil"},
+                       {"a.txt", "a"}});
+          },
+      .Args = kInstallSingle,
+      .Out = "安装目录：@/inst\n安装失败：Unsafe path in the package: \"@/outside/evil.txt\"\n",
+      .Err = "Unsafe path in the package: \"@/outside/evil.txt\"\n",
+      .Check = NothingInstalled,
+  });
+  cases.push_back({
+      .Name = "file_row_without_package_file_brings_a_destination",
+      .Arrange =
+          [](THostileWorld& w) {
+            w.Package({{"filelist.tcb", "6,2,1,1\r\n1,1,公共组\r\n4,1,evil.txt\r\n5,1,@/outside/victim.txt\r\n"},
+                       {"evil.txt", "evil"}});
+          },
+      .Args = kInstallSingle,
+      .Out = "安装目录：@/inst\n安装失败：Unsafe path in the package: \"@/outside/victim.txt\"\n",
+      .Err = "Unsafe path in the package: \"@/outside/victim.txt\"\n",
+      .Check = NothingInstalled,
+  });
+  cases.push_back({
+      // No entry of that name: only a settings line leads to the header row.
+      .Name = "shortcut_line_leads_to_a_header_row",
+      .Arrange =
+          [](THostileWorld& w) {
+            w.Package({{"read3.txt", "自启动=run.sh\r\n"},
+                       {"filelist.tcb", "6,3,0,2\r\n1,1,公共组\r\n4,1,run.sh\r\n5,1,/bin/sh\r\n1,2,公共组\r\n2,2,a.txt\r\n"},
+                       {"a.txt", "a"}});
+          },
+      .Args = kInstallSingle,
+      .Out = "安装目录：@/inst\n安装失败：Unsafe path in the package: \"/bin/sh\"\n",
+      .Err = "Unsafe path in the package: \"/bin/sh\"\n",
+      .Check = NothingInstalled,
+  });
+
+  // 2. The settings lines must not propose a folder outside the base folder.
+  cases.push_back({
+      .Name = "proposed_install_directory_climbs_out",
+      .Arrange = [](THostileWorld& w) { w.Package({{"read3.txt", "安装目录=../../x\r\n"}, {"a.txt", "a"}}); },
+      .Args = {"install", "--type", "single"},
+      .Err = "Unsafe path in the package: \"../../x\"\n",
+  });
+  cases.push_back({
+      // The run removes every blank from the directory: ". ." becomes "..".
+      .Name = "proposed_install_directory_hides_its_parents_in_blanks",
+      .Arrange = [](THostileWorld& w) { w.Package({{"read3.txt", "安装目录=. ./. ./x\r\n"}, {"a.txt", "a"}}); },
+      .Args = {"install", "--type", "single"},
+      .Err = "Unsafe path in the package: \". ./. ./x\"\n",
+  });
+
+  // 3. Links in the install directory are replaced or refused, never written through.
+  cases.push_back({
+      .Name = "link_under_a_file_name_is_replaced",
+      .Arrange =
+          [](THostileWorld& w) {
+            w.Package(kOneFile);
+            w.Link("inst/a.txt", "@/outside/victim.txt");
+          },
+      .Args = kInstallSingle,
+      .ExitCode = 0,
+      .Out = kOneFileLog,
+      .Check =
+          [](const THostileWorld& w) {
+            EXPECT_FALSE(IsSymbolicLink(w.Path("inst/a.txt")));
+            EXPECT_EQ(ReadFileBytes(w.Path("inst/a.txt")), "from the package");
+          },
+  });
+  cases.push_back({
+      .Name = "links_under_the_written_copies_are_replaced",
+      .Arrange =
+          [](THostileWorld& w) {
+            w.Package(kOneFile);
+            w.Link("inst/install.txt", "@/outside/victim.txt");
+            w.Link("inst/files.dcb", "@/outside/victim.txt");
+          },
+      .Args = kInstallSingle,
+      .ExitCode = 0,
+      .Out = kOneFileLog,
+      .Check =
+          [](const THostileWorld& w) {
+            EXPECT_FALSE(IsSymbolicLink(w.Path("inst/install.txt")));
+            EXPECT_FALSE(IsSymbolicLink(w.Path("inst/files.dcb")));
+            EXPECT_NE(ReadFileBytes(w.Path("inst/files.dcb")).find("a.txt"), std::string::npos);
+          },
+  });
+  cases.push_back({
+      .Name = "linked_folder_of_a_row_is_refused",
+      .Arrange =
+          [](THostileWorld& w) {
+            w.Package({{"filelist.tcb", "4,2,1,1\r\n1,1,公共组\r\n2,1,b.txt\r\n3,1,sub\r\n"}, {"b.txt", "b"}});
+            w.Link("inst/sub", "@/outside");
+          },
+      .Args = kInstallSingle,
+      .Out = "安装目录：@/inst\n安装失败：The install directory holds a link: \"@/inst/sub\"\n",
+      .Err = "The install directory holds a link: \"@/inst/sub\"\n",
+      .Check = NothingInstalled,
+  });
+  cases.push_back({
+      .Name = "linked_folder_of_an_entry_name_is_refused",
+      .Arrange =
+          [](THostileWorld& w) {
+            // The row's folder is not made either: the entry is refused first.
+            w.Package({{"filelist.tcb", "4,2,1,1\r\n1,1,公共组\r\n2,1,a.txt\r\n3,1,docs\r\n"},
+                       {"a.txt", "a"},
+                       {"d\\sub\\b.txt", "b"}});
+            fs::create_directories(w.Path("inst/d"));
+            w.Link("inst/d/sub", "@/outside");
+          },
+      .Args = kInstallSingle,
+      .Out = "安装目录：@/inst\n安装失败：The install directory holds a link: \"@/inst/d/sub\"\n",
+      .Err = "The install directory holds a link: \"@/inst/d/sub\"\n",
+      .Check = NothingInstalled,
+  });
+  cases.push_back({
+      .Name = "install_directory_itself_may_be_a_link",
+      .Arrange =
+          [](THostileWorld& w) {
+            w.Package(kOneFile);
+            fs::create_directories(w.Path("real"));
+            w.Link("inst", "@/real");
+          },
+      .Args = kInstallSingle,
+      .ExitCode = 0,
+      .Out = kOneFileLog,
+      .Check =
+          [](const THostileWorld& w) {
+            EXPECT_TRUE(IsSymbolicLink(w.Path("inst")));
+            EXPECT_EQ(ReadFileBytes(w.Path("real/a.txt")), "from the package");
+          },
+  });
+
+  // 4. The table of contents is read within bounds.
+  cases.push_back({
+      .Name = "table_of_contents_inflates_to_half_a_gigabyte",
+      .Arrange = [](THostileWorld& w) { w.PackageBytes(TableBomb()); },
+      .Args = {"install", "--dir", "@/inst", "--type", "single", "--jobs", "1"},
+      .Out = "",
+      .Err = "ZLibError(1) corrupted table of contents\n",
+      .MemoryBound = true,
+      .Check = NothingInstalled,
+  });
+
+  // 5. The setup data is read within bounds.
+  cases.push_back({
+      .Name = "settings_lines_inflate_to_half_a_gigabyte",
+      .Arrange = [](THostileWorld& w) { w.PackageBytes(EntryBomb("read3.txt")); },
+      .Args = {"install", "--dir", "@/inst", "--type", "single", "--jobs", "1"},
+      .Out = "",
+      .Err = "Setup data too large in the package: \"read3.txt\" (more than 4 MiB)\n",
+      .MemoryBound = true,
+      .Check = NothingInstalled,
+  });
+  cases.push_back({
+      .Name = "file_table_claims_a_million_empty_rows",
+      .Arrange =
+          [](THostileWorld& w) {
+            w.Package({{"filelist.tcb", "16,1000000,1,1\r\n1,999999,公共组\r\n2,999999,a.txt\r\n"}, {"a.txt", "a"}});
+          },
+      .Args = {"install", "--dir", "@/inst", "--type", "single", "--jobs", "1"},
+      .ExitCode = 0,
+      .Out = "安装目录：@/inst\n@/inst/filelist.tcb己生成\n@/inst/a.txt己生成\n",
+      .Err = "",
+      .MemoryBound = true,
+  });
+
+  // 6. An entry that the table does not name stays inside, or nothing is written.
+  cases.push_back({
+      .Name = "unlisted_entry_climbs_out",
+      .Arrange =
+          [](THostileWorld& w) {
+            // The row's folder is not made either: the entry is refused first.
+            w.Package({{"filelist.tcb", "4,2,1,1\r\n1,1,公共组\r\n2,1,a.txt\r\n3,1,docs\r\n"},
+                       {"a.txt", "a"},
+                       {"..\\outside\\evil.txt", "evil"}});
+          },
+      .Args = kInstallSingle,
+      .Out = "安装目录：@/inst\n安装失败：Unsafe path in the package: \"..\\outside\\evil.txt\"\n",
+      .Err = "Unsafe path in the package: \"..\\outside\\evil.txt\"\n",
+      .Check = NothingInstalled,
+  });
+  cases.push_back({
+      .Name = "unlisted_entry_is_absolute",
+      .Arrange =
+          [](THostileWorld& w) {
+            std::vector<std::pair<std::string, std::string>> entries = kOneFile;
+            entries.emplace_back("@/outside/victim.txt", "evil");
+            w.Package(entries);
+          },
+      .Args = kInstallSingle,
+      .Out = "安装目录：@/inst\n安装失败：Unsafe path in the package: \"@/outside/victim.txt\"\n",
+      .Err = "Unsafe path in the package: \"@/outside/victim.txt\"\n",
+      .Check = NothingInstalled,
+  });
+
+  // 7. Only a regular file is read as an archive, at once.
+  cases.push_back({
+      .Name = "fifo_given_as_the_archive",
+      .Arrange = [](THostileWorld& w) { w.Fifo("pkg/fifo"); },
+      .Args = {"list", "@/pkg/fifo"},
+      .Err = "Cannot open file \"@/pkg/fifo\": not a regular file\n",
+  });
+  cases.push_back({
+      .Name = "device_given_as_the_archive",
+      .Arrange = [](THostileWorld&) {},
+      .Args = {"test", "/dev/zero"},
+      .Err = "Cannot open file \"/dev/zero\": not a regular file\n",
+      .MemoryBound = true,
+  });
+  cases.push_back({
+      .Name = "fifo_given_as_a_file_to_pack",
+      .Arrange = [](THostileWorld& w) { w.Fifo("pkg/fifo"); },
+      .Args = {"create", "@/pkg/new.dat", "@/pkg/fifo"},
+      .Err = "Cannot open file \"@/pkg/fifo\": not a regular file\n",
+  });
+  cases.push_back({
+      .Name = "fifo_named_like_the_package",
+      .Arrange = [](THostileWorld& w) { w.Fifo("pkg/myzib.dat"); },
+      .Args = kInstallSingle,
+      .Err = "提示：安装文件己丢失！\n",
+  });
+
+  // 8. A package that shrinks while it is read ends the run with a message.
+  cases.push_back({
+      .Name = "package_shrinks_while_it_is_read",
+      .Arrange =
+          [](THostileWorld& w) {
+            TArchiveWriter writer(0);  // stored: the second entry is as long as its content
+            writer.Add("filelist.tcb", "", "4,2,1,1\r\n1,1,公共组\r\n2,1,big.bin\r\n");
+            writer.Add("big.bin", "", RandomBytes(64 << 10));
+            w.PackageBytes(writer.Bytes());
+          },
+      .Args = {"install", "--dir", "@/inst", "--type", "single", "--jobs", "1"},
+      .Out = "安装目录：@/inst\n@/inst/filelist.tcb己生成\n"
+             "安装失败：Cannot read file \"@/pkg/myzib.dat\": the file changed while it was read\n",
+      .Err = "Cannot read file \"@/pkg/myzib.dat\": the file changed while it was read\n",
+      // Held at the log line of the first entry: that one is in place, the second not yet read.
+      .HoldAfter = "安装目录：@/inst\n",
+      .WhileHeld =
+          [](THostileWorld& w, TChild& child) {
+            const std::string placed = w.Path("inst/filelist.tcb");
+            for (int i = 0; i < 12000 && !FileExists(placed) && !child.Ended(); ++i)
+              std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            ASSERT_TRUE(FileExists(placed)) << "the run never placed its first entry";
+            fs::resize_file(w.Env().Archive(), fs::file_size(w.Env().Archive()) - (32 << 10));
+            w.Changed("pkg/myzib.dat");
+          },
+      .Check =
+          [](const THostileWorld& w) {
+            // No temporary file of the second entry is left behind either.
+            EXPECT_EQ(Installed(w), (std::vector<std::string>{"filelist.tcb", "files.dcb", "install.txt"}));
+          },
+  });
+
+  // 9. One install into one folder at a time.
+  cases.push_back({
+      .Name = "another_install_holds_the_folder",
+      .Arrange =
+          [](THostileWorld& w) {
+            w.Package(kOneFile);
+            fs::create_directories(w.Path("inst"));
+            w.Lock.emplace(w.Path("inst"));
+            ASSERT_TRUE(w.Lock->Held());
+          },
+      .Args = kInstallSingle,
+      .Err = "提示：Another install into \"@/inst\" is running\n",
+      .Check = NothingInstalled,
+  });
+
+  // Shortcut names and folders come from the package too.
+  cases.push_back({
+      .Name = "shortcut_names_and_folders_climb_out",
+      .Arrange =
+          [](THostileWorld& w) {
+            w.Package({{"read3.txt", "桌面快捷=a.txt-../../outside/evil\r\n开始菜单=a.txt-名-../../../outside\r\n"},
+                       {"filelist.tcb", "4,3,1,1\r\n1,1,公共组\r\n2,1,a.txt\r\n1,2,公共组\r\n2,2,uninstall.exe\r\n"},
+                       {"a.txt", "a"},
+                       {"uninstall.exe", "#!/bin/sh\n"}});
+          },
+      .Args = kInstallSingle,
+      .ExitCode = 0,
+      .Out = "安装目录：@/inst\n@/inst/read3.txt己生成\n@/inst/filelist.tcb己生成\n@/inst/a.txt己生成\n"
+             "@/inst/uninstall.exe己生成\n创建快捷-../../outside/evil-失败!\n创建快捷-../../../outside-失败!\n",
+  });
+  return cases;
+}
+
+class HostilePackageTest : public ::testing::TestWithParam<THostileCase> {};
+
+TEST_P(HostilePackageTest, StaysInsideTheInstallDirectory) {
+  const THostileCase& row = GetParam();
+  THostileWorld world;
+  row.Arrange(world);
+  if (HasFatalFailure()) return;
+  world.RecordBefore();
+
+  std::vector<std::string> args;
+  for (const std::string& arg : row.Args) args.push_back(world.Expand(arg));
+  TChildOptions options;
+  if (row.MemoryBound) options.MemoryLimitMb = kMemoryLimitMb;
+  if (row.HoldAfter != nullptr) options.StdoutRoom = world.Expand(row.HoldAfter).size();
+  TChild child(ZAR_TOOL_PATH, args, world.Env().Package(), options);
+  if (row.WhileHeld) row.WhileHeld(world, child);
+  const TProcessResult result = child.Finish();
+
+  if (row.ExitCode) {
+    EXPECT_EQ(result.ExitCode, *row.ExitCode) << result.Err;
+  } else {
+    EXPECT_TRUE(result.ExitCode == 0 || result.ExitCode == 1) << result.ExitCode << " " << result.Err;
+  }
+  if (row.Out != nullptr) {
+    EXPECT_EQ(result.Out, world.Expand(row.Out));
+  }
+  if (row.Err != nullptr) {
+    EXPECT_EQ(result.Err, world.Expand(row.Err));
+  } else {
+    EXPECT_EQ(result.Err.find("Sanitizer"), std::string::npos) << result.Err;
+    EXPECT_EQ(result.Err.find("Out of memory"), std::string::npos) << result.Err;
+    EXPECT_LE(std::count(result.Err.begin(), result.Err.end(), '\n'), 1) << result.Err;
+  }
+  EXPECT_EQ(world.ChangesOutside(), std::vector<std::string>{});
+  if (row.Check) row.Check(world);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, HostilePackageTest, ::testing::ValuesIn(HostileCases()),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+}  // namespace
+}  // namespace zar::testing
