@@ -3,7 +3,8 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <vector>
+#include <memory>
+#include <span>
 
 #include "platform/errors.h"
 
@@ -37,10 +38,13 @@ void InflateChunksZlib(TStream& source, int64_t count, const TChunkSink& sink, c
   if (source.Remaining() < count) throw EReadError();
   TInflater inflater;
   z_stream& z = *inflater;
-  std::vector<uint8_t> out(kOutSize);
-  std::vector<uint8_t> in;
+  // Buffers kept per thread: clearing them anew for each of many small files costs more
+  // than inflating the files.
+  thread_local const std::unique_ptr<uint8_t[]> kOut(new uint8_t[kOutSize]);
+  thread_local const std::unique_ptr<uint8_t[]> kIn(new uint8_t[kInSize]);
+  const std::span<uint8_t> out(kOut.get(), kOutSize);
+  uint8_t* const in = kIn.get();
   const uint8_t* mapped = source.Data();
-  if (mapped == nullptr) in.resize(static_cast<size_t>(std::min(count, kInSize)));
   int64_t consumed = 0;
   int result = Z_OK;
   while (consumed < count) {
@@ -50,8 +54,8 @@ void InflateChunksZlib(TStream& source, int64_t count, const TChunkSink& sink, c
       pass = mapped + source.Position();
       source.SetPosition(source.Position() + want);
     } else {
-      if (source.Read(in.data(), want) != want) throw EReadError();
-      pass = in.data();
+      if (source.Read(in, want) != want) throw EReadError();
+      pass = in;
     }
     consumed += want;
     z.next_in = const_cast<Bytef*>(pass);

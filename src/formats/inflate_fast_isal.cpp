@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <memory>
-#include <vector>
+#include <span>
 
 #include "formats/inflate_chunks.h"
 #include "platform/errors.h"
@@ -22,15 +22,18 @@ constexpr size_t kOutSize = 1 << 18;
 void InflateChunks(TStream& source, int64_t count, const TChunkSink& sink, const TConsumedProgress& progress) {
   if (count <= 0) return;
   if (source.Remaining() < count) throw EReadError();
-  // The state holds the history window and decoding tables: too large for the stack of
-  // a worker thread to carry lightly.
-  auto state = std::make_unique<inflate_state>();
-  isal_inflate_init(state.get());
+  // The state (history window and decoding tables) and the buffers are kept per thread:
+  // setting up and clearing them anew for each of many small files would cost more than
+  // inflating the files.
+  thread_local const std::unique_ptr<inflate_state> kState(new inflate_state);
+  thread_local const std::unique_ptr<uint8_t[]> kOut(new uint8_t[kOutSize]);
+  thread_local const std::unique_ptr<uint8_t[]> kIn(new uint8_t[kInSize]);
+  inflate_state* const state = kState.get();
+  isal_inflate_init(state);
   state->crc_flag = ISAL_ZLIB;
-  std::vector<uint8_t> out(kOutSize);
-  std::vector<uint8_t> in;
+  const std::span<uint8_t> out(kOut.get(), kOutSize);
+  uint8_t* const in = kIn.get();
   const uint8_t* mapped = source.Data();
-  if (mapped == nullptr) in.resize(static_cast<size_t>(std::min(count, kInSize)));
   int64_t consumed = 0;
   while (consumed < count && state->block_state != ISAL_BLOCK_FINISH) {
     const int64_t want = std::min(kInSize, count - consumed);
@@ -38,8 +41,8 @@ void InflateChunks(TStream& source, int64_t count, const TChunkSink& sink, const
       state->next_in = const_cast<uint8_t*>(mapped + source.Position());
       source.SetPosition(source.Position() + want);
     } else {
-      if (source.Read(in.data(), want) != want) throw EReadError();
-      state->next_in = in.data();
+      if (source.Read(in, want) != want) throw EReadError();
+      state->next_in = in;
     }
     state->avail_in = static_cast<uint32_t>(want);
     consumed += want;
@@ -49,7 +52,7 @@ void InflateChunks(TStream& source, int64_t count, const TChunkSink& sink, const
       const uint32_t inBefore = state->avail_in;
       state->next_out = out.data();
       state->avail_out = static_cast<uint32_t>(out.size());
-      result = isal_inflate(state.get());
+      result = isal_inflate(state);
       const size_t produced = out.size() - state->avail_out;
       if (produced > 0) sink(out.data(), produced);
       moved = produced > 0 || state->avail_in != inBefore;
