@@ -1,7 +1,6 @@
 #include "formats/archive_extractor.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <map>
@@ -14,6 +13,7 @@
 #include "platform/atomic_file.h"
 #include "platform/errors.h"
 #include "platform/file_system.h"
+#include "test_platform.h"
 #include "test_support.h"
 
 namespace zar {
@@ -25,11 +25,10 @@ namespace fs = std::filesystem;
 std::map<std::string, std::string> Snapshot(const fs::path& folder) {
   std::map<std::string, std::string> items;
   for (const auto& item : fs::recursive_directory_iterator(folder)) {
-    const std::string name = item.path().lexically_relative(folder).generic_string();
+    const std::string name = testing::Utf8Of(item.path().lexically_relative(folder).generic_u8string());
     if (item.is_regular_file()) {
-      struct stat info {};
-      ::stat(item.path().c_str(), &info);
-      items[name] = std::to_string(info.st_mode & 0777) + ":" + ReadFileBytes(item.path());
+      const auto mode = static_cast<int>(fs::status(item.path()).permissions() & fs::perms::mask) & 0777;
+      items[name] = std::to_string(mode) + ":" + ReadFileBytes(testing::Utf8Of(item.path()));
     } else {
       items[name] = "folder";
     }
@@ -106,6 +105,7 @@ TEST_F(ArchiveExtractorTest, ParallelRunsLeaveWhatTheSequentialRunLeaves) {
     EXPECT_EQ(order, sequentialOrder) << "placed out of entry order with " << jobs << " threads";
     EXPECT_EQ(Snapshot(dir_.Path() / folder), Snapshot(dir_.Path() / "one")) << jobs << " threads";
   }
+  if (!testing::kExecutePermission) return;
   const auto modeOf = [&](const std::string& name) { return std::stoi(Snapshot(dir_.Path() / "one").at(name)); };
   EXPECT_NE(modeOf("e3") & 0100, 0) << "a script is executable";
   EXPECT_NE(modeOf("e5") & 0100, 0) << "an ELF file is executable";
