@@ -12,6 +12,11 @@ packages=(
 if [ "${ZAR_FUZZ_DEPS:-0}" = 1 ]; then
   packages+=(clang libclang-rt-14-dev)
 fi
+# The Windows cross build and Wine to run what it makes (scripts/build-windows.sh,
+# scripts/test-windows.sh); locales for a Chinese Windows locale under Wine.
+if [ "${ZAR_WINDOWS_DEPS:-0}" = 1 ]; then
+  packages+=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest wine wine64 locales)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

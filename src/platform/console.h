@@ -12,7 +12,8 @@ namespace zar {
 // character outside it.
 std::vector<std::string> ProgramArguments(int argc, char** argv);
 
-// For as long as it lives, a console shows the UTF-8 that the program writes and
+// For as long as it lives, standard output and error take the program's bytes as they
+// are ("\n" stays "\n"), and a console shows the UTF-8 that the program writes and
 // understands the terminal's control sequences (Windows); elsewhere nothing changes.
 class TConsoleSession {
  public:

@@ -3,7 +3,11 @@
 // windows.h first: the shell's headers build on it.
 #include "platform/win32_text.h"
 
+#include <fcntl.h>
+#include <io.h>
 #include <shellapi.h>
+
+#include <cstdio>
 
 namespace zar {
 
@@ -18,6 +22,10 @@ std::vector<std::string> ProgramArguments(int /*argc*/, char** /*argv*/) {
 }
 
 TConsoleSession::TConsoleSession() {
+  // The same bytes as on the other systems, "\n" ending each line: the console shows
+  // that as it shows "\r\n", and a script reading a pipe gets no stray "\r".
+  ::_setmode(::_fileno(stdout), _O_BINARY);
+  ::_setmode(::_fileno(stderr), _O_BINARY);
   // Not a console (a pipe, a file): the bytes pass unchanged and nothing is to be set.
   if (::GetConsoleWindow() == nullptr) return;
   outputCodePage_ = ::GetConsoleOutputCP();
