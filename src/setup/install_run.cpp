@@ -257,10 +257,11 @@ bool InstallFiles(IWizardState& form, IDesktop& desktop, const std::string& inst
   extract.Jobs = options.Jobs;
   extract.MarkPrograms = true;
   extract.StopRequested = [&form] { return form.StopRequested(); };
+  const std::vector<int64_t> shares = ProgressShares(reader, jobs);
   int64_t total = 0;
-  for (const TExtractJob& job : jobs) total += std::max<int64_t>(reader.Entries(job.Index).CompressedSize, 0);
+  for (const int64_t share : shares) total += share;
   int64_t done = 0;
-  const auto entryBytes = [&](size_t k) { return std::max<int64_t>(reader.Entries(jobs[k].Index).CompressedSize, 0); };
+  const auto entryBytes = [&](size_t k) { return shares[k]; };
   extract.OnPlaced = [&](size_t k) {
     if (!jobs[k].Destination.empty()) form.Memo3().Add(jobs[k].Destination + kLogWritten);
     AdvanceProgress(form.pbar());

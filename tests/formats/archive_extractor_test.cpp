@@ -10,6 +10,7 @@
 #include "archive_builder.h"
 #include "formats/archive_writer.h"
 #include "formats/file_read_stream.h"
+#include "formats/memory_stream.h"
 #include "platform/atomic_file.h"
 #include "platform/errors.h"
 #include "platform/file_system.h"
@@ -143,6 +144,20 @@ TEST_F(ArchiveExtractorTest, AStopLeavesOnlyWholeFilesPlacedBeforeIt) {
       EXPECT_EQ(item.substr(item.find(':') + 1), ContentOf(i));
     }
   }
+}
+
+// A hostile table may claim any size: the progress count takes none below zero and never
+// adds up past INT64_MAX, however many huge entries follow one another.
+TEST(ProgressSharesTest, NeverNegativeAndNeverSummingPastTheLimit) {
+  std::vector<testing::TRawEntry> entries;
+  for (const int64_t size : {int64_t{10}, int64_t{-5}, INT64_MAX, INT64_MAX, int64_t{7}})
+    entries.push_back(testing::TRawEntry{"e" + std::to_string(entries.size()), "", 0, size, {}});
+  // Data enough that the table passes as no bomb; the sizes are what is under test.
+  TMemoryStream in(testing::BuildRawArchive(testing::EncodeTable(entries), std::string(4096, 'x')));
+  const TArchiveReader reader(&in);
+  std::vector<TExtractJob> jobs;
+  for (int32_t i = 0; i < reader.Count(); ++i) jobs.push_back({i, ""});
+  EXPECT_EQ(ProgressShares(reader, jobs), (std::vector<int64_t>{10, 0, INT64_MAX - 10, 0, 0}));
 }
 
 }  // namespace

@@ -131,10 +131,11 @@ int RunExtractCommand(const std::vector<std::string>& args) {
     MakeFolder(ParentFolder(target));
     jobs.push_back({i, target});
   }
+  const std::vector<int64_t> shares = ProgressShares(reader, jobs);
   int64_t total = 0;
-  for (const TExtractJob& job : jobs) total += std::max<int64_t>(reader.Entries(job.Index).CompressedSize, 0);
+  for (const int64_t share : shares) total += share;
   int64_t done = 0;
-  const auto entryBytes = [&](size_t k) { return std::max<int64_t>(reader.Entries(jobs[k].Index).CompressedSize, 0); };
+  const auto entryBytes = [&](size_t k) { return shares[k]; };
   TConsoleProgress progress(std::cerr, StderrIsTerminal());
   TExtractOptions extract;
   extract.Jobs = options.Jobs;
