@@ -21,3 +21,5 @@ set(PKG_CONFIG_EXECUTABLE "" CACHE FILEPATH "" FORCE)
 set(ZLIB_USE_STATIC_LIBS ON)
 # libgcc, libstdc++ and winpthread inside the program.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# Release programs carry no symbols: they are what a user downloads.
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")

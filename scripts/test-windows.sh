@@ -145,6 +145,10 @@ for link in 'Desktop/演示程序.lnk' 'Start Menu/Programs/演示软件/演示�
   'Start Menu/Programs/演示软件/使用说明.lnk' 'Start Menu/Programs/演示软件/卸载此程序.lnk'; do
   check "link $link" grep -qF "/$link" <<<"$links"
 done
+# Start-up leaves the setup data in the system's temporary folder (GetTempPathW).
+for file in read1.txt read3.txt filelist.tcb; do
+  check "setup data $file in the temporary folder" test -n "$(find -L "$users" -path "*/Temp/$file")"
+done
 # reg.exe writes in the console's code page, 936 here.
 run=$(scripts/wine-run.sh reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Run' /v demo 2>/dev/null |
   iconv -f GBK -t UTF-8 | tr -d '\r' | sed -n 's/^ *demo *REG_SZ *//p' || true)
