@@ -17,7 +17,10 @@ for set in "${sets[@]}"; do
     test) packages+=("${build[@]}" "${qt[@]}" libgtest-dev libgmock-dev desktop-file-utils) ;;
     bench) packages+=("${build[@]}" libbenchmark-dev) ;;
     fuzz) packages+=("${build[@]}" clang libclang-rt-14-dev) ;;
-    *) echo "usage: scripts/deps.sh [run|test|bench|fuzz]..." >&2; exit 2 ;;
+    # The Windows cross build and Wine to run what it makes; locales for a Chinese
+    # Windows locale under Wine.
+    windows) packages+=(cmake ninja-build g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest wine wine64 locales) ;;
+    *) echo "usage: scripts/deps.sh [run|test|bench|fuzz|windows]..." >&2; exit 2 ;;
   esac
 done
 missing=()

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -173,6 +174,18 @@ bool ExtractEntries(TArchiveReader& reader, const TReadOnlyFile& file, const std
   if (threads == 1 || jobs.size() < 2) return RunInOrder(reader, file, jobs, options);
   TParallelRun run(reader, file, jobs, options, threads);
   return run.Run();
+}
+
+std::vector<int64_t> ProgressShares(const TArchiveReader& reader, const std::vector<TExtractJob>& jobs) {
+  std::vector<int64_t> shares;
+  shares.reserve(jobs.size());
+  int64_t total = 0;
+  for (const TExtractJob& job : jobs) {
+    const int64_t share = std::min(std::max<int64_t>(reader.Entries(job.Index).CompressedSize, 0), INT64_MAX - total);
+    shares.push_back(share);
+    total += share;
+  }
+  return shares;
 }
 
 }  // namespace zar

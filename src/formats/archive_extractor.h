@@ -45,4 +45,9 @@ struct TExtractOptions {
 bool ExtractEntries(TArchiveReader& reader, const TReadOnlyFile& file, const std::vector<TExtractJob>& jobs,
                     const TExtractOptions& options);
 
+// Each job's share of a progress count in compressed bytes: its entry's size, never
+// negative, and cut where the sum would pass INT64_MAX (a hostile table may claim any
+// size), so that adding them up never overflows.
+std::vector<int64_t> ProgressShares(const TArchiveReader& reader, const std::vector<TExtractJob>& jobs);
+
 }  // namespace zar

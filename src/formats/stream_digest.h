@@ -1,5 +1,6 @@
 #pragma once
-// MD5 (RFC 1321) of a whole stream, through OpenSSL's EVP interface.
+// MD5 (RFC 1321) of a whole stream, through the system's own cryptography: OpenSSL's EVP
+// interface (md5_openssl.cpp), or CNG on Windows (md5_cng.cpp).
 
 #include <array>
 #include <cstdint>
@@ -21,7 +22,8 @@ inline TDigest BytesDigest(std::string_view bytes) { return BytesDigest(bytes.da
 // 32 lowercase hex digits, byte 0 first, high nibble first.
 std::string DigestToHex(const TDigest& digest);
 
-// Incremental MD5 for producers that see their bytes piece by piece.
+// Incremental MD5 for producers that see their bytes piece by piece. One object per
+// thread at a time; separate objects may work in parallel.
 // Every failure of the library raises Exception("MD5 is not available").
 class TMd5 {
  public:
@@ -33,7 +35,7 @@ class TMd5 {
   struct TContextFree {
     void operator()(void* ctx) const noexcept;
   };
-  std::unique_ptr<void, TContextFree> ctx_;  // EVP_MD_CTX, kept out of the header
+  std::unique_ptr<void, TContextFree> ctx_;  // EVP_MD_CTX or BCRYPT_HASH_HANDLE, kept out of the header
 };
 
 }  // namespace zar

@@ -1,6 +1,9 @@
 #pragma once
 // A lock that one install run holds on its install directory, so that two runs into one
 // folder never mix their files. It lasts as long as the object (or the process) lives.
+// POSIX systems lock the folder itself; Windows, which cannot, holds a hidden
+// ".zar-install.lock" inside it open for itself alone and lets the system delete it
+// when the handle closes.
 
 #include <string>
 
@@ -16,7 +19,7 @@ class TDirectoryLock {
   bool Held() const { return held_; }
 
  private:
-  TFileHandle dir_;
+  TFileHandle handle_;  // the folder itself (POSIX), or a lock file inside it (Windows)
   bool held_ = false;
 };
 

@@ -12,11 +12,11 @@ namespace zar {
 TDirectoryLock::TDirectoryLock(const std::string& dir) {
   // The directory itself carries the lock: no lock file is left behind in it, and the
   // system drops the lock when the process ends, however it ends.
-  dir_ = TFileHandle(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!dir_.Valid()) throw EInOutError::FromErrno("Cannot open folder", dir, errno);
+  handle_ = TFileHandle(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!handle_.Valid()) throw EInOutError::FromErrno("Cannot open folder", dir, errno);
   int rc = 0;
   do {
-    rc = ::flock(dir_.Get(), LOCK_EX | LOCK_NB);
+    rc = ::flock(handle_.Get(), LOCK_EX | LOCK_NB);
   } while (rc != 0 && errno == EINTR);
   if (rc == 0) {
     held_ = true;

@@ -1,5 +1,7 @@
 #pragma once
-// The one owner of an open file of the operating system (a descriptor on POSIX systems).
+// The one owner of an open file of the operating system: a descriptor on POSIX systems, a
+// HANDLE on Windows. Both fit an intptr_t, and both systems call -1 "no file"
+// (INVALID_HANDLE_VALUE is (HANDLE)-1), so one opaque type serves without system headers.
 
 #include <cstdint>
 #include <string>
@@ -9,7 +11,7 @@ namespace zar {
 
 class TFileHandle {
  public:
-  using TNative = int;
+  using TNative = intptr_t;
   static constexpr TNative kInvalid = -1;
 
   TFileHandle() noexcept = default;

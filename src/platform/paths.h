@@ -1,6 +1,7 @@
 #pragma once
 // Path texts. Packages are written with Windows paths; elsewhere "\" counts as a separator
-// too, so that such a package installs the same. Paths are UTF-8 texts throughout.
+// too, so that such a package installs the same, and on Windows "/" counts as the system
+// itself takes it. Paths are UTF-8 texts throughout.
 
 #include <string>
 #include <string_view>
@@ -10,7 +11,7 @@ namespace zar {
 // The separator this system joins paths with.
 extern const char kPathDelim;
 
-// Whether c separates path components here ("\" on Windows, "\" or "/" elsewhere).
+// Whether c separates path components: "\" or "/" on every system.
 bool IsPathDelim(char c);
 // dir, the separator, name.
 std::string JoinPath(std::string_view dir, std::string_view name);

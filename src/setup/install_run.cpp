@@ -272,16 +272,11 @@ bool InstallFiles(IWizardState& form, IDesktop& desktop, const std::string& inst
   extract.Jobs = options.Jobs;
   extract.MarkPrograms = true;
   extract.StopRequested = [&form] { return form.StopRequested(); };
-  // Sizes from the table are the package's word: a hostile one cannot make the sums
-  // overflow, since no entry counts for more than the whole package.
-  const auto entryBytes = [&](size_t k) {
-    return std::clamp<int64_t>(reader.Entries(jobs[k].Index).CompressedSize, 0, package.Size());
-  };
+  const std::vector<int64_t> shares = ProgressShares(reader, jobs);
   int64_t total = 0;
-  for (size_t k = 0; k < jobs.size(); ++k) {
-    if (__builtin_add_overflow(total, entryBytes(k), &total)) total = INT64_MAX;
-  }
+  for (const int64_t share : shares) total += share;
   int64_t done = 0;
+  const auto entryBytes = [&](size_t k) { return shares[k]; };
   extract.OnPlaced = [&](size_t k) {
     if (!jobs[k].Destination.empty()) form.Memo3().Add(jobs[k].Destination + kLogWritten);
     AdvanceProgress(form.pbar());

@@ -1,7 +1,6 @@
 #include "formats/archive_extractor.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <map>
@@ -11,10 +10,12 @@
 #include "support/archive_builder.h"
 #include "formats/archive_writer.h"
 #include "formats/file_read_stream.h"
+#include "formats/memory_stream.h"
 #include "platform/atomic_file.h"
 #include "platform/errors.h"
 #include "platform/file_system.h"
 #include "support/test_support.h"
+#include "test_platform.h"
 
 namespace zar {
 namespace {
@@ -25,11 +26,10 @@ namespace fs = std::filesystem;
 std::map<std::string, std::string> Snapshot(const fs::path& folder) {
   std::map<std::string, std::string> items;
   for (const auto& item : fs::recursive_directory_iterator(folder)) {
-    const std::string name = item.path().lexically_relative(folder).generic_string();
+    const std::string name = testing::Utf8Of(item.path().lexically_relative(folder).generic_u8string());
     if (item.is_regular_file()) {
-      struct stat info {};
-      ::stat(item.path().c_str(), &info);
-      items[name] = std::to_string(info.st_mode & 0777) + ":" + ReadFileBytes(item.path());
+      const auto mode = static_cast<int>(fs::status(item.path()).permissions() & fs::perms::mask) & 0777;
+      items[name] = std::to_string(mode) + ":" + ReadFileBytes(testing::Utf8Of(item.path()));
     } else {
       items[name] = "folder";
     }
@@ -106,6 +106,7 @@ TEST_F(ArchiveExtractorTest, ParallelRunsLeaveWhatTheSequentialRunLeaves) {
     EXPECT_EQ(order, sequentialOrder) << "placed out of entry order with " << jobs << " threads";
     EXPECT_EQ(Snapshot(dir_.Path() / folder), Snapshot(dir_.Path() / "one")) << jobs << " threads";
   }
+  if (!testing::kExecutePermission) return;
   const auto modeOf = [&](const std::string& name) { return std::stoi(Snapshot(dir_.Path() / "one").at(name)); };
   EXPECT_NE(modeOf("e3") & 0100, 0) << "a script is executable";
   EXPECT_NE(modeOf("e5") & 0100, 0) << "an ELF file is executable";
@@ -143,6 +144,20 @@ TEST_F(ArchiveExtractorTest, AStopLeavesOnlyWholeFilesPlacedBeforeIt) {
       EXPECT_EQ(item.substr(item.find(':') + 1), ContentOf(i));
     }
   }
+}
+
+// A hostile table may claim any size: the progress count takes none below zero and never
+// adds up past INT64_MAX, however many huge entries follow one another.
+TEST(ProgressSharesTest, NeverNegativeAndNeverSummingPastTheLimit) {
+  std::vector<testing::TRawEntry> entries;
+  for (const int64_t size : {int64_t{10}, int64_t{-5}, INT64_MAX, INT64_MAX, int64_t{7}})
+    entries.push_back(testing::TRawEntry{"e" + std::to_string(entries.size()), "", 0, size, {}});
+  // Data enough that the table passes as no bomb; the sizes are what is under test.
+  TMemoryStream in(testing::BuildRawArchive(testing::EncodeTable(entries), std::string(4096, 'x')));
+  const TArchiveReader reader(&in);
+  std::vector<TExtractJob> jobs;
+  for (int32_t i = 0; i < reader.Count(); ++i) jobs.push_back({i, ""});
+  EXPECT_EQ(ProgressShares(reader, jobs), (std::vector<int64_t>{10, 0, INT64_MAX - 10, 0, 0}));
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstring>
 
@@ -10,6 +9,7 @@
 #include "platform/read_only_file.h"
 #include "formats/memory_stream.h"
 #include "support/test_support.h"
+#include "test_platform.h"
 
 namespace zar {
 namespace {
@@ -92,10 +92,10 @@ TEST(FileReadStreamTest, EmptyFileAndMissingFile) {
 
 TEST(ReadOnlyFileTest, RefusesWhatIsNoRegularFileWithoutBlocking) {
   testing::TTempDir dir;
-  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
-  EXPECT_THROW_MSG(TReadOnlyFile(dir / "fifo"), EInOutError,
-                   "Cannot open file \"" + (dir / "fifo") + "\": not a regular file");
-  EXPECT_THROW_MSG(TReadOnlyFile(dir.Path().string()), EInOutError, "Cannot open file \"" + dir.Path().string() + "\": Is a directory");
+  const std::string device = testing::MakeNonRegularFile(dir.Str());
+  ASSERT_FALSE(device.empty());
+  EXPECT_THROW_MSG(TReadOnlyFile{device}, EInOutError, "Cannot open file \"" + device + "\": not a regular file");
+  EXPECT_THROW_MSG(TReadOnlyFile(dir.Str()), EInOutError, "Cannot open file \"" + dir.Str() + "\": Is a directory");
 }
 
 }  // namespace

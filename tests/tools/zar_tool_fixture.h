@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -22,8 +23,14 @@ class TZarToolTest : public ::testing::Test {
     std::filesystem::create_directories(io_);
   }
 
-  // zar with args, run in the work folder.
-  TProcessResult Zar(const std::vector<std::string>& args) { return RunProcess(ZAR_TOOL_PATH, args, work_, io_); }
+  // zar with args, run in the work folder. $ZAR_TOOL_UNDER_TEST names another program to
+  // run instead of the one built beside the tests: the Windows zar.exe behind a script
+  // that starts it under wine, for example.
+  TProcessResult Zar(const std::vector<std::string>& args) { return RunProcess(ToolPath(), args, work_, io_); }
+  static std::string ToolPath() {
+    const char* other = std::getenv("ZAR_TOOL_UNDER_TEST");
+    return other != nullptr && *other != '\0' ? other : ZAR_TOOL_PATH;
+  }
 
   std::filesystem::path Work(const std::string& relative) const { return work_ / relative; }
   void Put(const std::string& relative, std::string_view bytes) {

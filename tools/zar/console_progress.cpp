@@ -1,7 +1,5 @@
 #include "console_progress.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 
 #include "printable.h"
@@ -18,8 +16,6 @@ constexpr size_t kNameWidth = 40;
 TConsoleProgress::TConsoleProgress(std::ostream& err, bool enabled) : err_(err), enabled_(enabled) {}
 
 TConsoleProgress::~TConsoleProgress() { Clear(); }
-
-bool TConsoleProgress::StderrIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
 
 void TConsoleProgress::Update(int64_t done, int64_t total, std::string_view current) {
   if (!enabled_) return;

@@ -13,15 +13,12 @@ namespace zar {
 
 class TConsoleProgress {
  public:
-  // enabled: whether err is a terminal (see ForStderr).
+  // enabled: whether err is a terminal (StderrIsTerminal of platform/console.h).
   TConsoleProgress(std::ostream& err, bool enabled);
   // Removes the line, so that the terminal is left as a plain run leaves it.
   ~TConsoleProgress();
   TConsoleProgress(const TConsoleProgress&) = delete;
   TConsoleProgress& operator=(const TConsoleProgress&) = delete;
-
-  // A progress line on standard error when it is a terminal.
-  static bool StderrIsTerminal();
 
   // Redrawn at most ten times a second.
   void Update(int64_t done, int64_t total, std::string_view current);

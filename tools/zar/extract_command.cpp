@@ -1,9 +1,7 @@
 #include "extract_command.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <iostream>
-#include <system_error>
 
 #include "console_progress.h"
 #include "formats/archive_extractor.h"
@@ -11,6 +9,7 @@
 #include "formats/file_read_stream.h"
 #include "formats/safe_path.h"
 #include "jobs_option.h"
+#include "platform/console.h"
 #include "platform/errors.h"
 #include "platform/file_system.h"
 #include "platform/paths.h"
@@ -21,8 +20,6 @@
 namespace zar {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr const char* kUsage = "usage: zar extract ARCHIVE [-C DIR] [--jobs N] [NAME...]";
 
@@ -107,8 +104,8 @@ std::vector<int32_t> SelectEntries(const TArchiveReader& reader, const TExtractC
   return selected;
 }
 
-void MakeFolder(const fs::path& folder) {
-  if (!ForceDirectories(folder.string())) throw EInOutError("Cannot create folder \"" + folder.string() + "\"");
+void MakeFolder(const std::string& folder) {
+  if (!ForceDirectories(folder)) throw EInOutError("Cannot create folder \"" + folder + "\"");
 }
 
 }  // namespace
@@ -121,29 +118,25 @@ int RunExtractCommand(const std::vector<std::string>& args) {
   const std::vector<int32_t> selected = SelectEntries(reader, options);
   for (const int32_t i : selected) CheckEntryName(reader.Entries(i).Name);
 
-  const fs::path folder(options.Folder);
-  MakeFolder(folder);
+  MakeFolder(options.Folder);
   // Each entry goes to a temporary name beside its target and is renamed into place
   // once its digest matched, so a damaged entry never leaves a half file under its name.
   std::vector<TExtractJob> jobs;
   jobs.reserve(selected.size());
   for (const int32_t i : selected) {
-    fs::path target = folder;
-    for (const std::string& part : NameComponents(reader.Entries(i).Name)) target /= part;
-    MakeFolder(target.parent_path());
-    jobs.push_back({i, target.string()});
+    // Paths stay UTF-8 texts joined by the platform layer: a std::filesystem::path made
+    // from a narrow text would read it in the ANSI code page on Windows.
+    std::string target = options.Folder;
+    for (const std::string& part : NameComponents(reader.Entries(i).Name)) target = JoinPath(target, part);
+    MakeFolder(ParentFolder(target));
+    jobs.push_back({i, target});
   }
-  // Sizes from the table are the package's word: a hostile one cannot make the sums
-  // overflow, since no entry counts for more than the whole package.
-  const auto entryBytes = [&](size_t k) {
-    return std::clamp<int64_t>(reader.Entries(jobs[k].Index).CompressedSize, 0, file.Size());
-  };
+  const std::vector<int64_t> shares = ProgressShares(reader, jobs);
   int64_t total = 0;
-  for (size_t k = 0; k < jobs.size(); ++k) {
-    if (__builtin_add_overflow(total, entryBytes(k), &total)) total = INT64_MAX;
-  }
+  for (const int64_t share : shares) total += share;
   int64_t done = 0;
-  TConsoleProgress progress(std::cerr, TConsoleProgress::StderrIsTerminal());
+  const auto entryBytes = [&](size_t k) { return shares[k]; };
+  TConsoleProgress progress(std::cerr, StderrIsTerminal());
   TExtractOptions extract;
   extract.Jobs = options.Jobs;
   extract.OnPlaced = [&](size_t k) {

@@ -8,6 +8,7 @@
 #include "setup/install_run.h"
 #include "setup/startup.h"
 #include "jobs_option.h"
+#include "platform/console.h"
 #include "setup/unsafe_path.h"
 #include "usage_error.h"
 
@@ -79,7 +80,7 @@ void TickTypes(IWizardState& form, const std::vector<const TInstallType*>& types
 
 int RunInstallCommand(const std::vector<std::string>& args) {
   const TInstallCommandOptions options = ParseOptions(args);
-  TConsoleProgress progress(std::cerr, TConsoleProgress::StderrIsTerminal());
+  TConsoleProgress progress(std::cerr, StderrIsTerminal());
   TConsoleWizardState form(std::cout, std::cerr, &progress);
   RunStartup(form);
   if (form.Terminated()) return 1;

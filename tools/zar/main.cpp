@@ -16,6 +16,7 @@
 #include "extract_command.h"
 #include "install_command.h"
 #include "list_command.h"
+#include "platform/console.h"
 #include "printable.h"
 #include "test_command.h"
 #include "usage_error.h"
@@ -61,9 +62,10 @@ int Dispatch(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const zar::TConsoleSession console;
   int code = 1;
   try {
-    code = Dispatch(std::vector<std::string>(argv + 1, argv + argc));
+    code = Dispatch(zar::ProgramArguments(argc, argv));
   } catch (const zar::EUsageError& e) {
     PrintError(e.what());
     return 2;

@@ -1,0 +1,160 @@
+#!/usr/bin/env bash
+# The Windows side of the test suite, under Wine in a fresh prefix of its own:
+# 1. cross-builds zar.exe, the demo package and the Windows unit tests (platform, formats
+#    and desktop layers) and runs the unit tests;
+# 2. runs the zar tool tests of the POSIX build against zar.exe (valid, damaged and
+#    hostile archives, the command lines);
+# 3. installs the demo package with "zar.exe install" into the prefix and checks the
+#    files, the shortcuts, the Run value and the started program's trace.
+# Ends with one line "windows: N passed, M failed"; exits non-zero when anything failed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+started=$(date +%s)
+
+scripts/deps.sh windows
+# The wizard's users run a Chinese Windows: the tests do too (code page 936 under Wine).
+if ! locale -a 2>/dev/null | grep -qix 'zh_CN.utf8'; then
+  localedef -i zh_CN -c -f UTF-8 zh_CN.UTF-8
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/zar-windows.XXXXXX")
+export ZAR_WINEPREFIX="$work/prefix"
+cleanup() {
+  WINEPREFIX="$ZAR_WINEPREFIX" wineserver -k >/dev/null 2>&1 || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+# Wine links the prefix's desktop and documents to folders of the home folder: a home
+# of the run's own keeps the real one untouched.
+export HOME="$work/home"
+mkdir -p "$HOME"
+unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_DESKTOP_DIR XDG_CONFIG_DIRS XDG_DATA_DIRS
+
+step() { echo "== $1 ($(($(date +%s) - started)) s)"; }
+
+step "fresh Wine prefix"
+scripts/wine-run.sh wineboot -i >/dev/null 2>&1
+# Kept running between the many short runs below, instead of starting anew for each.
+WINEPREFIX="$ZAR_WINEPREFIX" wineserver -p >/dev/null 2>&1 || true
+
+step "cross build"
+ZAR_BUILD_TESTS=ON scripts/build-windows.sh >/dev/null
+cmake --build build/windows
+# The POSIX tool tests drive zar.exe; test.sh has built them already.
+if [ ! -f build/test/build.ninja ]; then
+  cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZAR_SANITIZE=ON >/dev/null
+fi
+cmake --build build/test --target zar_tool_tests
+
+passed=0
+failed=0
+skipped=0
+
+# Runs a GoogleTest program with its arguments and adds up its results; the program
+# writes them to the file that the second argument names as it sees paths.
+run_gtest() {
+  local name=$1 xml=$2
+  shift 2
+  "$@" --gtest_brief=1 --gtest_output="xml:$xml" || true
+  xml=${xml#Z:}
+  xml=${xml//\\//}
+  if [ ! -f "$xml" ]; then
+    echo "FAILED: $name wrote no results"
+    failed=$((failed + 1))
+    return
+  fi
+  local head tests failures errors disabled skips
+  head=$(grep -m1 '<testsuites ' "$xml")
+  tests=$(sed -n 's/.* tests="\([0-9]*\)".*/\1/p' <<<"$head")
+  failures=$(sed -n 's/.* failures="\([0-9]*\)".*/\1/p' <<<"$head")
+  errors=$(sed -n 's/.* errors="\([0-9]*\)".*/\1/p' <<<"$head")
+  disabled=$(sed -n 's/.* disabled="\([0-9]*\)".*/\1/p' <<<"$head")
+  skips=$(grep -c 'result="skipped"' "$xml" || true)
+  echo "$name: $((tests - disabled - failures - errors - skips)) passed, $((failures + errors)) failed, $skips skipped"
+  passed=$((passed + tests - disabled - failures - errors - skips))
+  failed=$((failed + failures + errors))
+  skipped=$((skipped + skips))
+}
+
+step "unit tests under Wine"
+for test in platform formats desktop; do
+  # As Windows sees the file: a path without a drive letter would count as relative.
+  run_gtest "$test" "Z:${work//\//\\}\\$test.xml" scripts/wine-run.sh "build/windows/tests/$test/${test}_tests.exe"
+done
+
+step "zar tool tests against zar.exe"
+tool="$work/zar-under-wine"
+printf '#!/bin/sh\nexec "%s" "%s" "$@"\n' "$root/scripts/wine-run.sh" "$root/build/windows/tools/zar/zar.exe" >"$tool"
+chmod +x "$tool"
+# Left out, for what only POSIX systems have: a file name holding "\" and a message that
+# names the path with "/" where Windows joins with "\".
+posix_only='ZarCreateTest.EntriesFollowTheOperandsNamedByBaseNameWithTheOperandAsPath'
+posix_only+=':ZarExtractTest.FileWhereAFolderIsNeededFailsWithOneLine'
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
+export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
+ZAR_TOOL_UNDER_TEST="$tool" run_gtest zar_tool "$work/zar_tool.xml" build/test/tests/tools/zar_tool_tests \
+  --gtest_filter="-$posix_only"
+
+step "zar.exe install of the demo package"
+check() {
+  local what=$1
+  shift
+  if "$@"; then
+    passed=$((passed + 1))
+  else
+    echo "FAILED: install: $what"
+    failed=$((failed + 1))
+  fi
+}
+package="$work/package"
+mkdir -p "$package"
+cp build/windows/dist/zar.exe build/windows/dist/myzib.dat "$package/"
+status=0
+(cd "$package" && "$root/scripts/wine-run.sh" zar.exe install --type client --type server) \
+  >"$work/install.out" 2>"$work/install.err" || status=$?
+dir='C:\MyProgram\演示软件'
+{
+  echo "安装目录：$dir"
+  for file in read1.txt read3.txt filelist.tcb demo.exe uninstall.exe 'doc\使用说明.txt' 'client\client.conf' \
+    'server\server.conf' 'server\data\样例数据.txt'; do
+    echo "$dir\\$file己生成"
+  done
+  echo "创建快捷-演示程序-成功!"
+  echo "创建快捷-演示软件-成功!"
+  echo "创建快捷-演示软件-成功!"
+  echo "自启动创建-$dir\\demo.exe-成功!"
+  echo "$dir\\demo.exe己启动!"
+  echo "创建卸载程序快捷成功!"
+} >"$work/install.expected"
+check "exit code 0 (was $status)" test "$status" = 0
+check "nothing on stderr: $(head -c 300 "$work/install.err")" test ! -s "$work/install.err"
+check "the log" diff "$work/install.expected" "$work/install.out"
+installed="$ZAR_WINEPREFIX/drive_c/MyProgram/演示软件"
+for file in demo.exe uninstall.exe doc/使用说明.txt client/client.conf server/server.conf server/data/样例数据.txt \
+  install.txt files.dcb; do
+  check "installed $file" test -f "$installed/$file"
+done
+# The autostart program was started once and notes that in its own folder.
+for _ in $(seq 100); do [ -s "$installed/demo.log" ] && break; sleep 0.1; done
+check "the started demo.exe wrote demo.log" test -s "$installed/demo.log"
+users="$ZAR_WINEPREFIX/drive_c/users"
+# The prefix's desktop may be a link to the (run's own) home folder's.
+links=$(cd "$users" && find -L . -name '*.lnk' | sort)
+for link in 'Desktop/演示程序.lnk' 'Start Menu/Programs/演示软件/演示程序.lnk' \
+  'Start Menu/Programs/演示软件/使用说明.lnk' 'Start Menu/Programs/演示软件/卸载此程序.lnk'; do
+  check "link $link" grep -qF "/$link" <<<"$links"
+done
+# Start-up leaves the setup data in the system's temporary folder (GetTempPathW).
+for file in read1.txt read3.txt filelist.tcb; do
+  check "setup data $file in the temporary folder" test -n "$(find -L "$users" -path "*/Temp/$file")"
+done
+# reg.exe writes in the console's code page, 936 here.
+run=$(scripts/wine-run.sh reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Run' /v demo 2>/dev/null |
+  iconv -f GBK -t UTF-8 | tr -d '\r' | sed -n 's/^ *demo *REG_SZ *//p' || true)
+check "Run value demo is $dir\\demo.exe (was: $run)" test "$run" = "$dir\\demo.exe"
+
+elapsed=$(($(date +%s) - started))
+echo "Windows part took $elapsed s ($skipped skipped)"
+echo "windows: $passed passed, $failed failed"
+[ "$failed" = 0 ]

@@ -1,0 +1,182 @@
+#include "desktop/desktop_win32.h"
+
+// windows.h first: the shell's headers build on it.
+#include "platform/win32_text.h"
+
+#include <shellapi.h>
+#include <shlobj.h>
+#include <shobjidl.h>
+
+#include <optional>
+#include <vector>
+
+#include "desktop/win32_guards.h"
+#include "formats/safe_path.h"
+#include "formats/settings.h"
+#include "platform/errors.h"
+#include "platform/file_system.h"
+
+namespace zar {
+
+namespace {
+
+using win32::TComInit;
+using win32::TComPtr;
+using win32::TRegKey;
+
+constexpr wchar_t kRunKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
+constexpr wchar_t kLinkExtension[] = L".lnk";
+
+// A name, or a level of a folder, that Windows can store as it is: none of the
+// characters it refuses in file names.
+bool FitsFileName(std::string_view name) {
+  for (const char c : name)
+    if (static_cast<unsigned char>(c) < 32 || std::string_view("<>:\"|?*").find(c) != std::string_view::npos)
+      return false;
+  return true;
+}
+
+bool FitsFolder(std::string_view folder) {
+  size_t start = 0;
+  while (start <= folder.size()) {
+    size_t end = folder.find_first_of("\\/", start);
+    if (end == std::string_view::npos) end = folder.size();
+    if (!FitsFileName(folder.substr(start, end - start))) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+// A link and a Run value outlive the current directory: they hold the full path.
+std::wstring AbsolutePath(const std::string& path) {
+  std::wstring wide = win32::Wide(path);
+  for (wchar_t& c : wide)
+    if (c == L'/') c = L'\\';
+  const DWORD needed = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (needed == 0) return wide;
+  std::vector<wchar_t> full(needed);
+  const DWORD length = ::GetFullPathNameW(wide.c_str(), needed, full.data(), nullptr);
+  return length == 0 || length >= needed ? wide : std::wstring(full.data(), length);
+}
+
+// The working directory of a link: the path up to and including its last "\", "/" or ":".
+std::wstring DirectoryPart(const std::wstring& path) {
+  const size_t at = path.find_last_of(L"\\/:");
+  return at == std::wstring::npos ? std::wstring() : path.substr(0, at + 1);
+}
+
+std::string WithBackslashes(std::string folder) {
+  for (char& c : folder)
+    if (c == '/') c = '\\';
+  return folder;
+}
+
+// The shell's folder, made when missing; "" when the shell knows none.
+std::string KnownFolder(REFKNOWNFOLDERID id) {
+  wchar_t* path = nullptr;
+  std::string folder;
+  if (SUCCEEDED(::SHGetKnownFolderPath(id, KF_FLAG_CREATE, nullptr, &path))) folder = win32::Utf8(path);
+  ::CoTaskMemFree(path);
+  return folder;
+}
+
+std::string PlaceOr(const std::string& given, REFKNOWNFOLDERID id) {
+  if (given.empty()) return KnownFolder(id);
+  return ForceDirectories(given) ? given : std::string();
+}
+
+// The folder a link goes to; nullopt when it cannot be had.
+std::optional<std::string> LinkFolder(const TShellPlaces& places, const std::string& menuFolder) {
+  if (menuFolder.empty()) {
+    const std::string desktop = PlaceOr(places.Desktop, FOLDERID_Desktop);
+    if (desktop.empty()) return std::nullopt;
+    return desktop;
+  }
+  const std::string programs = PlaceOr(places.Programs, FOLDERID_Programs);
+  if (programs.empty()) return std::nullopt;
+  // One level only, as the Start menu makes it: a missing parent level is a failure.
+  const std::string folder = programs + "\\" + WithBackslashes(menuFolder);
+  if (!DirectoryExists(folder) && !CreateDir(folder)) return std::nullopt;
+  return folder;
+}
+
+[[noreturn]] void ThrowLinkError(HRESULT result) {
+  throw Exception("Cannot create a shell link: " + win32::ErrorText(static_cast<DWORD>(result)));
+}
+
+// The text a value of the Run key holds; nullopt when it is missing or no string.
+std::optional<std::wstring> StringValue(HKEY key, const std::wstring& name) {
+  DWORD type = 0;
+  DWORD size = 0;
+  if (::RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return std::nullopt;
+  if (type != REG_SZ && type != REG_EXPAND_SZ) return std::nullopt;
+  std::vector<wchar_t> data(size / sizeof(wchar_t) + 1, L'\0');
+  DWORD got = static_cast<DWORD>(data.size() * sizeof(wchar_t));
+  if (::RegQueryValueExW(key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &got) !=
+      ERROR_SUCCESS)
+    return std::nullopt;
+  return std::wstring(data.data());  // up to the first NUL, which need not be stored
+}
+
+}  // namespace
+
+bool TWin32Desktop::CreateShortcut(const std::string& target, const std::string& name, const std::string& folder) {
+  if (!FileExists(target)) return false;
+  // A name or folder from the package must not put the link anywhere else.
+  const std::string menuFolder = Trim(folder);
+  if (EscapesFolder(name) || HasPathSeparator(name) || !FitsFileName(name) || EscapesFolder(menuFolder) ||
+      !FitsFolder(menuFolder))
+    return false;
+
+  const TComInit com;
+  TComPtr<IShellLinkW> link;
+  HRESULT result = ::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
+                                      IID_IShellLinkW, link.PutVoid());
+  if (FAILED(result)) ThrowLinkError(result);
+  TComPtr<IPersistFile> file;
+  result = link->QueryInterface(IID_IPersistFile, file.PutVoid());
+  if (FAILED(result)) ThrowLinkError(result);
+
+  const std::wstring program = AbsolutePath(target);
+  if (FAILED(link->SetArguments(L"")) || FAILED(link->SetDescription(L"")) || FAILED(link->SetPath(program.c_str())) ||
+      FAILED(link->SetWorkingDirectory(DirectoryPart(program).c_str())))
+    return false;
+
+  const std::optional<std::string> linkFolder = LinkFolder(places_, menuFolder);
+  if (!linkFolder) return false;
+  const std::string linkPath = *linkFolder + "\\" + name + win32::Utf8(kLinkExtension);
+  if (FileExists(linkPath)) RemovePath(linkPath);
+  return SUCCEEDED(file->Save(win32::Wide(linkPath).c_str(), FALSE));
+}
+
+bool TWin32Desktop::RegisterAutostart(const std::string& valueName, const std::string& programPath) {
+  if (programPath.empty()) return false;
+  std::wstring data = AbsolutePath(programPath);
+  // The shell splits a Run value at its first blank unless the path is quoted.
+  if (data.find(L' ') != std::wstring::npos) data = L"\"" + data + L"\"";
+
+  const bool ofUser = !places_.UserRunKey.empty();
+  const std::wstring keyPath = ofUser ? win32::Wide(places_.UserRunKey) : std::wstring(kRunKey);
+  TRegKey key;
+  if (::RegCreateKeyExW(ofUser ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE, keyPath.c_str(), 0, nullptr,
+                        REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, key.Put(), nullptr) != ERROR_SUCCESS)
+    return false;
+  const std::wstring name = win32::Wide(valueName);
+  if (StringValue(key.Get(), name) == data) return true;
+  const auto bytes = static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t));
+  return ::RegSetValueExW(key.Get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()), bytes) ==
+         ERROR_SUCCESS;
+}
+
+bool TWin32Desktop::StartProgram(TWindowHandle owner, const std::string& programPath) {
+  if (programPath.empty()) return false;
+  const std::wstring program = AbsolutePath(programPath);
+  // Some kinds of file open through handlers that need COM on this thread.
+  const TComInit com;
+  const HINSTANCE result = ::ShellExecuteW(reinterpret_cast<HWND>(owner), L"open", program.c_str(), nullptr, nullptr,
+                                           SW_SHOWMINIMIZED);
+  // Values above 32 mean started; the others are error codes.
+  return reinterpret_cast<INT_PTR>(result) > 32;
+}
+
+}  // namespace zar

@@ -1,0 +1,47 @@
+#pragma once
+// The desktop seam on Windows, through the shell and the registry:
+// - shortcut: a shell link (.lnk) made through COM and saved with IPersistFile::Save, on
+//   the current user's desktop or in a folder of the user's Start-menu Programs folder;
+// - autostart: a REG_SZ value under the Run key of HKEY_LOCAL_MACHINE
+//   ("SOFTWARE\Microsoft\Windows\CurrentVersion\Run"), its path quoted when it holds a blank;
+// - program start: ShellExecuteW with "open", minimised.
+// COM is initialised for the length of each call on the calling thread (a thread that
+// has it already keeps it as it is). Texts are UTF-8 and UTF-16 at every call.
+
+#include <string>
+
+#include "desktop/desktop.h"
+
+namespace zar {
+
+// Where the links and the autostart value go. Empty fields mean the system's own places,
+// looked up at every call; tests give folders and a key of their own.
+struct TShellPlaces {
+  std::string Desktop;   // else the user's desktop
+  std::string Programs;  // else the user's Start-menu Programs folder
+  // Else the machine's Run key: a key below HKEY_CURRENT_USER instead.
+  std::string UserRunKey;
+};
+
+class TWin32Desktop final : public IDesktop {
+ public:
+  TWin32Desktop() = default;
+  explicit TWin32Desktop(TShellPlaces places) : places_(std::move(places)) {}
+
+  // False as well when the name or folder holds a character that no file name may hold.
+  // Throws Exception when the shell link object cannot be made at all.
+  bool CreateShortcut(const std::string& target, const std::string& name, const std::string& folder) override;
+  // A value that already holds the same text is left as it is; any other, of whatever
+  // type, is replaced. False when programPath is empty, the key cannot be opened or
+  // created (an ordinary user may not write below HKEY_LOCAL_MACHINE), or the value
+  // cannot be written.
+  bool RegisterAutostart(const std::string& valueName, const std::string& programPath) override;
+  // owner: the window that owns any message the shell shows. False when the shell could
+  // not start programPath (missing, no program for its kind of file).
+  bool StartProgram(TWindowHandle owner, const std::string& programPath) override;
+
+ private:
+  TShellPlaces places_;
+};
+
+}  // namespace zar

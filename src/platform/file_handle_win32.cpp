@@ -1,0 +1,76 @@
+#include "platform/file_handle.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/win32_text.h"
+
+namespace zar {
+
+namespace {
+
+HANDLE Native(TFileHandle::TNative native) { return reinterpret_cast<HANDLE>(native); }
+
+// ReadFile and WriteFile count in DWORDs: larger requests go in pieces of this size.
+constexpr int64_t kMaxPiece = 1 << 30;
+
+}  // namespace
+
+TFileHandle::~TFileHandle() {
+  if (native_ != kInvalid) ::CloseHandle(Native(native_));
+}
+
+TFileHandle& TFileHandle::operator=(TFileHandle&& other) noexcept {
+  if (this != &other) {
+    if (native_ != kInvalid) ::CloseHandle(Native(native_));
+    native_ = other.Release();
+  }
+  return *this;
+}
+
+TFileHandle::TNative TFileHandle::Release() noexcept { return std::exchange(native_, kInvalid); }
+
+void TFileHandle::Close(const std::string& path) {
+  const TNative native = Release();
+  if (native == kInvalid) return;
+  if (!::CloseHandle(Native(native))) throw win32::Win32Error("Cannot write file", path, ::GetLastError());
+}
+
+void TFileHandle::WriteAll(std::string_view bytes, const std::string& path) {
+  while (!bytes.empty()) {
+    const auto piece = static_cast<DWORD>(std::min<int64_t>(static_cast<int64_t>(bytes.size()), kMaxPiece));
+    DWORD written = 0;
+    if (!::WriteFile(Native(native_), bytes.data(), piece, &written, nullptr))
+      throw win32::Win32Error("Cannot write file", path, ::GetLastError());
+    if (written == 0) throw win32::Win32Error("Cannot write file", path, ERROR_WRITE_FAULT);
+    bytes.remove_prefix(written);
+  }
+}
+
+bool TFileHandle::ReadAt(int64_t offset, void* buffer, int64_t count, const std::string& path) const {
+  auto* out = static_cast<char*>(buffer);
+  while (count > 0) {
+    // The offset travels with each request, so reads from several threads never race
+    // over a shared file position.
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(static_cast<uint64_t>(offset));
+    at.OffsetHigh = static_cast<DWORD>(static_cast<uint64_t>(offset) >> 32);
+    DWORD got = 0;
+    if (!::ReadFile(Native(native_), out, static_cast<DWORD>(std::min(count, kMaxPiece)), &got, &at)) {
+      const DWORD error = ::GetLastError();
+      if (error == ERROR_HANDLE_EOF) return false;
+      throw win32::Win32Error("Cannot read file", path, error);
+    }
+    if (got == 0) return false;
+    out += got;
+    offset += got;
+    count -= got;
+  }
+  return true;
+}
+
+void TFileHandle::Sync(const std::string& path) {
+  if (!::FlushFileBuffers(Native(native_))) throw win32::Win32Error("Cannot write file", path, ::GetLastError());
+}
+
+}  // namespace zar

@@ -1,0 +1,84 @@
+#include "platform/file_system.h"
+
+#include "platform/win32_text.h"
+#include "platform/paths.h"
+#include "platform/read_only_file.h"
+
+namespace zar {
+
+namespace {
+
+// The attributes of what path leads to: through a link or junction to its target, as
+// the POSIX stat() does; INVALID_FILE_ATTRIBUTES when nothing is there.
+DWORD TargetAttributes(const std::string& path) {
+  if (path.empty()) return INVALID_FILE_ATTRIBUTES;
+  const std::wstring wide = win32::FilePath(path);
+  const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return attributes;
+  HANDLE handle = ::CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return INVALID_FILE_ATTRIBUTES;  // a dangling link
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool known = ::GetFileInformationByHandle(handle, &info) != 0;
+  ::CloseHandle(handle);
+  return known ? info.dwFileAttributes : INVALID_FILE_ATTRIBUTES;
+}
+
+// "C:", "C:\" and "\\server\share" end the climb to the parents: they are no folders to make.
+bool IsRoot(const std::string& path) {
+  if (path.size() == 2 && path[1] == ':') return true;
+  if (path.size() == 3 && path[1] == ':' && IsPathDelim(path[2])) return true;
+  if (path.size() > 2 && IsPathDelim(path[0]) && IsPathDelim(path[1])) {
+    const size_t server = path.find_first_of("\\/", 2);
+    return server == std::string::npos || path.find_first_of("\\/", server + 1) == std::string::npos;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool FileExists(const std::string& path) {
+  const DWORD attributes = TargetAttributes(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool DirectoryExists(const std::string& path) {
+  const DWORD attributes = TargetAttributes(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool IsSymbolicLink(const std::string& path) {
+  if (path.empty()) return false;
+  WIN32_FIND_DATAW found{};
+  HANDLE search = ::FindFirstFileW(win32::FilePath(WithoutTrailingDelim(path)).c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  ::FindClose(search);
+  // Symbolic links and junctions alike: each leads somewhere else under its own name.
+  return (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && IsReparseTagNameSurrogate(found.dwReserved0);
+}
+
+bool CreateDir(const std::string& path) {
+  return !path.empty() && ::CreateDirectoryW(win32::FilePath(path).c_str(), nullptr) != 0;
+}
+
+bool ForceDirectories(const std::string& path) {
+  if (path.empty()) return false;
+  if (DirectoryExists(path)) return true;
+  // Parents first; a component that exists as something else fails at the creation below.
+  const std::string trimmed = WithoutTrailingDelim(path);
+  const std::string parent = ParentFolder(trimmed);
+  if (!parent.empty() && !IsRoot(parent)) ForceDirectories(parent);
+  return (::CreateDirectoryW(win32::FilePath(trimmed).c_str(), nullptr) != 0 ||
+          ::GetLastError() == ERROR_ALREADY_EXISTS) &&
+         DirectoryExists(trimmed);
+}
+
+bool RemovePath(const std::string& path) {
+  if (path.empty()) return false;
+  const std::wstring wide = win32::FilePath(path);
+  return ::DeleteFileW(wide.c_str()) != 0 || ::RemoveDirectoryW(wide.c_str()) != 0;
+}
+
+std::string ReadFileBytes(const std::string& path) { return TReadOnlyFile(path).ReadAll(); }
+
+}  // namespace zar

@@ -1,0 +1,58 @@
+#include "platform/read_only_file.h"
+
+#include "platform/win32_text.h"
+
+namespace zar {
+
+namespace {
+
+HANDLE Native(const TFileHandle& file) { return reinterpret_cast<HANDLE>(file.Get()); }
+
+}  // namespace
+
+TReadOnlyFile::TReadOnlyFile(std::string path) : path_(std::move(path)) {
+  const std::wstring wide = win32::FilePath(path_);
+  // A folder refuses to open as a file with "access denied"; say what it is instead.
+  const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+    throw EInOutError("Cannot open file \"" + path_ + "\": Is a directory");
+  // Others may go on reading, writing, renaming or deleting it: a change shows as a read
+  // that falls short, never as a file this program keeps locked.
+  HANDLE handle = ::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) throw win32::Win32Error("Cannot open file", path_, ::GetLastError());
+  file_ = TFileHandle(reinterpret_cast<TFileHandle::TNative>(handle));
+  // Devices, consoles and pipes ("CON", "\\.\pipe\…") are no files to unpack from.
+  if (::GetFileType(handle) != FILE_TYPE_DISK) throw EInOutError("Cannot open file \"" + path_ + "\": not a regular file");
+  LARGE_INTEGER size{};
+  if (!::GetFileSizeEx(handle, &size)) throw win32::Win32Error("Cannot open file", path_, ::GetLastError());
+  size_ = static_cast<int64_t>(size.QuadPart);
+}
+
+void TReadOnlyFile::ReadAt(int64_t offset, void* buffer, int64_t count) const {
+  if (count <= 0) return;
+  if (offset < 0 || !file_.ReadAt(offset, buffer, count, path_))
+    throw EInOutError("Cannot read file \"" + path_ + "\": the file changed while it was read");
+}
+
+std::string TReadOnlyFile::ReadAll() const {
+  std::string out;
+  out.reserve(static_cast<size_t>(size_));
+  char buffer[1 << 16];
+  for (;;) {
+    OVERLAPPED at{};
+    const auto offset = static_cast<uint64_t>(out.size());
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD got = 0;
+    if (!::ReadFile(Native(file_), buffer, sizeof buffer, &got, &at)) {
+      const DWORD error = ::GetLastError();
+      if (error == ERROR_HANDLE_EOF) return out;
+      throw win32::Win32Error("Cannot read file", path_, error);
+    }
+    if (got == 0) return out;
+    out.append(buffer, got);
+  }
+}
+
+}  // namespace zar

@@ -1,0 +1,87 @@
+// The one way a file is written, on Windows: a temporary name beside the target, created
+// exclusively, closed with a checked result, and moved over the target.
+
+#include "platform/atomic_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/errors.h"
+#include "platform/file_system.h"
+#include "platform/win32_text.h"
+#include "support/test_support.h"
+
+namespace zar {
+namespace {
+
+size_t EntriesIn(const std::filesystem::path& dir) {
+  return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()));
+}
+
+TEST(AtomicFileWin32Test, ReplacesAndLeavesNoTemporaryFile) {
+  testing::TTempDir dir;
+  const std::string path = dir / "设置 文件.txt";
+  WriteFileAtomic(path, "old");
+  WriteFileAtomic(path, "new", TWriteOptions{.Executable = true, .Durable = true});
+  EXPECT_EQ(ReadFileBytes(path), "new");
+  EXPECT_EQ(EntriesIn(dir.Path()), 1u);
+  const DWORD attributes = ::GetFileAttributesW(win32::Wide(path).c_str());
+  EXPECT_EQ(attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY), 0u) << "the target is an ordinary file";
+}
+
+TEST(AtomicFileWin32Test, AFolderUnderTheNameKeepsItsPlaceAndIsNamed) {
+  testing::TTempDir dir;
+  const std::string path = dir / "entry.txt";
+  ASSERT_TRUE(CreateDir(path));
+  EXPECT_THROW_MSG(WriteFileAtomic(path, "new"), EInOutError, "Cannot write file \"" + path + "\": Is a directory");
+  EXPECT_TRUE(DirectoryExists(path));
+  EXPECT_EQ(EntriesIn(dir.Path()), 1u) << "no temporary file is left";
+}
+
+TEST(AtomicFileWin32Test, MissingFolderNamesThePath) {
+  testing::TTempDir dir;
+  const std::string path = dir / "missing\\entry.txt";
+  EXPECT_THROW_MSG(WriteFileAtomic(path, "new"), EInOutError,
+                   "Cannot create file \"" + path + "\": No such file or directory");
+}
+
+// Someone holding the target open without letting others delete it: the move fails, and
+// the target keeps what it held.
+TEST(AtomicFileWin32Test, ATargetHeldOpenKeepsItsContent) {
+  testing::TTempDir dir;
+  const std::string path = dir / "busy.txt";
+  WriteFileAtomic(path, "old");
+  HANDLE held = ::CreateFileW(win32::Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  EXPECT_THROW(WriteFileAtomic(path, "new"), EInOutError);
+  ::CloseHandle(held);
+  EXPECT_EQ(ReadFileBytes(path), "old");
+  EXPECT_EQ(EntriesIn(dir.Path()), 1u) << "no temporary file is left";
+}
+
+TEST(AtomicFileWin32Test, AnUncommittedFileLeavesTheTargetAndNoTrace) {
+  testing::TTempDir dir;
+  WriteFileAtomic(dir / "f", "old");
+  {
+    TAtomicFile file(dir / "f");
+    file.Write("half of the new");
+    EXPECT_EQ(EntriesIn(dir.Path()), 2u);
+  }
+  EXPECT_EQ(ReadFileBytes(dir / "f"), "old");
+  EXPECT_EQ(EntriesIn(dir.Path()), 1u);
+}
+
+TEST(AtomicFileWin32Test, ADiscardedFileCannotBeCommitted) {
+  testing::TTempDir dir;
+  TAtomicFile file(dir / "f");
+  file.Write("x");
+  file.Discard();
+  EXPECT_THROW_MSG(file.Commit(), EInOutError, "Cannot write file \"" + (dir / "f") + "\": it was discarded");
+  EXPECT_EQ(EntriesIn(dir.Path()), 0u);
+}
+
+}  // namespace
+}  // namespace zar
