@@ -1,12 +1,11 @@
 #include "platform/atomic_file.h"
+#include "platform/detail/temp_file_name.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <random>
 
 #include "platform/errors.h"
 
@@ -19,14 +18,8 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// Short, so that a long target name still leaves room for it; hidden, and without the
-// target's ending, so that nothing watching the folder takes it for the real file.
-std::string TempNameBeside(const std::string& path) {
-  thread_local std::mt19937 random{std::random_device{}()};
-  char suffix[24];
-  std::snprintf(suffix, sizeof suffix, ".zar-%08x.tmp", static_cast<unsigned>(random()));
-  return FolderOf(path) + suffix;
-}
+// The leading dot keeps the temporary file out of listings.
+std::string TempNameBeside(const std::string& path) { return FolderOf(path) + detail::TempFileName(); }
 
 }  // namespace
 
@@ -87,12 +80,6 @@ void TAtomicFile::Commit() {
     throw;
   }
   temp_.clear();
-}
-
-void WriteFileAtomic(const std::string& path, std::string_view bytes, TWriteOptions options) {
-  TAtomicFile file(path, options);
-  file.Write(bytes);
-  file.Commit();
 }
 
 }  // namespace zar

@@ -1,7 +1,6 @@
 #include "platform/atomic_file.h"
+#include "platform/detail/temp_file_name.h"
 
-#include <cstdio>
-#include <random>
 
 #include "platform/win32_text.h"
 #include "platform/file_system.h"
@@ -15,15 +14,8 @@ std::string FolderOf(const std::string& path) {
   return at == std::string::npos ? std::string() : path.substr(0, at + 1);
 }
 
-// Short, so that a long target name still leaves room for it, and without the target's
-// ending, so that nothing watching the folder takes it for the real file. Not hidden:
-// the rename would carry the attribute over to the target.
-std::string TempNameBeside(const std::string& path) {
-  thread_local std::mt19937 random{std::random_device{}()};
-  char suffix[24];
-  std::snprintf(suffix, sizeof suffix, ".zar-%08x.tmp", static_cast<unsigned>(random()));
-  return FolderOf(path) + suffix;
-}
+// Not given the hidden attribute: the rename would carry it over to the target.
+std::string TempNameBeside(const std::string& path) { return FolderOf(path) + detail::TempFileName(); }
 
 }  // namespace
 
@@ -84,12 +76,6 @@ void TAtomicFile::Commit() {
     throw win32::Win32Error("Cannot write file", path_, error);
   }
   temp_.clear();
-}
-
-void WriteFileAtomic(const std::string& path, std::string_view bytes, TWriteOptions options) {
-  TAtomicFile file(path, options);
-  file.Write(bytes);
-  file.Commit();
 }
 
 }  // namespace zar

@@ -22,12 +22,6 @@ TReadOnlyFile::TReadOnlyFile(std::string path) : path_(std::move(path)) {
   size_ = static_cast<int64_t>(info.st_size);
 }
 
-void TReadOnlyFile::ReadAt(int64_t offset, void* buffer, int64_t count) const {
-  if (count <= 0) return;
-  if (offset < 0 || !file_.ReadAt(offset, buffer, count, path_))
-    throw EInOutError("Cannot read file \"" + path_ + "\": the file changed while it was read");
-}
-
 std::string TReadOnlyFile::ReadAll() const {
   std::string out;
   out.reserve(static_cast<size_t>(size_));
