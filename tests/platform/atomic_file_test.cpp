@@ -8,14 +8,13 @@
 
 #include "platform/errors.h"
 #include "platform/file_system.h"
+#include "entries_in.h"
 #include "support/test_support.h"
 
 namespace zar {
 namespace {
 
-size_t EntriesIn(const std::filesystem::path& dir) {
-  return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()));
-}
+using testing::EntriesIn;
 
 TEST(AtomicFileTest, ReplacesWithTheModeAndLeavesNoTemporaryFile) {
   testing::TTempDir dir;
@@ -62,18 +61,6 @@ TEST(AtomicFileTest, ReplacesWhatStandsUnderTheNameWithoutFollowingIt) {
   EXPECT_EQ(ReadFileBytes(dir / "victim"), "keep");
   EXPECT_FALSE(std::filesystem::exists(dir / "nowhere"));
   EXPECT_EQ(EntriesIn(dir.Path()), 4u) << "no temporary file is left";
-}
-
-TEST(AtomicFileTest, AnUncommittedFileLeavesTheTargetAndNoTrace) {
-  testing::TTempDir dir;
-  WriteFileAtomic(dir / "f", "old");
-  {
-    TAtomicFile file(dir / "f");
-    file.Write("half of the new");
-    EXPECT_EQ(EntriesIn(dir.Path()), 2u);
-  }
-  EXPECT_EQ(ReadFileBytes(dir / "f"), "old");
-  EXPECT_EQ(EntriesIn(dir.Path()), 1u);
 }
 
 TEST(AtomicFileTest, ProgramsGetExecuteWhereReadingIsAllowed) {

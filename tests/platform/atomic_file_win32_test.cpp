@@ -11,14 +11,13 @@
 #include "platform/errors.h"
 #include "platform/file_system.h"
 #include "platform/win32_text.h"
+#include "entries_in.h"
 #include "support/test_support.h"
 
 namespace zar {
 namespace {
 
-size_t EntriesIn(const std::filesystem::path& dir) {
-  return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()));
-}
+using testing::EntriesIn;
 
 TEST(AtomicFileWin32Test, ReplacesAndLeavesNoTemporaryFile) {
   testing::TTempDir dir;
@@ -60,27 +59,6 @@ TEST(AtomicFileWin32Test, ATargetHeldOpenKeepsItsContent) {
   ::CloseHandle(held);
   EXPECT_EQ(ReadFileBytes(path), "old");
   EXPECT_EQ(EntriesIn(dir.Path()), 1u) << "no temporary file is left";
-}
-
-TEST(AtomicFileWin32Test, AnUncommittedFileLeavesTheTargetAndNoTrace) {
-  testing::TTempDir dir;
-  WriteFileAtomic(dir / "f", "old");
-  {
-    TAtomicFile file(dir / "f");
-    file.Write("half of the new");
-    EXPECT_EQ(EntriesIn(dir.Path()), 2u);
-  }
-  EXPECT_EQ(ReadFileBytes(dir / "f"), "old");
-  EXPECT_EQ(EntriesIn(dir.Path()), 1u);
-}
-
-TEST(AtomicFileWin32Test, ADiscardedFileCannotBeCommitted) {
-  testing::TTempDir dir;
-  TAtomicFile file(dir / "f");
-  file.Write("x");
-  file.Discard();
-  EXPECT_THROW_MSG(file.Commit(), EInOutError, "Cannot write file \"" + (dir / "f") + "\": it was discarded");
-  EXPECT_EQ(EntriesIn(dir.Path()), 0u);
 }
 
 }  // namespace

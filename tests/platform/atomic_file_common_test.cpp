@@ -1,0 +1,40 @@
+// What a TAtomicFile promises on every system.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "entries_in.h"
+#include "platform/atomic_file.h"
+#include "platform/errors.h"
+#include "platform/file_system.h"
+#include "support/test_support.h"
+
+namespace zar {
+namespace {
+
+using testing::EntriesIn;
+
+TEST(AtomicFileTest, AnUncommittedFileLeavesTheTargetAndNoTrace) {
+  testing::TTempDir dir;
+  WriteFileAtomic(dir / "f", "old");
+  {
+    TAtomicFile file(dir / "f");
+    file.Write("half of the new");
+    EXPECT_EQ(EntriesIn(dir.Path()), 2u);
+  }
+  EXPECT_EQ(ReadFileBytes(dir / "f"), "old");
+  EXPECT_EQ(EntriesIn(dir.Path()), 1u);
+}
+
+TEST(AtomicFileTest, ADiscardedFileCannotBeCommitted) {
+  testing::TTempDir dir;
+  TAtomicFile file(dir / "f");
+  file.Write("x");
+  file.Discard();
+  EXPECT_THROW_MSG(file.Commit(), EInOutError, "Cannot write file \"" + (dir / "f") + "\": it was discarded");
+  EXPECT_EQ(EntriesIn(dir.Path()), 0u);
+}
+
+}  // namespace
+}  // namespace zar
