@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Times `zar.exe install` against a silent NSIS installer of the same files, both under Wine.
 
-Builds, from one corpus of install_bench.py (deterministic), an NSIS installer with makensis
+Builds, from the tree corpus of install_bench.py (deterministic), an NSIS installer with makensis
 (Unicode, amd64, zlib: one stream per file, like a package) and a package (zar.exe create, a
 file table that keeps the folders), then runs, in one Wine prefix and alternately for several
 rounds, into fresh folders below C:\\bench:
@@ -15,7 +15,7 @@ prefix settle, so every run starts the same way. Prints the medians, the medians
 start-up cost, the ratios and the peak RssAnon of each run.
 
     bench/nsis_bench.py --zar-exe build/windows/dist/zar.exe [--rounds 3] [--work DIR]
-                        [--only tree|small] [--jobs1]
+                        [--jobs1]
 
 Needs makensis (scripts/deps.sh bench-windows) and Wine (scripts/deps.sh windows).
 """
@@ -101,15 +101,15 @@ def main():
     parser.add_argument("--zar-exe", required=True)
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--work", default="/tmp/zar-nsis-bench")
-    parser.add_argument("--only", choices=["tree", "small"], default="tree")
     parser.add_argument("--jobs1", action="store_true", help="also zar.exe install --jobs 1")
     args = parser.parse_args()
     for tool in ("makensis", "wine", "wineserver"):
         if shutil.which(tool) is None:
             sys.exit(f"{tool} is missing (scripts/deps.sh windows bench-windows)")
-    maker = {"tree": install_bench.make_tree, "small": install_bench.make_small}[args.only]
-    root = os.path.join(args.work, args.only)
-    files = install_bench.load_corpus(root, maker)
+    # The tree corpus only: the small-files one names 20,000 entries, too many for one
+    # Windows command line of zar.exe create.
+    root = os.path.join(args.work, "tree")
+    files = install_bench.load_corpus(root, install_bench.make_tree)
     size = sum(os.path.getsize(os.path.join(root, "files", f, n)) for f, n in files)
 
     prefix = os.path.join(args.work, "wine")
@@ -160,7 +160,7 @@ def main():
 
     start = statistics.median(times["wine start (cmd /c exit)"])
     nsis = statistics.median(times["NSIS installer /S"])
-    print(f"\n{args.only}: {len(files)} files, {size / 1e6:.1f} MB, {args.rounds} rounds, medians "
+    print(f"\ntree: {len(files)} files, {size / 1e6:.1f} MB, {args.rounds} rounds, medians "
           f"(net = less the Wine start of {start:.3f} s)")
     for label in cases:
         t = statistics.median(times[label])
