@@ -27,6 +27,7 @@ import statistics
 import subprocess
 import sys
 
+sys.dont_write_bytecode = True  # no __pycache__ left in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import install_bench  # noqa: E402  the corpora, the file table and the measured run
 
