@@ -214,6 +214,18 @@ def bench_corpus(name, zar, root, files, rounds, jobs_list, limit=None):
               f"peak RssAnon {peaks[label] / 1024:7.1f} MiB")
 
 
+def load_corpus(root, maker):
+    """The corpus below root/files, made once (same seed, same bytes) and listed in files.list."""
+    marker = os.path.join(root, "files.list")
+    if os.path.exists(marker):
+        return [tuple(line.split("\t")) for line in open(marker).read().splitlines()]
+    shutil.rmtree(root, ignore_errors=True)
+    files = maker(root, random.Random(20261215))
+    with open(marker, "w") as f:
+        f.write("\n".join(f"{a}\t{b}" for a, b in files) + "\n")
+    return files
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--zar", required=True)
@@ -232,14 +244,7 @@ def main():
         corpora = [c for c in corpora if c[0] == args.only]
     for name, maker in corpora:
         root = os.path.join(args.work, name)
-        marker = os.path.join(root, "files.list")
-        if os.path.exists(marker):
-            files = [tuple(line.split("\t")) for line in open(marker).read().splitlines()]
-        else:
-            shutil.rmtree(root, ignore_errors=True)
-            files = maker(root, random.Random(20261215))
-            with open(marker, "w") as f:
-                f.write("\n".join(f"{a}\t{b}" for a, b in files) + "\n")
+        files = load_corpus(root, maker)
         bench_corpus(name, zar, root, files, args.rounds, [0, 1], os.path.abspath(args.limit) if args.limit else None)
 
 

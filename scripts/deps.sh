@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages a job needs, when missing.
-#   scripts/deps.sh [SET...]    SET: run, test, bench, fuzz (default: run test bench)
+#   scripts/deps.sh [SET...]    SET: run, test, bench, fuzz, windows, bench-windows
+#                               (default: run test bench)
 #     run    build the setup program, zar and the demo package, and show the wizard
 #     test   build and run the test suite
 #     bench  build the benchmark
 #     fuzz   build the fuzz harnesses with clang and libFuzzer
+#     windows        cross-build the Windows programs and run them under Wine
+#     bench-windows  the Windows install benchmark against an installer made with makensis
 set -euo pipefail
 build=(cmake ninja-build g++ pkg-config zlib1g-dev libssl-dev libisal-dev)
 qt=(qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n fonts-noto-cjk)
@@ -20,7 +23,8 @@ for set in "${sets[@]}"; do
     # The Windows cross build and Wine to run what it makes; locales for a Chinese
     # Windows locale under Wine.
     windows) packages+=(cmake ninja-build g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest wine wine64 locales) ;;
-    *) echo "usage: scripts/deps.sh [run|test|bench|fuzz|windows]..." >&2; exit 2 ;;
+    bench-windows) packages+=(nsis) ;;
+    *) echo "usage: scripts/deps.sh [run|test|bench|fuzz|windows|bench-windows]..." >&2; exit 2 ;;
   esac
 done
 missing=()
