@@ -76,7 +76,7 @@ bool IsPrepared(const TStringGrid& grid, int32_t row) {
 
 // Every file row must have room for its file name and destination, and its subdirectory
 // and file name must stay inside the install directory, through no link.
-void CheckFileRows(const TStringGrid& grid, const std::string& installDir) {
+void CheckFileRows(const TStringGrid& grid, TLinkedFolderCheck& links) {
   for (int32_t row = grid.FixedRows(); row < grid.RowCount(); ++row) {
     const std::string packageFile = Trim(grid.Cell(kPackageFileCol, row));
     if (packageFile.empty()) continue;
@@ -86,7 +86,7 @@ void CheckFileRows(const TStringGrid& grid, const std::string& installDir) {
     if (EscapesFolder(subdir)) RefuseUnsafePath(subdir);
     const std::string name = FileNamePart(packageFile);
     if (EscapesFolder(name)) RefuseUnsafePath(name);
-    RefuseLinkedFolders(installDir, ToNativeSeparators(subdir));
+    links.Refuse(ToNativeSeparators(subdir));
   }
 }
 
@@ -134,7 +134,7 @@ std::optional<int32_t> SelectedRow(IWizardState& form, const TFileIndex& index, 
 // Where every entry goes (empty: passed over), decided and checked before anything is
 // written, so that a hostile package leaves no trace.
 std::vector<TExtractJob> PlanEntries(IWizardState& form, const TArchiveReader& reader, const TFileIndex& index,
-                                     const std::string& installDir) {
+                                     const std::string& installDir, TLinkedFolderCheck& links) {
   const TStringGrid& grid = form.SGrid1();
   std::vector<TExtractJob> jobs(static_cast<size_t>(reader.Count()));
   for (int32_t i = 0; i < reader.Count(); ++i) {
@@ -143,7 +143,7 @@ std::vector<TExtractJob> PlanEntries(IWizardState& form, const TArchiveReader& r
     if (index.Find(name) < 1) {
       if (EscapesFolder(name)) RefuseUnsafePath(name);
       const std::string relative = ToNativeSeparators(name);
-      RefuseLinkedFolders(installDir, ParentFolder(relative));
+      links.Refuse(ParentFolder(relative));
       jobs[static_cast<size_t>(i)].Destination = JoinPath(installDir, relative);
     } else if (const std::optional<int32_t> row = SelectedRow(form, index, name)) {
       jobs[static_cast<size_t>(i)].Destination = Trim(grid.Cell(kDestinationCol, *row));
@@ -246,13 +246,14 @@ bool InstallFiles(IWizardState& form, IDesktop& desktop, const std::string& inst
   // settings lines that lead to files are all checked before the first folder is made,
   // so that a hostile package leaves no trace.
   TStringGrid& grid = form.SGrid1();
-  CheckFileRows(grid, installDir);
+  TLinkedFolderCheck links(installDir);
+  CheckFileRows(grid, links);
   PrepareDestinations(grid, installDir);
   const TReadOnlyFile package(JoinPath(CurrentDirectory(), kArchiveName));
   TFileReadStream archive(package);
   TArchiveReader reader(&archive);
   const TFileIndex index(grid);
-  const std::vector<TExtractJob> jobs = PlanEntries(form, reader, index, installDir);
+  const std::vector<TExtractJob> jobs = PlanEntries(form, reader, index, installDir, links);
   CheckSettingsTargets(form, index);
   if (!MakeDestinationDirs(grid, installDir)) {
     form.Memo3().Add(kCannotCreateDir);

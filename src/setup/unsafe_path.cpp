@@ -8,15 +8,16 @@ namespace zar {
 
 void RefuseUnsafePath(const std::string& path) { throw Exception("Unsafe path in the package: \"" + path + "\""); }
 
-void RefuseLinkedFolders(const std::string& installDir, const std::string& relative) {
-  std::string path = installDir;
+void TLinkedFolderCheck::Refuse(const std::string& relative) {
+  std::string path = installDir_;
   size_t start = 0;
   while (start < relative.size()) {
     size_t end = relative.find_first_of("\\/", start);
     if (end == std::string::npos) end = relative.size();
     if (end > start) {
       path = JoinPath(path, relative.substr(start, end - start));
-      if (IsSymbolicLink(path)) throw Exception("The install directory holds a link: \"" + path + "\"");
+      if (seen_.insert(path).second && IsSymbolicLink(path))
+        throw Exception("The install directory holds a link: \"" + path + "\"");
     }
     start = end + 1;
   }
