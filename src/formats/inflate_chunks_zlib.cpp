@@ -38,12 +38,12 @@ void InflateChunksZlib(TStream& source, int64_t count, const TChunkSink& sink, c
   if (source.Remaining() < count) throw EReadError();
   TInflater inflater;
   z_stream& z = *inflater;
-  // Buffers kept per thread: clearing them anew for each of many small files costs more
-  // than inflating the files.
-  thread_local const std::unique_ptr<uint8_t[]> kOut(new uint8_t[kOutSize]);
-  thread_local const std::unique_ptr<uint8_t[]> kIn(new uint8_t[kInSize]);
-  const std::span<uint8_t> out(kOut.get(), kOutSize);
-  uint8_t* const in = kIn.get();
+  // Buffers left uncleared: clearing them for each of many small files costs more than
+  // inflating the files.
+  const auto ownOut = std::make_unique_for_overwrite<uint8_t[]>(kOutSize);
+  const auto ownIn = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(std::min(count, kInSize)));
+  const std::span<uint8_t> out(ownOut.get(), kOutSize);
+  uint8_t* const in = ownIn.get();
   const uint8_t* mapped = source.Data();
   int64_t consumed = 0;
   int result = Z_OK;

@@ -22,17 +22,16 @@ constexpr size_t kOutSize = 1 << 18;
 void InflateChunks(TStream& source, int64_t count, const TChunkSink& sink, const TConsumedProgress& progress) {
   if (count <= 0) return;
   if (source.Remaining() < count) throw EReadError();
-  // The state (history window and decoding tables) and the buffers are kept per thread:
-  // setting up and clearing them anew for each of many small files would cost more than
-  // inflating the files.
-  thread_local const std::unique_ptr<inflate_state> kState(new inflate_state);
-  thread_local const std::unique_ptr<uint8_t[]> kOut(new uint8_t[kOutSize]);
-  thread_local const std::unique_ptr<uint8_t[]> kIn(new uint8_t[kInSize]);
-  inflate_state* const state = kState.get();
+  // The state (history window and decoding tables) and the buffers are left uncleared:
+  // clearing them for each of many small files would cost more than inflating the files.
+  const auto ownState = std::make_unique_for_overwrite<inflate_state>();
+  const auto ownOut = std::make_unique_for_overwrite<uint8_t[]>(kOutSize);
+  const auto ownIn = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(std::min(count, kInSize)));
+  inflate_state* const state = ownState.get();
   isal_inflate_init(state);
   state->crc_flag = ISAL_ZLIB;
-  const std::span<uint8_t> out(kOut.get(), kOutSize);
-  uint8_t* const in = kIn.get();
+  const std::span<uint8_t> out(ownOut.get(), kOutSize);
+  uint8_t* const in = ownIn.get();
   const uint8_t* mapped = source.Data();
   int64_t consumed = 0;
   while (consumed < count && state->block_state != ISAL_BLOCK_FINISH) {
