@@ -15,6 +15,23 @@ std::string WindowText(HWND window) {
   return win32::Utf8(text);
 }
 
+void GrowToText(HWND label) {
+  const std::wstring text = win32::Wide(WindowText(label));
+  const HDC dc = GetDC(label);
+  const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(label, WM_GETFONT, 0, 0)));
+  SIZE extent{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  SelectObject(dc, old);
+  ReleaseDC(label, dc);
+  RECT rect{};
+  GetWindowRect(label, &rect);
+  const int width = std::max<int>(rect.right - rect.left, extent.cx);
+  const int height = std::max<int>(rect.bottom - rect.top, metrics.tmHeight);
+  SetWindowPos(label, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 namespace {
 
 std::string JoinLines(const std::vector<std::string>& lines) {
@@ -103,6 +120,7 @@ std::string TWinLabel::Caption() const { return WindowText(window_); }
 
 void TWinLabel::SetCaption(const std::string& caption) {
   SetWindowTextW(window_, win32::Wide(caption).c_str());
+  GrowToText(window_);
   // A transparent label leaves its old text behind unless the parent paints below it.
   RECT rect{};
   GetWindowRect(window_, &rect);

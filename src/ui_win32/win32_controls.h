@@ -85,5 +85,8 @@ class TWinProgressBar final : public IProgressBar {
 
 // The text of a window, UTF-8.
 std::string WindowText(HWND window);
+// Makes a label at least as large as its text in its font: where a substitute font is
+// taller or wider than the layout's, the label grows rather than cut its text.
+void GrowToText(HWND label);
 
 }  // namespace zar

@@ -25,8 +25,10 @@ constexpr char kUnknownErrorMessage[] = "未知错误";
 // Control ids: the layout row plus this, so that no control gets id 0.
 constexpr int kIdBase = 1000;
 constexpr COLORREF kBlue = RGB(0, 0, 255);
-// Marks a TPanel window that draws the raised edge (pages draw none).
+// What a TPanel window draws: pages nothing, panels the raised edge, bevels the etched
+// line along their top edge.
 constexpr LONG_PTR kRaisedEdge = 1;
+constexpr LONG_PTR kTopLine = 2;
 
 using layout::TControlId;
 using layout::TControlRow;
@@ -143,7 +145,6 @@ void TFrmsetup::CreateControls() {
     DWORD style = WS_CHILD | (row->Visible ? WS_VISIBLE : 0) | (row->Enabled ? 0 : WS_DISABLED);
     DWORD exStyle = 0;
     const wchar_t* windowClass = L"STATIC";
-    int height = row->H;
     switch (row->Kind) {
       case TKind::Page:
       case TKind::Panel:
@@ -155,9 +156,7 @@ void TFrmsetup::CreateControls() {
         style |= SS_LEFT | SS_NOPREFIX;
         break;
       case TKind::Bevel:
-        // A line drawn along the bevel's top edge.
-        style |= SS_ETCHEDHORZ;
-        height = 2;
+        windowClass = kPanelClass;
         break;
       case TKind::CheckBox:
         windowClass = L"BUTTON";
@@ -182,11 +181,12 @@ void TFrmsetup::CreateControls() {
         break;
     }
     const HWND control =
-        CreateWindowExW(exStyle, windowClass, nullptr, style, row->X, row->Y, row->W, height, parent,
+        CreateWindowExW(exStyle, windowClass, nullptr, style, row->X, row->Y, row->W, row->H, parent,
                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(kIdBase + row->Id)), instance, nullptr);
     if (control == nullptr) throw win32::Win32Error("Cannot create the window", row->Name, GetLastError());
     controls_[row->Id] = control;
     if (row->Kind == TKind::Panel) SetWindowLongPtrW(control, GWLP_USERDATA, kRaisedEdge);
+    if (row->Kind == TKind::Bevel) SetWindowLongPtrW(control, GWLP_USERDATA, kTopLine);
     const HFONT font = static_cast<HFONT>(row->Font == layout::TFont::Title ? titleFont_.get() : normalFont_.get());
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     if (row->Kind == TKind::Memo) {
@@ -195,6 +195,7 @@ void TFrmsetup::CreateControls() {
     } else if (row->Caption != nullptr) {
       SetWindowTextW(control, win32::Wide(row->Caption).c_str());
     }
+    if (row->Kind == TKind::Label) GrowToText(control);
     // The acceptance box keeps its colours under visual styles, which would ignore them.
     if (row->Id == layout::CheckBox1) SetWindowTheme(control, L"", L"");
   }
@@ -220,17 +221,21 @@ LRESULT CALLBACK TFrmsetup::PanelProc(HWND window, UINT message, WPARAM wParam, 
     case WM_CTLCOLORBTN:
     case WM_CTLCOLOREDIT:
       return SendMessageW(GetAncestor(window, GA_ROOT), message, wParam, lParam);
-    case WM_PAINT:
-      if (GetWindowLongPtrW(window, GWLP_USERDATA) == kRaisedEdge) {
-        PAINTSTRUCT paint;
-        const HDC dc = BeginPaint(window, &paint);
-        RECT rect{};
-        GetClientRect(window, &rect);
+    case WM_PAINT: {
+      const LONG_PTR look = GetWindowLongPtrW(window, GWLP_USERDATA);
+      if (look != kRaisedEdge && look != kTopLine) break;
+      PAINTSTRUCT paint;
+      const HDC dc = BeginPaint(window, &paint);
+      RECT rect{};
+      GetClientRect(window, &rect);
+      if (look == kRaisedEdge) {
         DrawEdge(dc, &rect, BDR_RAISEDINNER, BF_RECT);
-        EndPaint(window, &paint);
-        return 0;
+      } else {
+        DrawEdge(dc, &rect, EDGE_ETCHED, BF_TOP);
       }
-      break;
+      EndPaint(window, &paint);
+      return 0;
+    }
     default:
       break;
   }
