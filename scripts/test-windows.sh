@@ -183,8 +183,8 @@ echo "setup.exe: $gui_passed passed, $gui_failed failed"
 passed=$((passed + gui_passed))
 failed=$((failed + gui_failed))
 # The window's log is the command line's log.
-check "setup.exe's log" diff "$work/install.expected" <(sed -n '/^log:$/,/^end of log$/p' "$work/gui.out" |
-  sed '1d;$d' | tr -d '\r')
+check "setup.exe's log" diff "$work/install.expected" <(tr -d '\r' <"$work/gui.out" |
+  sed -n '/^log:$/,/^end of log$/p' | sed '1d;$d')
 for file in demo.exe doc/使用说明.txt client/client.conf server/server.conf install.txt files.dcb; do
   check "setup.exe installed $file" test -f "$installed/$file"
 done

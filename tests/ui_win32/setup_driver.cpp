@@ -6,6 +6,7 @@
 //
 // Usage: setup_driver <folder for the screenshots, as Windows sees it>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -207,6 +208,26 @@ int wmain(int argc, wchar_t** argv) {
       Check(false, std::string(row.Name) + " caption " + Text(control));
   }
   Check(misplaced == 0, "every control of the layout at its place and size");
+  // Tab walks the children of each parent in window order: the layout's tab order.
+  for (const layout::TControlRow& parent : layout::kControls) {
+    std::vector<std::pair<int, std::string>> expected;
+    for (const layout::TControlRow& row : layout::kControls) {
+      const bool stop = row.Kind == layout::TKind::Button || row.Kind == layout::TKind::CheckBox ||
+                        row.Kind == layout::TKind::Edit || row.Kind == layout::TKind::Memo;
+      if (row.Parent == parent.Id && stop) expected.emplace_back(row.TabOrder, row.Name);
+    }
+    if (expected.empty()) continue;
+    std::sort(expected.begin(), expected.end());
+    std::string want;
+    for (const auto& [order, name] : expected) want += name + " ";
+    std::string got;
+    for (HWND child = GetWindow(c.ById[parent.Id], GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+      if ((GetWindowLongW(child, GWL_STYLE) & WS_TABSTOP) == 0) continue;
+      const int id = GetDlgCtrlID(child) - kIdBase;
+      if (id >= 0 && id < layout::kControlCount) got += std::string(layout::kControls[static_cast<size_t>(id)].Name) + " ";
+    }
+    Check(got == want, std::string("tab order in ") + parent.Name + ": " + got);
+  }
   Check(Shown(c.ById[layout::TabSheet1]) && !Shown(c.ById[layout::TabSheet2]) && !Shown(c.ById[layout::TabSheet3]),
         "the licence page shows");
   Check(!IsWindowEnabled(c.ById[layout::BitBtn1]), "我接受 starts disabled");
