@@ -22,7 +22,7 @@ for set in "${sets[@]}"; do
     fuzz) packages+=("${build[@]}" clang libclang-rt-14-dev) ;;
     # The Windows cross build and Wine to run what it makes; locales for a Chinese
     # Windows locale under Wine.
-    windows) packages+=(cmake ninja-build g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest wine wine64 locales) ;;
+    windows) packages+=(cmake ninja-build g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest wine wine64 locales xvfb xauth) ;;
     bench-windows) packages+=(nsis) ;;
     *) echo "usage: scripts/deps.sh [run|test|bench|fuzz|windows|bench-windows]..." >&2; exit 2 ;;
   esac

@@ -5,7 +5,9 @@
 # 2. runs the zar tool tests of the POSIX build against zar.exe (valid, damaged and
 #    hostile archives, the command lines);
 # 3. installs the demo package with "zar.exe install" into the prefix and checks the
-#    files, the shortcuts, the Run value and the started program's trace.
+#    files, the shortcuts, the Run value and the started program's trace;
+# 4. installs it again with setup.exe, driven through its pages by setup_driver.exe on
+#    a virtual screen (Xvfb), and takes a screenshot of each page.
 # Ends with one line "windows: N passed, M failed"; exits non-zero when anything failed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -153,6 +155,45 @@ done
 run=$(scripts/wine-run.sh reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Run' /v demo 2>/dev/null |
   iconv -f GBK -t UTF-8 | tr -d '\r' | sed -n 's/^ *demo *REG_SZ *//p' || true)
 check "Run value demo is $dir\\demo.exe (was: $run)" test "$run" = "$dir\\demo.exe"
+
+step "setup.exe, driven from outside"
+# The wizard window in a fresh copy of the demo package, on a virtual screen: the driver
+# clicks through the pages, installs and ends with 完成; its checks add to the counts.
+# ZAR_SCREENSHOTS=<folder> keeps the pictures of the three pages (docs/ for the README).
+gui="$work/gui"
+shots="$work/shots"
+mkdir -p "$gui" "$shots"
+cp build/windows/dist/setup.exe build/windows/dist/myzib.dat build/windows/tests/ui_win32/setup_driver.exe "$gui/"
+rm -rf "$ZAR_WINEPREFIX/drive_c/MyProgram"
+# The Wine server kept running above has a desktop without a display, on which no window
+# can be made: the window's run starts a server of its own, on the virtual screen.
+WINEPREFIX="$ZAR_WINEPREFIX" wineserver -k >/dev/null 2>&1 || true
+WINEPREFIX="$ZAR_WINEPREFIX" wineserver -w >/dev/null 2>&1 || true
+(cd "$gui" && timeout 300 xvfb-run -a -s "-screen 0 1024x768x24" "$root/scripts/wine-run.sh" setup_driver.exe \
+  "Z:${shots//\//\\}") >"$work/gui.out" 2>"$work/gui.err" || true
+gui_passed=$(grep -c '^ok: ' "$work/gui.out" || true)
+gui_failed=$(grep -c '^FAILED: ' "$work/gui.out" || true)
+grep '^FAILED: ' "$work/gui.out" || true
+if ! grep -q '完成 ends the program' "$work/gui.out"; then
+  echo "FAILED: setup.exe: the driver did not reach the end"
+  tail -n 5 "$work/gui.out" "$work/gui.err"
+  gui_failed=$((gui_failed + 1))
+fi
+echo "setup.exe: $gui_passed passed, $gui_failed failed"
+passed=$((passed + gui_passed))
+failed=$((failed + gui_failed))
+# The window's log is the command line's log.
+check "setup.exe's log" diff "$work/install.expected" <(tr -d '\r' <"$work/gui.out" |
+  sed -n '/^log:$/,/^end of log$/p' | sed '1d;$d')
+for file in demo.exe doc/使用说明.txt client/client.conf server/server.conf install.txt files.dcb; do
+  check "setup.exe installed $file" test -f "$installed/$file"
+done
+for page in licence parameters install; do
+  check "screenshot of the $page page" test -s "$shots/windows-$page.png"
+done
+if [ -n "${ZAR_SCREENSHOTS:-}" ]; then
+  cp "$shots"/windows-*.png "$ZAR_SCREENSHOTS/"
+fi
 
 elapsed=$(($(date +%s) - started))
 echo "Windows part took $elapsed s ($skipped skipped)"

@@ -26,6 +26,7 @@
 #include "support/recording_desktop.h"
 #include "support/test_environment.h"
 #include "ui/wizard_form.h"
+#include "ui_win32/wizard_layout.h"
 
 namespace zar::testing {
 
@@ -159,6 +160,48 @@ class TWizardLayoutTest : public QObject {
     if (auto* memo = qobject_cast<QPlainTextEdit*>(widget); memo != nullptr && name != QLatin1String("Memo1"))
       actual = memo->toPlainText();
     QCOMPARE(actual, text);
+  }
+
+  // The Windows window is built from the layout table; the Qt layout must describe the
+  // same window, row by row.
+  void sharedLayoutTable_data() {
+    QTest::addColumn<int>("id");
+    for (const layout::TControlRow& row : layout::kControls) QTest::newRow(row.Name) << static_cast<int>(row.Id);
+  }
+  void sharedLayoutTable() {
+    QFETCH(int, id);
+    const layout::TControlRow& row = layout::kControls[static_cast<size_t>(id)];
+    const QString name = QString::fromLatin1(row.Name);
+    auto* widget = form_->findChild<QWidget*>(name);
+    QVERIFY(widget != nullptr);
+    const QString parent = row.Parent == layout::kNone ? QStringLiteral("PageControl1")
+                                                       : QString::fromLatin1(layout::kControls[row.Parent].Name);
+    QCOMPARE(widget->parentWidget()->objectName(), parent);
+    QCOMPARE(widget->isEnabled(), row.Enabled);
+    // Pages are shown by the page control, which places a page when it shows it; the
+    // others are shown by their own flag.
+    if (row.Kind == layout::TKind::Page) {
+      form_->show();
+      form_->findChild<QStackedWidget*>(QStringLiteral("PageControl1"))->setCurrentWidget(widget);
+    } else {
+      QCOMPARE(!widget->isHidden(), row.Visible);
+    }
+    QCOMPARE(widget->geometry(), QRect(row.X, row.Y, row.W, row.H));
+    const QString caption = QString::fromUtf8(row.Caption != nullptr ? row.Caption : "");
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) QCOMPARE(button->text(), caption);
+    if (auto* label = qobject_cast<QLabel*>(widget)) QCOMPARE(label->text(), caption);
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) QCOMPARE(edit->text(), caption);
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(widget)) QCOMPARE(memo->toPlainText(), caption);
+    form_->show();
+    widget->ensurePolished();
+    const QFont font = widget->font();
+    const bool title = row.Font == layout::TFont::Title;
+    QCOMPARE(font.family(), QString::fromUtf8(title ? layout::kTitleFace : layout::kNormalFace));
+    QCOMPARE(font.pixelSize(), title ? layout::kTitleHeight : layout::kNormalHeight);
+    QCOMPARE(font.bold(), title);
+    const QPalette::ColorRole role = qobject_cast<QAbstractButton*>(widget) ? QPalette::ButtonText : QPalette::WindowText;
+    if (row.Kind == layout::TKind::Label || row.Kind == layout::TKind::CheckBox)
+      QCOMPARE(widget->palette().color(role) == QColor(0, 0, 255), row.Colour == layout::TColour::Blue);
   }
 
   void checkBoxesStartUnchecked() {

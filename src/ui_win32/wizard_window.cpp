@@ -1,0 +1,458 @@
+#include "ui_win32/wizard_window.h"
+
+// After windows.h, which wizard_window.h brings.
+#include <commctrl.h>
+#include <uxtheme.h>
+
+#include <algorithm>
+#include <exception>
+#include <utility>
+
+#include "formats/string_grid.h"
+#include "platform/paths.h"
+#include "setup/memory_wizard_state.h"
+#include "setup/startup.h"
+#include "ui_win32/install_thread.h"
+#include "ui_win32/win32_prompts.h"
+
+namespace zar {
+
+namespace {
+
+constexpr wchar_t kFormClass[] = L"TFrmsetup";
+constexpr wchar_t kPanelClass[] = L"TPanel";
+constexpr char kUnknownErrorMessage[] = "未知错误";
+// Control ids: the layout row plus this, so that no control gets id 0.
+constexpr int kIdBase = 1000;
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+// What a TPanel window draws: pages nothing, panels the raised edge, bevels the etched
+// line along their top edge.
+constexpr LONG_PTR kRaisedEdge = 1;
+constexpr LONG_PTR kTopLine = 2;
+
+using layout::TControlId;
+using layout::TControlRow;
+using layout::TKind;
+
+HFONT MakeFont(const char* face, int height, bool title) {
+  return CreateFontW(-height, 0, 0, 0, title ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET,
+                     OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                     static_cast<BYTE>((title ? FIXED_PITCH : DEFAULT_PITCH) | FF_DONTCARE), win32::Wide(face).c_str());
+}
+
+// The multi-line text of a memo, with the line breaks an edit control shows.
+std::wstring MemoText(const char* text) {
+  std::wstring wide;
+  for (const wchar_t c : win32::Wide(text)) {
+    if (c == L'\n') wide += L'\r';
+    wide += c;
+  }
+  return wide;
+}
+
+}  // namespace
+
+struct TFrmsetup::TAdapters {
+  explicit TAdapters(const std::array<HWND, layout::kControlCount>& c)
+      : Memo2(c[layout::Memo2]),
+        Memo3(c[layout::Memo3]),
+        rbtn1(c[layout::rbtn1]),
+        rbtn2(c[layout::rbtn2]),
+        rbtn3(c[layout::rbtn3]),
+        Label6(c[layout::Label6]),
+        Label8(c[layout::Label8]),
+        pbar(c[layout::pbar]) {}
+
+  TWinMemo Memo2;
+  TWinMemo Memo3;
+  // The data page is never shown: its settings lines and file table have no window.
+  TMemoryMemo Memo4{{"Memo4"}};
+  TStringGrid SGrid1;
+  TWinCheckBox rbtn1;
+  TWinCheckBox rbtn2;
+  TWinCheckBox rbtn3;
+  TWinLabel Label6;
+  TWinLabel Label8;
+  TWinProgressBar pbar;
+};
+
+void TFrmsetup::RegisterClasses(HINSTANCE instance) {
+  WNDCLASSEXW form{};
+  form.cbSize = sizeof(form);
+  form.lpfnWndProc = &TFrmsetup::FormProc;
+  form.hInstance = instance;
+  form.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  form.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+  form.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+  form.lpszClassName = kFormClass;
+  RegisterClassExW(&form);
+  WNDCLASSEXW panel = form;
+  panel.lpfnWndProc = &TFrmsetup::PanelProc;
+  panel.hIcon = nullptr;
+  panel.lpszClassName = kPanelClass;
+  RegisterClassExW(&panel);
+}
+
+TFrmsetup::TFrmsetup(IDesktop& desktop) : desktop_(desktop) {
+  normalFont_.reset(MakeFont(layout::kNormalFace, layout::kNormalHeight, false));
+  titleFont_.reset(MakeFont(layout::kTitleFace, layout::kTitleHeight, true));
+  acceptBrush_.reset(CreateSolidBrush(GetSysColor(COLOR_GRADIENTACTIVECAPTION)));
+
+  // Fixed dialog frame: a close box, no minimise or maximise box; centred on the screen.
+  constexpr DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+  constexpr DWORD exStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
+  RECT frame{0, 0, layout::kClientWidth, layout::kClientHeight};
+  AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+  const int width = frame.right - frame.left;
+  const int height = frame.bottom - frame.top;
+  RECT work{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  const int left = work.left + (work.right - work.left - width) / 2;
+  const int top = work.top + (work.bottom - work.top - height) / 2;
+  window_ = CreateWindowExW(exStyle, kFormClass, win32::Wide(layout::kFormCaption).c_str(), style, left, top, width,
+                            height, nullptr, nullptr, GetModuleHandleW(nullptr), this);
+  if (window_ == nullptr) throw win32::Win32Error("Cannot create the window", "", GetLastError());
+  CreateControls();
+  adapters_ = std::make_unique<TAdapters>(controls_);
+  Guarded([this] { FormCreate(); });
+}
+
+TFrmsetup::~TFrmsetup() {
+  // A run still going stops before anything else of the form goes.
+  install_.reset();
+  if (window_ != nullptr) {
+    SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+    DestroyWindow(window_);
+  }
+}
+
+void TFrmsetup::CreateControls() {
+  // Rows come in tab order within each parent: windows are created in that order, which
+  // is the order Tab walks.
+  std::array<const TControlRow*, layout::kControlCount> ordered{};
+  for (size_t i = 0; i < ordered.size(); ++i) ordered[i] = &layout::kControls[i];
+  std::stable_sort(ordered.begin(), ordered.end(), [](const TControlRow* a, const TControlRow* b) {
+    // Parents before children (their ids are smaller), then by tab order.
+    const bool aContainer = a->Kind == TKind::Page || a->Kind == TKind::Panel;
+    const bool bContainer = b->Kind == TKind::Page || b->Kind == TKind::Panel;
+    if (aContainer != bContainer) return aContainer;
+    if (aContainer) return a->Id < b->Id;
+    return a->TabOrder < b->TabOrder;
+  });
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  for (const TControlRow* row : ordered) {
+    const HWND parent = row->Parent == layout::kNone ? window_ : controls_[row->Parent];
+    DWORD style = WS_CHILD | (row->Visible ? WS_VISIBLE : 0) | (row->Enabled ? 0 : WS_DISABLED);
+    DWORD exStyle = 0;
+    const wchar_t* windowClass = L"STATIC";
+    switch (row->Kind) {
+      case TKind::Page:
+      case TKind::Panel:
+        windowClass = kPanelClass;
+        style |= WS_CLIPSIBLINGS;
+        exStyle |= WS_EX_CONTROLPARENT;
+        break;
+      case TKind::Label:
+        style |= SS_LEFT | SS_NOPREFIX;
+        break;
+      case TKind::Bevel:
+        windowClass = kPanelClass;
+        break;
+      case TKind::CheckBox:
+        windowClass = L"BUTTON";
+        style |= BS_AUTOCHECKBOX | WS_TABSTOP;
+        break;
+      case TKind::Button:
+        windowClass = L"BUTTON";
+        style |= BS_PUSHBUTTON | WS_TABSTOP;
+        break;
+      case TKind::Edit:
+        windowClass = L"EDIT";
+        style |= ES_AUTOHSCROLL | WS_TABSTOP;
+        exStyle |= WS_EX_CLIENTEDGE;
+        break;
+      case TKind::Memo:
+        windowClass = L"EDIT";
+        style |= ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_TABSTOP;
+        exStyle |= WS_EX_CLIENTEDGE;
+        break;
+      case TKind::Progress:
+        windowClass = PROGRESS_CLASSW;
+        break;
+    }
+    const HWND control =
+        CreateWindowExW(exStyle, windowClass, nullptr, style, row->X, row->Y, row->W, row->H, parent,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(kIdBase + row->Id)), instance, nullptr);
+    if (control == nullptr) throw win32::Win32Error("Cannot create the window", row->Name, GetLastError());
+    controls_[row->Id] = control;
+    if (row->Kind == TKind::Panel) SetWindowLongPtrW(control, GWLP_USERDATA, kRaisedEdge);
+    if (row->Kind == TKind::Bevel) SetWindowLongPtrW(control, GWLP_USERDATA, kTopLine);
+    const HFONT font = static_cast<HFONT>(row->Font == layout::TFont::Title ? titleFont_.get() : normalFont_.get());
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    if (row->Kind == TKind::Memo) {
+      SendMessageW(control, EM_SETLIMITTEXT, 0, 0);
+      SetWindowTextW(control, MemoText(row->Caption).c_str());
+    } else if (row->Caption != nullptr) {
+      SetWindowTextW(control, win32::Wide(row->Caption).c_str());
+    }
+    if (row->Kind == TKind::Label) GrowToText(control);
+    // The acceptance box keeps its colours under visual styles, which would ignore them.
+    if (row->Id == layout::CheckBox1) SetWindowTheme(control, L"", L"");
+  }
+}
+
+// Window procedures
+
+LRESULT CALLBACK TFrmsetup::FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  auto* form = reinterpret_cast<TFrmsetup*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (form == nullptr || form->window_ != window) return DefWindowProcW(window, message, wParam, lParam);
+  return form->Handle(message, wParam, lParam);
+}
+
+LRESULT CALLBACK TFrmsetup::PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    // The controls tell their parent; the form handles them all.
+    case WM_COMMAND:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLOREDIT:
+      return SendMessageW(GetAncestor(window, GA_ROOT), message, wParam, lParam);
+    case WM_PAINT: {
+      const LONG_PTR look = GetWindowLongPtrW(window, GWLP_USERDATA);
+      if (look != kRaisedEdge && look != kTopLine) break;
+      PAINTSTRUCT paint;
+      const HDC dc = BeginPaint(window, &paint);
+      RECT rect{};
+      GetClientRect(window, &rect);
+      if (look == kRaisedEdge) {
+        DrawEdge(dc, &rect, BDR_RAISEDINNER, BF_RECT);
+      } else {
+        DrawEdge(dc, &rect, EDGE_ETCHED, BF_TOP);
+      }
+      EndPaint(window, &paint);
+      return 0;
+    }
+    default:
+      break;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT TFrmsetup::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COMMAND:
+      if (lParam != 0) Command(LOWORD(wParam) - kIdBase, HIWORD(wParam));
+      return 0;
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+      return ControlColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+    case WM_CLOSE:
+      // The close box ends the program without asking, unless the install runs.
+      Guarded([this] {
+        if (MayEnd()) CloseForm();
+      });
+      return 0;
+    case WM_TIMER:
+      if (wParam == kFlushTimer && install_ != nullptr) install_->Flush();
+      return 0;
+    case kInstallEndedMessage:
+      if (install_ != nullptr) Guarded([this] { InstallEnded(); });
+      return 0;
+    case kWindowCallMessage:
+      TWindowCalls::Answer(lParam);
+      return 0;
+    default:
+      return DefWindowProcW(window_, message, wParam, lParam);
+  }
+}
+
+LRESULT TFrmsetup::ControlColour(HDC dc, HWND control) {
+  const int id = GetDlgCtrlID(control) - kIdBase;
+  if (id < 0 || id >= layout::kControlCount) return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+  const TControlRow& row = layout::kControls[static_cast<size_t>(id)];
+  SetTextColor(dc, row.Colour == layout::TColour::Blue ? kBlue : RGB(0, 0, 0));
+  if (row.Id == layout::CheckBox1) {
+    SetBkColor(dc, GetSysColor(COLOR_GRADIENTACTIVECAPTION));
+    return reinterpret_cast<LRESULT>(acceptBrush_.get());
+  }
+  SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+  return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+}
+
+void TFrmsetup::Command(int id, int code) {
+  if (code != BN_CLICKED) return;
+  const bool closing = id == layout::Btnclose || id == layout::BitBtn7 || id == layout::BitBtn8;
+  // During the run the parameters page is hidden; only the buttons that end the program
+  // answer.
+  if (Installing() && !closing) return;
+  switch (id) {
+    case layout::CheckBox1: Guarded([this] { CheckBox1Change(); }); break;
+    case layout::BitBtn1: Guarded([this] { BitBtn1Click(); }); break;
+    case layout::BitBtn6: Guarded([this] { BitBtn6Click(); }); break;
+    case layout::BitBtn5: Guarded([this] { BitBtn5Click(); }); break;
+    case layout::BitBtn3: Guarded([this] { BitBtn3Click(); }); break;
+    case layout::BitBtn4: Guarded([this] { BitBtn4Click(); }); break;
+    default:
+      if (closing) Guarded([this] { BtncloseClick(); });
+      break;
+  }
+}
+
+template <class F>
+void TFrmsetup::Guarded(F handler) {
+  // Nothing may be thrown through the window procedure: this is where errors end.
+  try {
+    handler();
+  } catch (const std::exception& error) {
+    ReportError(error.what());
+  } catch (...) {
+    ReportError(kUnknownErrorMessage);
+  }
+}
+
+void TFrmsetup::ReportError(const std::string& message) {
+  if (!zar::ReportError(window_, message)) Terminate();
+}
+
+int TFrmsetup::Run() {
+  ShowWindow(window_, SW_SHOWNORMAL);
+  UpdateWindow(window_);
+  MSG message;
+  while (!terminated_ && GetMessageW(&message, nullptr, 0, 0) > 0) {
+    if (IsDialogMessageW(window_, &message)) continue;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  return 0;
+}
+
+// Handlers
+
+void TFrmsetup::FormCreate() { RunStartup(*this); }
+
+void TFrmsetup::CheckBox1Change() {
+  // Unticking the box again does not take the permission back; BitBtn1Click checks it.
+  EnableWindow(controls_[layout::BitBtn1], TRUE);
+}
+
+void TFrmsetup::BitBtn1Click() {
+  if (SendMessageW(controls_[layout::CheckBox1], BM_GETCHECK, 0, 0) == BST_CHECKED) SetPageIndex(kParametersPage);
+}
+
+void TFrmsetup::BitBtn6Click() { SetPageIndex(kLicencePage); }
+
+void TFrmsetup::BitBtn5Click() {
+  const std::string chosen = SelectDirectory(window_);
+  if (chosen.empty()) return;
+  const std::string value = ProposedInstallSubdir(Memo4());
+  // The package's folder always goes below the chosen directory, never the chosen
+  // directory alone.
+  if (!value.empty()) SetEdit1Text(JoinPath(chosen, value));
+}
+
+void TFrmsetup::BitBtn3Click() {
+  if (Installing()) return;
+  EnableWindow(controls_[layout::BitBtn7], FALSE);
+  install_ = std::make_unique<TInstallThread>(window_, *this, adapters_->Memo3, desktop_);
+}
+
+void TFrmsetup::InstallEnded() {
+  std::exception_ptr error;
+  bool stopped = false;
+  {
+    const std::unique_ptr<TInstallThread> ended = std::move(install_);
+    error = ended->End();
+    stopped = ended->StopRequested();
+    // The run filled columns 4 and 5 of its own copy of the file table.
+    adapters_->SGrid1 = std::move(ended->Grid());
+  }
+  EnableWindow(controls_[layout::BitBtn7], TRUE);
+  if (error) Guarded([&error] { std::rethrow_exception(error); });
+  if (stopped && !terminated_) BtncloseClick();
+}
+
+void TFrmsetup::BitBtn4Click() {
+  if (ShowMessageBox(window_, kQuitQuestion, kMessageCaption, MB_YESNO | MB_ICONQUESTION) == IDYES) CloseForm();
+}
+
+void TFrmsetup::BtncloseClick() {
+  if (MayEnd()) CloseForm();
+}
+
+bool TFrmsetup::MayEnd() {
+  if (!Installing()) return true;
+  // Asked once: a run that is stopping ends the program when it has stopped.
+  if (install_->StopRequested()) return false;
+  if (ShowMessageBox(window_, kStopInstallQuestion, kMessageCaption, MB_YESNO | MB_ICONQUESTION) != IDYES)
+    return false;
+  // The run may have ended while the question was open.
+  if (!Installing()) return true;
+  install_->RequestStop();
+  return false;
+}
+
+void TFrmsetup::CloseForm() {
+  ShowWindow(window_, SW_HIDE);
+  Terminate();
+}
+
+// IWizardState
+
+IMemo& TFrmsetup::Memo2() { return adapters_->Memo2; }
+IMemo& TFrmsetup::Memo3() { return adapters_->Memo3; }
+IMemo& TFrmsetup::Memo4() { return adapters_->Memo4; }
+TStringGrid& TFrmsetup::SGrid1() { return adapters_->SGrid1; }
+
+std::string TFrmsetup::Edit1Text() const { return WindowText(controls_[layout::Edit1]); }
+void TFrmsetup::SetEdit1Text(const std::string& text) {
+  SetWindowTextW(controls_[layout::Edit1], win32::Wide(text).c_str());
+}
+
+ICheckBox& TFrmsetup::rbtn1() { return adapters_->rbtn1; }
+ICheckBox& TFrmsetup::rbtn2() { return adapters_->rbtn2; }
+ICheckBox& TFrmsetup::rbtn3() { return adapters_->rbtn3; }
+ILabel& TFrmsetup::Label6() { return adapters_->Label6; }
+ILabel& TFrmsetup::Label8() { return adapters_->Label8; }
+IProgressBar& TFrmsetup::pbar() { return adapters_->pbar; }
+
+void TFrmsetup::SetPageIndex(int32_t page) {
+  page_ = page;
+  // The data page has no window: asking for it shows no page.
+  const std::array<HWND, 3> pages{controls_[layout::TabSheet1], controls_[layout::TabSheet2],
+                                  controls_[layout::TabSheet3]};
+  for (size_t i = 0; i < pages.size(); ++i) {
+    if (static_cast<int32_t>(i) != page) ShowWindow(pages[i], SW_HIDE);
+  }
+  if (page >= 0 && page < static_cast<int32_t>(pages.size())) ShowWindow(pages[static_cast<size_t>(page)], SW_SHOW);
+}
+
+std::string TFrmsetup::Caption() const { return WindowText(window_); }
+void TFrmsetup::SetCaption(const std::string& caption) { SetWindowTextW(window_, win32::Wide(caption).c_str()); }
+
+void TFrmsetup::ShowMessage(const std::string& text) {
+  ShowMessageBox(window_, text, kMessageCaption, MB_OK | MB_ICONINFORMATION);
+}
+
+void TFrmsetup::ProcessMessages() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(message.wParam));
+      return;
+    }
+    if (IsDialogMessageW(window_, &message)) continue;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+void TFrmsetup::Terminate() {
+  terminated_ = true;
+  PostQuitMessage(0);
+}
+
+}  // namespace zar

@@ -1,0 +1,291 @@
+// Drives setup.exe as a user would: starts it in the current folder, checks the window
+// against the layout table, goes through the licence and parameters pages, installs with
+// the offered network types, answers the quit question with No once, takes a screenshot
+// of each page and ends with 完成. Prints one "ok: …" or "FAILED: …" line per check and
+// the install log; exits with the number of failed checks.
+//
+// Usage: setup_driver <folder for the screenshots, as Windows sees it>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/win32_text.h"
+#include "ui_win32/png_file.h"
+#include "ui_win32/wizard_layout.h"
+
+namespace {
+
+namespace layout = zar::layout;
+using zar::win32::Utf8;
+using zar::win32::Wide;
+
+constexpr int kIdBase = 1000;
+int failures = 0;
+
+void Print(const std::string& line) {
+  const std::string text = line + "\n";
+  fwrite(text.data(), 1, text.size(), stdout);
+  fflush(stdout);
+}
+
+void Check(bool passed, const std::string& what) {
+  Print((passed ? "ok: " : "FAILED: ") + what);
+  if (!passed) ++failures;
+}
+
+std::string Text(HWND window) {
+  wchar_t buffer[65536];
+  const LRESULT length = SendMessageW(window, WM_GETTEXT, std::size(buffer), reinterpret_cast<LPARAM>(buffer));
+  return Utf8(std::wstring_view(buffer, static_cast<size_t>(length)));
+}
+
+template <class F>
+bool WaitFor(F condition, int milliseconds = 30000) {
+  for (int waited = 0; waited < milliseconds; waited += 50) {
+    if (condition()) return true;
+    Sleep(50);
+  }
+  return condition();
+}
+
+struct TFind {
+  DWORD Process;
+  const wchar_t* Class;
+  HWND Found = nullptr;
+};
+
+// A visible top-level window of the process with the given class.
+HWND FindTopLevel(DWORD process, const wchar_t* windowClass) {
+  TFind find{process, windowClass};
+  EnumWindows(
+      [](HWND window, LPARAM param) -> BOOL {
+        auto& f = *reinterpret_cast<TFind*>(param);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        wchar_t name[64] = {};
+        GetClassNameW(window, name, 64);
+        if (owner == f.Process && IsWindowVisible(window) && wcscmp(name, f.Class) == 0) {
+          f.Found = window;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&find));
+  return find.Found;
+}
+
+struct TControls {
+  HWND Form = nullptr;
+  std::vector<HWND> ById = std::vector<HWND>(layout::kControlCount);
+};
+
+TControls FindControls(HWND form) {
+  TControls controls;
+  controls.Form = form;
+  EnumChildWindows(
+      form,
+      [](HWND child, LPARAM param) -> BOOL {
+        auto& c = *reinterpret_cast<TControls*>(param);
+        const int id = GetDlgCtrlID(child) - kIdBase;
+        if (id >= 0 && id < layout::kControlCount) c.ById[static_cast<size_t>(id)] = child;
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&controls));
+  return controls;
+}
+
+RECT PlaceInParent(HWND control) {
+  RECT rect{};
+  GetWindowRect(control, &rect);
+  MapWindowPoints(HWND_DESKTOP, GetParent(control), reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+bool Shown(HWND control) { return (GetWindowLongW(control, GWL_STYLE) & WS_VISIBLE) != 0; }
+
+void Screenshot(HWND form, const std::string& path) {
+  SetForegroundWindow(form);
+  RedrawWindow(form, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  Sleep(700);
+  // The client area: without a window manager the frame is not drawn.
+  RECT rect{};
+  GetClientRect(form, &rect);
+  MapWindowPoints(form, HWND_DESKTOP, reinterpret_cast<POINT*>(&rect), 2);
+  const int width = rect.right - rect.left;
+  const int height = rect.bottom - rect.top;
+  const HDC screen = GetDC(nullptr);
+  const HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;  // rows from the top
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  const HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  const HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+  GdiFlush();
+  const size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
+  std::vector<uint8_t> rgb;
+  for (int y = 0; y < height; ++y) {
+    const auto* row = static_cast<const uint8_t*>(bits) + stride * static_cast<size_t>(y);
+    for (int x = 0; x < width; ++x) rgb.insert(rgb.end(), {row[x * 3 + 2], row[x * 3 + 1], row[x * 3]});
+  }
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  zar::test::WritePng(path, width, height, rgb);
+  Print("screenshot: " + path);
+}
+
+void Click(HWND button) { PostMessageW(button, BM_CLICK, 0, 0); }
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc != 2) {
+    Print("usage: setup_driver <screenshot folder>");
+    return 2;
+  }
+  const std::string shots = Utf8(argv[1]);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION process{};
+  std::wstring command = L"setup.exe";
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+    Print("FAILED: cannot start setup.exe");
+    return 1;
+  }
+  HWND form = nullptr;
+  Check(WaitFor([&] { return (form = FindTopLevel(process.dwProcessId, L"TFrmsetup")) != nullptr; }),
+        "the window opens");
+  if (form == nullptr) {
+    TerminateProcess(process.hProcess, 1);
+    return 1;
+  }
+  const TControls c = FindControls(form);
+
+  // The window and the layout.
+  Check(!Text(form).empty() && Text(form) != layout::kFormCaption, "window title: " + Text(form));
+  RECT client{};
+  GetClientRect(form, &client);
+  Check(client.right == layout::kClientWidth && client.bottom == layout::kClientHeight,
+        "client size " + std::to_string(client.right) + "x" + std::to_string(client.bottom));
+  const LONG style = GetWindowLongW(form, GWL_STYLE);
+  Check((style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME)) == 0 && (style & WS_SYSMENU) != 0,
+        "fixed frame with a close box only");
+  int misplaced = 0;
+  for (const layout::TControlRow& row : layout::kControls) {
+    const HWND control = c.ById[row.Id];
+    if (control == nullptr) {
+      Check(false, std::string("control ") + row.Name + " exists");
+      continue;
+    }
+    const RECT place = PlaceInParent(control);
+    const int width = place.right - place.left;
+    const int height = place.bottom - place.top;
+    bool placed = place.left == row.X && place.top == row.Y;
+    if (row.Id == layout::Label6) placed = place.top == row.Y;  // start-up may move it
+    if (row.Kind == layout::TKind::Label) {
+      // Labels grow to their text where the substitute font is larger.
+      placed = placed && width >= row.W && height >= row.H;
+    } else {
+      placed = placed && width == row.W && height == row.H;
+    }
+    if (!placed) {
+      Check(false, std::string(row.Name) + " at its place and size: " + std::to_string(place.left) + "," +
+                       std::to_string(place.top) + " " + std::to_string(width) + "x" + std::to_string(height));
+      ++misplaced;
+    }
+    const bool titled = row.Kind == layout::TKind::Label || row.Kind == layout::TKind::Button ||
+                        (row.Kind == layout::TKind::CheckBox && row.Id != layout::rbtn1);
+    if (titled && row.Id != layout::Label6 && Text(control) != row.Caption)
+      Check(false, std::string(row.Name) + " caption " + Text(control));
+  }
+  Check(misplaced == 0, "every control of the layout at its place and size");
+  // Tab walks the children of each parent in window order: the layout's tab order.
+  for (const layout::TControlRow& parent : layout::kControls) {
+    std::vector<std::pair<int, std::string>> expected;
+    for (const layout::TControlRow& row : layout::kControls) {
+      const bool stop = row.Kind == layout::TKind::Button || row.Kind == layout::TKind::CheckBox ||
+                        row.Kind == layout::TKind::Edit || row.Kind == layout::TKind::Memo;
+      if (row.Parent == parent.Id && stop) expected.emplace_back(row.TabOrder, row.Name);
+    }
+    if (expected.empty()) continue;
+    std::sort(expected.begin(), expected.end());
+    std::string want;
+    for (const auto& [order, name] : expected) want += name + " ";
+    std::string got;
+    for (HWND child = GetWindow(c.ById[parent.Id], GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+      if ((GetWindowLongW(child, GWL_STYLE) & WS_TABSTOP) == 0) continue;
+      const int id = GetDlgCtrlID(child) - kIdBase;
+      if (id >= 0 && id < layout::kControlCount) got += std::string(layout::kControls[static_cast<size_t>(id)].Name) + " ";
+    }
+    Check(got == want, std::string("tab order in ") + parent.Name + ": " + got);
+  }
+  Check(Shown(c.ById[layout::TabSheet1]) && !Shown(c.ById[layout::TabSheet2]) && !Shown(c.ById[layout::TabSheet3]),
+        "the licence page shows");
+  Check(!IsWindowEnabled(c.ById[layout::BitBtn1]), "我接受 starts disabled");
+  Screenshot(form, shots + "\\windows-licence.png");
+
+  // Licence page: ticking enables the button, unticking keeps it enabled and it does nothing.
+  SendMessageW(c.ById[layout::CheckBox1], BM_CLICK, 0, 0);
+  Check(IsWindowEnabled(c.ById[layout::BitBtn1]) != FALSE, "ticking the licence box enables 我接受");
+  SendMessageW(c.ById[layout::CheckBox1], BM_CLICK, 0, 0);
+  SendMessageW(c.ById[layout::BitBtn1], BM_CLICK, 0, 0);
+  Check(IsWindowEnabled(c.ById[layout::BitBtn1]) && Shown(c.ById[layout::TabSheet1]),
+        "unticked: 我接受 stays enabled and does nothing");
+  SendMessageW(c.ById[layout::CheckBox1], BM_CLICK, 0, 0);
+  SendMessageW(c.ById[layout::BitBtn1], BM_CLICK, 0, 0);
+  Check(Shown(c.ById[layout::TabSheet2]) && !Shown(c.ById[layout::TabSheet1]), "我接受 shows the parameters page");
+
+  // Parameters page: the offered types, the directory, the quit question answered No.
+  Print("Edit1: " + Text(c.ById[layout::Edit1]));
+  Check(!Text(c.ById[layout::Edit1]).empty() && Text(c.ById[layout::Edit1]) != "Edit1",
+        "start-up proposed an install directory");
+  for (const layout::TControlId box : {layout::rbtn2, layout::rbtn3}) {
+    if (Shown(c.ById[box])) SendMessageW(c.ById[box], BM_CLICK, 0, 0);
+  }
+  Check(Shown(c.ById[layout::rbtn2]) && Shown(c.ById[layout::rbtn3]) && !Shown(c.ById[layout::rbtn1]),
+        "the network types are offered, the single-machine type is not");
+  Click(c.ById[layout::BitBtn4]);
+  HWND box = nullptr;
+  Check(WaitFor([&] { return (box = FindTopLevel(process.dwProcessId, L"#32770")) != nullptr; }, 10000),
+        "取消 asks first");
+  if (box != nullptr) {
+    Check(Text(box) == "提示" && Text(GetDlgItem(box, 0xFFFF)) == "您确实要退出安装程序吗？" &&
+              GetDlgItem(box, IDYES) != nullptr && GetDlgItem(box, IDNO) != nullptr,
+          "the question: " + Text(GetDlgItem(box, 0xFFFF)));
+    Click(GetDlgItem(box, IDNO));
+    Check(WaitFor([&] { return FindTopLevel(process.dwProcessId, L"#32770") == nullptr; }, 10000) &&
+              Shown(c.ById[layout::TabSheet2]),
+          "No leaves the parameters page as it was");
+  }
+  Screenshot(form, shots + "\\windows-parameters.png");
+
+  // The install run.
+  Click(c.ById[layout::BitBtn3]);
+  Check(WaitFor([&] { return Shown(c.ById[layout::TabSheet3]); }), "安装 shows the install page");
+  Check(WaitFor([&] { return Text(c.ById[layout::Label8]) != "程序安装过程中，请不要随意中断。"; }, 60000),
+        "the run ends");
+  Check(WaitFor([&] { return IsWindowEnabled(c.ById[layout::BitBtn7]) != FALSE; }), "完成 is enabled after the run");
+  Check(Text(c.ById[layout::Label8]) == "程序己安装成功，请点击完成按纽", "the run succeeded: " + Text(c.ById[layout::Label8]));
+  Print("log:");
+  Print(Text(c.ById[layout::Memo3]));
+  Print("end of log");
+  Screenshot(form, shots + "\\windows-install.png");
+
+  Click(c.ById[layout::BitBtn7]);
+  DWORD code = 1;
+  Check(WaitForSingleObject(process.hProcess, 30000) == WAIT_OBJECT_0 && GetExitCodeProcess(process.hProcess, &code) &&
+            code == 0,
+        "完成 ends the program with exit code 0");
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return failures;
+}
