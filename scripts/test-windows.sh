@@ -95,8 +95,21 @@ posix_only='ZarCreateTest.EntriesFollowTheOperandsNamedByBaseNameWithTheOperandA
 posix_only+=':ZarExtractTest.FileWhereAFolderIsNeededFailsWithOneLine'
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
-ZAR_TOOL_UNDER_TEST="$tool" run_gtest zar_tool "$work/zar_tool.xml" build/test/tests/tools/zar_tool_tests \
-  --gtest_filter="-$posix_only"
+run_tool_tests() {
+  ZAR_TOOL_UNDER_TEST="$tool" run_gtest zar_tool "$work/zar_tool.xml" build/test/tests/tools/zar_tool_tests \
+    --gtest_filter="-$posix_only" >"$work/zar_tool.out" 2>&1
+  cat "$work/zar_tool.out"
+}
+before=("$passed" "$failed" "$skipped")
+run_tool_tests
+# Wine's own client now and then loses its server ("wine client error: … recvmsg"), which
+# says nothing of zar.exe: then, and only then, the tool tests run once more.
+if [ "$failed" -gt "${before[1]}" ] && grep -q "wine client error" "$work/zar_tool.out"; then
+  echo "== the Wine client lost its server; the zar tool tests run once more"
+  passed=${before[0]} failed=${before[1]} skipped=${before[2]}
+  WINEPREFIX="$ZAR_WINEPREFIX" wineserver -p >/dev/null 2>&1 || true
+  run_tool_tests
+fi
 
 step "zar.exe install of the demo package"
 check() {
