@@ -103,13 +103,15 @@ run_tool_tests() {
 before=("$passed" "$failed" "$skipped")
 run_tool_tests
 # Wine's own client now and then loses its server ("wine client error: … recvmsg"), which
-# says nothing of zar.exe: then, and only then, the tool tests run once more.
-if [ "$failed" -gt "${before[1]}" ] && grep -q "wine client error" "$work/zar_tool.out"; then
-  echo "== the Wine client lost its server; the zar tool tests run once more"
-  passed=${before[0]} failed=${before[1]} skipped=${before[2]}
-  WINEPREFIX="$ZAR_WINEPREFIX" wineserver -p >/dev/null 2>&1 || true
-  run_tool_tests
-fi
+# says nothing of zar.exe: then, and only then, the tool tests run again, twice at most.
+for retry in 1 2; do
+  if [ "$failed" -gt "${before[1]}" ] && grep -q "wine client error" "$work/zar_tool.out"; then
+    echo "== the Wine client lost its server; the zar tool tests run again ($retry)"
+    passed=${before[0]} failed=${before[1]} skipped=${before[2]}
+    WINEPREFIX="$ZAR_WINEPREFIX" wineserver -p >/dev/null 2>&1 || true
+    run_tool_tests
+  fi
+done
 
 step "zar.exe install of the demo package"
 check() {
