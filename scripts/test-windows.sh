@@ -95,22 +95,39 @@ posix_only='ZarCreateTest.EntriesFollowTheOperandsNamedByBaseNameWithTheOperandA
 posix_only+=':ZarExtractTest.FileWhereAFolderIsNeededFailsWithOneLine'
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
-run_tool_tests() {
-  ZAR_TOOL_UNDER_TEST="$tool" run_gtest zar_tool "$work/zar_tool.xml" build/test/tests/tools/zar_tool_tests \
-    --gtest_filter="-$posix_only" >"$work/zar_tool.out" 2>&1
-  cat "$work/zar_tool.out"
+# Prints, for each failed test of a GoogleTest result file, its full name when its failure
+# shows Wine's own client error, and "other" for any other failure.
+wine_client_failures() {
+  awk '
+    /<testcase / {
+      match($0, / name="[^"]*"/); name = substr($0, RSTART + 7, RLENGTH - 8)
+      match($0, / classname="[^"]*"/); suite = substr($0, RSTART + 12, RLENGTH - 13)
+      failed = 0; wine = 0
+    }
+    /<failure / { failed = 1 }
+    /wine client error/ { if (failed) wine = 1 }
+    /<\/testcase>/ { if (failed) print (wine ? suite "." name : "other"); failed = 0 }
+  ' "$1"
 }
-before=("$passed" "$failed" "$skipped")
-run_tool_tests
+xml="$work/zar_tool.xml"
+ZAR_TOOL_UNDER_TEST="$tool" run_gtest zar_tool "$xml" build/test/tests/tools/zar_tool_tests \
+  --gtest_filter="-$posix_only"
 # Wine's own client now and then loses its server ("wine client error: … recvmsg"), which
-# says nothing of zar.exe: then, and only then, the tool tests run again, twice at most.
+# says nothing of zar.exe. Tests that failed that way, and only those, run again (twice at
+# most); any other failure stands as it is.
 for retry in 1 2; do
-  if [ "$failed" -gt "${before[1]}" ] && grep -q "wine client error" "$work/zar_tool.out"; then
-    echo "== the Wine client lost its server; the zar tool tests run again ($retry)"
-    passed=${before[0]} failed=${before[1]} skipped=${before[2]}
-    WINEPREFIX="$ZAR_WINEPREFIX" wineserver -p >/dev/null 2>&1 || true
-    run_tool_tests
+  [ -f "$xml" ] || break
+  lost=$(wine_client_failures "$xml")
+  if [ -z "$lost" ] || grep -qx other <<<"$lost"; then
+    break
   fi
+  count=$(wc -l <<<"$lost")
+  echo "== Wine's client lost its server in $count test(s); they run again ($retry)"
+  failed=$((failed - count))
+  WINEPREFIX="$ZAR_WINEPREFIX" wineserver -p >/dev/null 2>&1 || true
+  xml="$work/zar_tool_again_$retry.xml"
+  ZAR_TOOL_UNDER_TEST="$tool" run_gtest zar_tool_again "$xml" build/test/tests/tools/zar_tool_tests \
+    --gtest_filter="$(paste -sd: <<<"$lost")"
 done
 
 step "zar.exe install of the demo package"

@@ -15,7 +15,7 @@
 
 #include "setup/wizard_state.h"
 #include "ui/batched_log.h"
-#include "ui/batched_progress.h"
+#include "setup/batched_progress.h"
 #include "ui/detail/marshalled_controls.h"
 
 namespace zar {

@@ -39,42 +39,6 @@ void TQueuedLog::Flush() {
   shown_.AddLines(lines);
 }
 
-int32_t TQueuedProgress::Max() const {
-  const std::lock_guard lock(mutex_);
-  return max_;
-}
-
-void TQueuedProgress::SetMax(int32_t max) {
-  const std::lock_guard lock(mutex_);
-  max_ = max;
-  position_ = std::clamp(position_, 0, std::max(max_, 0));
-  changed_ = true;
-}
-
-int32_t TQueuedProgress::Position() const {
-  const std::lock_guard lock(mutex_);
-  return position_;
-}
-
-void TQueuedProgress::SetPosition(int32_t position) {
-  const std::lock_guard lock(mutex_);
-  position_ = std::clamp(position, 0, std::max(max_, 0));
-  changed_ = true;
-}
-
-void TQueuedProgress::Flush(IProgressBar& shown) {
-  int32_t max = 0;
-  int32_t position = 0;
-  {
-    const std::lock_guard lock(mutex_);
-    if (!std::exchange(changed_, false)) return;
-    max = max_;
-    position = position_;
-  }
-  if (shown.Max() != max) shown.SetMax(max);
-  shown.SetPosition(position);
-}
-
 }  // namespace detail
 
 TWorkerWizardState::TWorkerWizardState(IWizardState& shown, TWinMemo& shownLog, TWindowCalls& calls,

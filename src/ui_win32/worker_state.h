@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "setup/batched_progress.h"
 #include "setup/wizard_state.h"
 #include "ui_win32/window_calls.h"
 
@@ -90,24 +91,6 @@ class TQueuedLog final : public IMemo {
   std::vector<std::string> pending_;
 };
 
-// The progress bar: the worker keeps its own range and position, the window shows the
-// latest of them per Flush.
-class TQueuedProgress final : public IProgressBar {
- public:
-  TQueuedProgress(int32_t max, int32_t position) : max_(max), position_(position) {}
-  int32_t Max() const override;
-  void SetMax(int32_t max) override;
-  int32_t Position() const override;
-  void SetPosition(int32_t position) override;
-  void Flush(IProgressBar& shown);
-
- private:
-  mutable std::mutex mutex_;
-  int32_t max_;
-  int32_t position_;
-  bool changed_ = false;
-};
-
 }  // namespace detail
 
 class TWorkerWizardState final : public IWizardState {
@@ -157,7 +140,7 @@ class TWorkerWizardState final : public IWizardState {
   detail::TCallCheckBox rbtn3_;
   detail::TCallLabel label6_;
   detail::TCallLabel label8_;
-  detail::TQueuedProgress pbar_;
+  TBatchedProgress pbar_;
   TWindowHandle window_;
 };
 

@@ -16,7 +16,7 @@
 #include "platform/errors.h"
 #include "qt_test_main.h"
 #include "ui/batched_log.h"
-#include "ui/batched_progress.h"
+#include "setup/batched_progress.h"
 #include "ui/gui_calls.h"
 #include "ui/memo_lines.h"
 #include "ui/progress_control.h"

@@ -1,4 +1,4 @@
-#include "ui/batched_progress.h"
+#include "setup/batched_progress.h"
 
 #include <algorithm>
 

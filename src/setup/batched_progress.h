@@ -1,7 +1,8 @@
 #pragma once
-// The progress bar as a worker thread moves it. The worker reads and sets its own copy of
-// range and position; the GUI thread shows the latest of them per Flush, so that a run of
-// thousands of steps costs the window one update per frame.
+// The progress bar as a worker thread moves it, for the windows that run the install on a
+// worker. The worker reads and sets its own copy of range and position; the window's
+// thread shows the latest of them per Flush, so that a run of thousands of steps costs
+// the window one update per frame.
 
 #include <cstdint>
 #include <mutex>
