@@ -176,16 +176,13 @@ bool ExtractEntries(TArchiveReader& reader, const TReadOnlyFile& file, const std
   return run.Run();
 }
 
-std::vector<int64_t> ProgressShares(const TArchiveReader& reader, const std::vector<TExtractJob>& jobs) {
-  std::vector<int64_t> shares;
-  shares.reserve(jobs.size());
-  int64_t total = 0;
+TByteProgress::TByteProgress(const TArchiveReader& reader, const std::vector<TExtractJob>& jobs) {
+  shares_.reserve(jobs.size());
   for (const TExtractJob& job : jobs) {
-    const int64_t share = std::min(std::max<int64_t>(reader.Entries(job.Index).CompressedSize, 0), INT64_MAX - total);
-    shares.push_back(share);
-    total += share;
+    const int64_t share = std::min(std::max<int64_t>(reader.Entries(job.Index).CompressedSize, 0), INT64_MAX - total_);
+    shares_.push_back(share);
+    total_ += share;
   }
-  return shares;
 }
 
 }  // namespace zar

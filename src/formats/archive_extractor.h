@@ -4,6 +4,7 @@
 // entry order, each whole or not at all, and the first failure in that order ends the run
 // with nothing of the later entries left behind.
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -45,9 +46,24 @@ struct TExtractOptions {
 bool ExtractEntries(TArchiveReader& reader, const TReadOnlyFile& file, const std::vector<TExtractJob>& jobs,
                     const TExtractOptions& options);
 
-// Each job's share of a progress count in compressed bytes: its entry's size, never
+// A run's progress in compressed bytes. Each job counts for its entry's size, never
 // negative, and cut where the sum would pass INT64_MAX (a hostile table may claim any
-// size), so that adding them up never overflows.
-std::vector<int64_t> ProgressShares(const TArchiveReader& reader, const std::vector<TExtractJob>& jobs);
+// size), so that no count below ever overflows.
+class TByteProgress {
+ public:
+  TByteProgress(const TArchiveReader& reader, const std::vector<TExtractJob>& jobs);
+  int64_t Total() const { return total_; }
+  // The bytes done once job k is placed; jobs are placed in order.
+  int64_t Placed(size_t k) { return done_ += shares_[k]; }
+  // The bytes done while job k is read, consumed of its own counted.
+  int64_t During(size_t k, int64_t consumed) const { return done_ + std::clamp<int64_t>(consumed, 0, shares_[k]); }
+  // Each job's count, for tests.
+  const std::vector<int64_t>& Shares() const { return shares_; }
+
+ private:
+  std::vector<int64_t> shares_;
+  int64_t total_ = 0;
+  int64_t done_ = 0;
+};
 
 }  // namespace zar

@@ -52,14 +52,4 @@ bool SameTextIgnoringCase(std::string_view a, std::string_view b) {
   return a == b || FoldCase(a) == FoldCase(b);
 }
 
-int32_t FindRowIgnoringCase(const TStringGrid& grid, int32_t col, std::string_view name) {
-  if (col < 0 || col >= grid.ColCount()) return -1;
-  const std::string folded = FoldCase(name);
-  for (int32_t r = 0; r < grid.RowCount(); ++r) {
-    const std::string& cell = grid.Cell(col, r);
-    if (cell == name || FoldCase(cell) == folded) return r;
-  }
-  return -1;
-}
-
 }  // namespace zar

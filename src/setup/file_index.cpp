@@ -5,10 +5,6 @@
 
 namespace zar {
 
-int32_t FindFileRow(const TStringGrid& grid, std::string_view name) {
-  return FindRowIgnoringCase(grid, kFileNameCol, name);
-}
-
 TFileIndex::TFileIndex(const TStringGrid& grid) {
   if (kFileNameCol >= grid.ColCount()) return;
   for (int32_t row = 0; row < grid.RowCount(); ++row) rows_.try_emplace(FoldCase(grid.Cell(kFileNameCol, row)), row);

@@ -11,11 +11,9 @@
 namespace zar {
 
 // The first row, from row 0 on, whose column 4 equals name ignoring case; -1 when none.
-// Callers treat a result below 1 (row 0 holds the header) as "not in the table".
-int32_t FindFileRow(const TStringGrid& grid, std::string_view name);
-
-// The same lookup over a table that no longer changes, built once so that a package of
-// many thousands of files costs no more per file than one of twenty.
+// Callers treat a result below 1 (row 0 holds the header) as "not in the table". Built
+// once over a table that no longer changes, so that a package of many thousands of files
+// costs no more per file than one of twenty.
 class TFileIndex {
  public:
   explicit TFileIndex(const TStringGrid& grid);

@@ -273,20 +273,16 @@ bool InstallFiles(IWizardState& form, IDesktop& desktop, const std::string& inst
   extract.Jobs = options.Jobs;
   extract.MarkPrograms = true;
   extract.StopRequested = [&form] { return form.StopRequested(); };
-  const std::vector<int64_t> shares = ProgressShares(reader, jobs);
-  int64_t total = 0;
-  for (const int64_t share : shares) total += share;
-  int64_t done = 0;
-  const auto entryBytes = [&](size_t k) { return shares[k]; };
+  TByteProgress bytes(reader, jobs);
   extract.OnPlaced = [&](size_t k) {
     if (!jobs[k].Destination.empty()) form.Memo3().Add(jobs[k].Destination + kLogWritten);
     AdvanceProgress(form.pbar());
-    if (__builtin_add_overflow(done, entryBytes(k), &done)) done = INT64_MAX;
-    if (options.OnBytes) options.OnBytes(done, total, reader.Entries(jobs[k].Index).Name);
+    const int64_t done = bytes.Placed(k);
+    if (options.OnBytes) options.OnBytes(done, bytes.Total(), reader.Entries(jobs[k].Index).Name);
   };
   if (options.OnBytes) {
     extract.OnProgress = [&](size_t k, int64_t consumed) {
-      options.OnBytes(std::min(done, INT64_MAX - entryBytes(k)) + std::min(consumed, entryBytes(k)), total, reader.Entries(jobs[k].Index).Name);
+      options.OnBytes(bytes.During(k, consumed), bytes.Total(), reader.Entries(jobs[k].Index).Name);
     };
   }
   if (!ExtractEntries(reader, package, jobs, extract)) return false;

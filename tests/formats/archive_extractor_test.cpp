@@ -148,7 +148,7 @@ TEST_F(ArchiveExtractorTest, AStopLeavesOnlyWholeFilesPlacedBeforeIt) {
 
 // A hostile table may claim any size: the progress count takes none below zero and never
 // adds up past INT64_MAX, however many huge entries follow one another.
-TEST(ProgressSharesTest, NeverNegativeAndNeverSummingPastTheLimit) {
+TEST(ByteProgressTest, NeverNegativeAndNeverSummingPastTheLimit) {
   std::vector<testing::TRawEntry> entries;
   for (const int64_t size : {int64_t{10}, int64_t{-5}, INT64_MAX, INT64_MAX, int64_t{7}})
     entries.push_back(testing::TRawEntry{"e" + std::to_string(entries.size()), "", 0, size, {}});
@@ -157,7 +157,15 @@ TEST(ProgressSharesTest, NeverNegativeAndNeverSummingPastTheLimit) {
   const TArchiveReader reader(&in);
   std::vector<TExtractJob> jobs;
   for (int32_t i = 0; i < reader.Count(); ++i) jobs.push_back({i, ""});
-  EXPECT_EQ(ProgressShares(reader, jobs), (std::vector<int64_t>{10, 0, INT64_MAX - 10, 0, 0}));
+  TByteProgress progress(reader, jobs);
+  EXPECT_EQ(progress.Shares(), (std::vector<int64_t>{10, 0, INT64_MAX - 10, 0, 0}));
+  EXPECT_EQ(progress.Total(), INT64_MAX);
+  EXPECT_EQ(progress.During(2, INT64_MAX), INT64_MAX - 10) << "what an entry reads counts for no more than its share";
+  EXPECT_EQ(progress.Placed(0), 10);
+  EXPECT_EQ(progress.During(1, 99), 10);
+  EXPECT_EQ(progress.Placed(1), 10);
+  EXPECT_EQ(progress.Placed(2), INT64_MAX);
+  EXPECT_EQ(progress.Placed(3), INT64_MAX);
 }
 
 }  // namespace

@@ -131,11 +131,7 @@ int RunExtractCommand(const std::vector<std::string>& args) {
     MakeFolder(ParentFolder(target));
     jobs.push_back({i, target});
   }
-  const std::vector<int64_t> shares = ProgressShares(reader, jobs);
-  int64_t total = 0;
-  for (const int64_t share : shares) total += share;
-  int64_t done = 0;
-  const auto entryBytes = [&](size_t k) { return shares[k]; };
+  TByteProgress bytes(reader, jobs);
   TConsoleProgress progress(std::cerr, StderrIsTerminal());
   TExtractOptions extract;
   extract.Jobs = options.Jobs;
@@ -143,11 +139,10 @@ int RunExtractCommand(const std::vector<std::string>& args) {
     const std::string name = reader.Entries(jobs[k].Index).Name;
     progress.Clear();
     std::cout << PrintableText(name) << '\n';
-    if (__builtin_add_overflow(done, entryBytes(k), &done)) done = INT64_MAX;
-    progress.Update(done, total, name);
+    progress.Update(bytes.Placed(k), bytes.Total(), name);
   };
   extract.OnProgress = [&](size_t k, int64_t consumed) {
-    progress.Update(std::min(done, INT64_MAX - entryBytes(k)) + std::min(consumed, entryBytes(k)), total, reader.Entries(jobs[k].Index).Name);
+    progress.Update(bytes.During(k, consumed), bytes.Total(), reader.Entries(jobs[k].Index).Name);
   };
   ExtractEntries(reader, file, jobs, extract);
   return 0;

@@ -1,4 +1,4 @@
-#include "setup/installed_file.h"
+#include "formats/archive_extractor.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -15,6 +15,11 @@ namespace zar {
 namespace {
 
 using testing::TTempDir;
+
+// A file as the install run writes it: programs get the executable bits.
+void WriteInstalledFile(const std::string& path, std::string_view bytes) {
+  WriteFileAtomic(path, bytes, TWriteOptions{.Executable = LooksExecutable(bytes)});
+}
 
 // Sets the umask for one test and puts the old one back.
 class TUmask {
