@@ -56,10 +56,16 @@ std::string ZlibCompress(std::string_view data, int level) {
   return out;
 }
 
+TPackedEntry PackEntry(std::string_view content, int level) { return {ZlibCompress(content, level), BytesDigest(content)}; }
+
 void TArchiveWriter::Add(const std::string& name, const std::string& path, std::string_view content) {
+  AddPacked(name, path, PackEntry(content, level_));
+}
+
+void TArchiveWriter::AddPacked(const std::string& name, const std::string& path, TPackedEntry packed) {
   if (name.find('\0') != std::string::npos || path.find('\0') != std::string::npos)
     throw Exception("Entry names and paths cannot hold a zero byte: \"" + name + "\"");
-  TPending entry{name, path, dataSize_, ZlibCompress(content, level_), BytesDigest(content)};
+  TPending entry{name, path, dataSize_, std::move(packed.Packed), packed.Digest};
   dataSize_ += static_cast<int64_t>(entry.Packed.size());
   entries_.push_back(std::move(entry));
 }
@@ -68,7 +74,7 @@ void TArchiveWriter::AddFile(const std::string& name, const std::string& path, c
   Add(name, path, ReadFileBytes(filePath));
 }
 
-std::string TArchiveWriter::Bytes() const {
+std::string TArchiveWriter::Head() const {
   std::string table;
   for (const TPending& e : entries_)
     AppendTableEntry(table, e.Name, e.Path, e.Offset, static_cast<int64_t>(e.Packed.size()), e.Digest);
@@ -83,12 +89,23 @@ std::string TArchiveWriter::Bytes() const {
   EncodeHeader(header, raw);
 
   std::string out(reinterpret_cast<const char*>(raw), sizeof raw);
-  out.reserve(out.size() + packedTable.size() + static_cast<size_t>(dataSize_));
   out += packedTable;
+  return out;
+}
+
+std::string TArchiveWriter::Bytes() const {
+  std::string out = Head();
+  out.reserve(out.size() + static_cast<size_t>(dataSize_));
   for (const TPending& e : entries_) out += e.Packed;
   return out;
 }
 
-void TArchiveWriter::Save(const std::string& path) const { WriteFileAtomic(path, Bytes()); }
+// Piece by piece: the compressed data is held once, not copied into one more buffer.
+void TArchiveWriter::Save(const std::string& path) const {
+  TAtomicFile file(path);
+  file.Write(Head());
+  for (const TPending& e : entries_) file.Write(e.Packed);
+  file.Commit();
+}
 
 }  // namespace zar

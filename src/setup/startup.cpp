@@ -7,6 +7,7 @@
 #include "formats/memory_stream.h"
 #include "formats/safe_path.h"
 #include "formats/settings.h"
+#include "formats/portable_name.h"
 #include "formats/text_lines.h"
 #include "platform/atomic_file.h"
 #include "platform/file_system.h"
@@ -15,6 +16,7 @@
 #include "platform/system_folders.h"
 #include "setup/file_table.h"
 #include "setup/install_base.h"
+#include "setup/setup_text.h"
 
 namespace zar {
 
@@ -27,47 +29,49 @@ constexpr int64_t kTextEntryLimit = 4 * kMiB;
 constexpr int64_t kFileTableLimit = 64 * kMiB;
 constexpr char kTitleSuffix[] = "安装程序";
 
-// Whether the proposal made of value leads out of the base folder. The install run
-// removes every blank from the directory, so the value is judged as the run will read it
-// too: ". ." is ".." there.
+}  // namespace
+
+// The install run removes every blank from the directory, so the value is judged as the
+// run will read it too: ". ." is ".." there.
 bool ProposalEscapes(const std::string& value) {
   std::string compact = value;
   std::erase(compact, ' ');
   return EscapesFolder(value) || EscapesFolder(compact);
 }
 
-}  // namespace
+std::string DefaultPackagePath() { return JoinPath(CurrentDirectory(), kArchiveName); }
 
-void RunStartup(IWizardState& form) {
-  const std::string archive = JoinPath(CurrentDirectory(), kArchiveName);
-  if (!FileExists(archive)) {
+void RunStartup(IWizardState& form) { RunStartup(form, DefaultPackagePath()); }
+
+void RunStartup(IWizardState& form, const std::string& package) {
+  if (!FileExists(package)) {
     form.ShowMessage(kMissingArchiveMessage);
     form.Terminate();
     return;
   }
-  UnpackSetupData(form);
+  UnpackSetupData(form, package);
   ShowInstallTypes(form);
 
   IMemo& settings = form.Memo4();
   const int32_t count = settings.Count();
   for (int32_t i = 0; i < count; ++i) {
     const std::string line = settings.Line(i);
-    if (HasKey(line, kKeyInstallDir)) {
-      const std::string value = ValueAfterEquals(line);
-      form.SetEdit1Text(InstallDirPrefix() + (ProposalEscapes(value) ? std::string() : value));
-    }
     if (HasKey(line, kKeyProjectName)) form.SetCaption(ValueAfterEquals(line) + kTitleSuffix);
   }
+  // Always a full path: a package without a usable folder still gets one below the base
+  // folder, never the layout's placeholder, which the run would take as a relative folder.
+  form.SetEdit1Text(InstallDirPrefix() + ProposedInstallSubdir(settings));
   form.SetPageIndex(kLicencePage);
 }
 
 namespace {
 
-std::string InstallDirValue(const IMemo& settings) {
+// The value of the last line that carries key ("" when none does).
+std::string LastValue(const IMemo& settings, std::string_view key) {
   std::string value;
   for (int32_t i = 0; i < settings.Count(); ++i) {
     const std::string line = settings.Line(i);
-    if (HasKey(line, kKeyInstallDir)) value = ValueAfterEquals(line);
+    if (HasKey(line, key)) value = ValueAfterEquals(line);
   }
   return value;
 }
@@ -75,48 +79,60 @@ std::string InstallDirValue(const IMemo& settings) {
 }  // namespace
 
 std::optional<std::string> UnsafeInstallDirValue(const IMemo& settings) {
-  std::string value = InstallDirValue(settings);
+  std::string value = LastValue(settings, kKeyInstallDir);
   if (!ProposalEscapes(value)) return std::nullopt;
   return value;
 }
 
 std::string ProposedInstallSubdir(const IMemo& settings) {
-  const std::string value = InstallDirValue(settings);
-  return ProposalEscapes(value) ? std::string() : value;
+  const std::string value = LastValue(settings, kKeyInstallDir);
+  if (!value.empty() && !ProposalEscapes(value)) return value;
+  const std::string project = LastValue(settings, kKeyProjectName);
+  return IsPortableName(project) ? project : std::string();
 }
 
 std::string GetSetupTempDir() { return UserTempDirectory(); }
 
-void UnpackSetupData(IWizardState& form) {
+bool IsSetupDataName(std::string_view name) {
+  return name == kNotesEntry || name == kSettingsEntry || name == kFileTableEntry;
+}
+
+void ExtractSetupEntry(TArchiveReader& reader, int32_t index, TMemoryStream& out) {
+  const std::string name = reader.Entries(index).Name;
+  const int64_t limit = name == kFileTableEntry ? kFileTableLimit : kTextEntryLimit;
+  TBoundedStream bounded(out, limit);
+  try {
+    reader.ExtractToStream(index, &bounded);
+  } catch (const ECapacityError&) {
+    throw Exception("Setup data too large in the package: \"" + name + "\" (more than " +
+                    std::to_string(limit / kMiB) + " MiB)");
+  }
+}
+
+void UnpackSetupData(IWizardState& form) { UnpackSetupData(form, DefaultPackagePath()); }
+
+void UnpackSetupData(IWizardState& form, const std::string& package) {
   const std::string temp = GetSetupTempDir();
-  const std::string archivePath = JoinPath(CurrentDirectory(), kArchiveName);
-  const TReadOnlyFile file(archivePath);
+  const TReadOnlyFile file(package);
   TFileReadStream archive(file);
   TMemoryStream extracted;
   TArchiveReader reader(&archive);
 
   for (int32_t i = 0; i < reader.Count(); ++i) {
     const std::string name = reader.Entries(i).Name;
-    if (name != kNotesEntry && name != kSettingsEntry && name != kFileTableEntry) continue;
-    const int64_t limit = name == kFileTableEntry ? kFileTableLimit : kTextEntryLimit;
-    TBoundedStream bounded(extracted, limit);
-    try {
-      reader.ExtractToStream(i, &bounded);
-    } catch (const ECapacityError&) {
-      throw Exception("Setup data too large in the package: \"" + name + "\" (more than " +
-                      std::to_string(limit / kMiB) + " MiB)");
-    }
+    if (!IsSetupDataName(name)) continue;
+    ExtractSetupEntry(reader, i, extracted);
     const std::string path = temp + name;
     WriteFileAtomic(path, extracted.View());
     // The controls are filled from the bytes just written, not from the file, which
     // someone else could have replaced in between.
     if (name == kNotesEntry) {
-      form.Memo2().Assign(ParseTextLines(extracted.View()));
+      form.Memo2().Assign(ParseTextLines(SetupDataText(extracted.View())));
     } else if (name == kSettingsEntry) {
-      form.Memo4().Assign(ParseTextLines(extracted.View()));
+      form.Memo4().Assign(ParseTextLines(SetupDataText(extracted.View())));
     } else {
       TStringGrid& grid = form.SGrid1();
-      LoadGridFromBytes(grid, extracted.View(), path);
+      LoadGridFromBytes(grid, FileTableText(extracted.View()), path);
       grid.SetColCount(grid.ColCount() + kAddedColumns);
     }
   }
