@@ -13,6 +13,9 @@ extern const char kPathDelim;
 
 // Whether c separates path components: "\" or "/" on every system.
 bool IsPathDelim(char c);
+// Whether path names the same place from any current folder: "/…" here; "\…", "/…" or
+// a drive letter with its colon on Windows.
+bool IsAbsolutePath(std::string_view path);
 // dir, the separator, name.
 std::string JoinPath(std::string_view dir, std::string_view name);
 // Every separator written as this system's own.

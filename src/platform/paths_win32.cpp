@@ -9,6 +9,12 @@ const char kPathDelim = '\\';
 // and the path the system opens disagree.
 bool IsPathDelim(char c) { return c == '\\' || c == '/'; }
 
+bool IsAbsolutePath(std::string_view path) {
+  if (!path.empty() && IsPathDelim(path[0])) return true;
+  return path.size() >= 2 && path[1] == ':' &&
+         ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+}
+
 std::string ToNativeSeparators(std::string_view path) {
   std::string out(path);
   for (char& c : out) {

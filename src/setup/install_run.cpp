@@ -178,8 +178,8 @@ struct TStartMenuState {
 
 class TSettingsLines {
  public:
-  TSettingsLines(IWizardState& form, IDesktop& desktop, const TFileIndex& index)
-      : form_(form), desktop_(desktop), index_(index) {}
+  TSettingsLines(IWizardState& form, IDesktop& desktop, const TFileIndex& index, bool startAutostart)
+      : form_(form), desktop_(desktop), index_(index), startAutostart_(startAutostart) {}
 
   void Apply(const std::string& line) {
     if (HasKey(line, kKeyDesktopShortcut)) {
@@ -229,6 +229,7 @@ class TSettingsLines {
     const std::string valueName = dot == std::string::npos ? std::string() : file.substr(0, dot);
     const bool registered = desktop_.RegisterAutostart(valueName, program);
     form_.Memo3().Add(kLogAutostart + program + (registered ? kLogSucceeded : kLogFailed));
+    if (!startAutostart_) return;
     const bool started = desktop_.StartProgram(form_.WindowHandle(), program);
     form_.Memo3().Add(program + (started ? kLogStarted : kLogStartFailed));
   }
@@ -236,6 +237,7 @@ class TSettingsLines {
   IWizardState& form_;
   IDesktop& desktop_;
   const TFileIndex& index_;
+  const bool startAutostart_;
   TStartMenuState startMenu_;
 };
 
@@ -249,7 +251,7 @@ bool InstallFiles(IWizardState& form, IDesktop& desktop, const std::string& inst
   TLinkedFolderCheck links(installDir);
   CheckFileRows(grid, links);
   PrepareDestinations(grid, installDir);
-  const TReadOnlyFile package(JoinPath(CurrentDirectory(), kArchiveName));
+  const TReadOnlyFile package(options.Package.empty() ? DefaultPackagePath() : options.Package);
   TFileReadStream archive(package);
   TArchiveReader reader(&archive);
   const TFileIndex index(grid);
@@ -288,7 +290,7 @@ bool InstallFiles(IWizardState& form, IDesktop& desktop, const std::string& inst
   if (!ExtractEntries(reader, package, jobs, extract)) return false;
 
   // Step 7: the settings lines.
-  TSettingsLines lines(form, desktop, index);
+  TSettingsLines lines(form, desktop, index, options.StartAutostart);
   for (int32_t i = 0; i < settingsCount; ++i) {
     if (form.StopRequested()) return false;
     lines.Apply(Trim(form.Memo4().Line(i)));

@@ -15,6 +15,10 @@ inline constexpr char kInstallFailedLog[] = "安装失败：";
 inline constexpr char kInstallFailedCaption[] = "安装未完成";
 
 struct TInstallOptions {
+  // The package archive; empty: myzib.dat in the current directory.
+  std::string Package = {};
+  // Whether the autostart program is started once; its entry is made either way.
+  bool StartAutostart = true;
   // Threads that unpack; 0: one per hardware thread; 1: entry by entry on the caller.
   int Jobs = 0;
   // Told, on the calling thread, how many of the package's compressed bytes are unpacked

@@ -2,17 +2,116 @@
 
 #include <iostream>
 
+#include "check_report.h"
+#include "console_progress.h"
+#include "formats/archive_packer.h"
 #include "formats/archive_writer.h"
-#include "platform/paths.h"
+#include "jobs_option.h"
+#include "pack_sources.h"
+#include "platform/console.h"
+#include "platform/errors.h"
+#include "platform/file_system.h"
+#include "setup/package_check.h"
+#include "setup/startup.h"
+#include "setup/file_table.h"
 #include "usage_error.h"
 
 namespace zar {
 
+namespace {
+
+constexpr char kUsage[] = "usage: zar create ARCHIVE [-C DIR] [--jobs N] [--strict] PATH...";
+
+// zlib's default: at two cores it packs faster than a single gzip at its default, into
+// the same size (bench/create_bench.py).
+constexpr int kLevel = 6;
+
+struct TCreateOptions {
+  std::string Archive;
+  std::string Base;
+  std::vector<std::string> Operands;
+  int Jobs = 0;
+  bool Strict = false;
+};
+
+TCreateOptions ParseOptions(const std::vector<std::string>& args) {
+  TCreateOptions options;
+  bool haveArchive = false;
+  bool optionsEnded = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (!optionsEnded && arg == "--") {
+      optionsEnded = true;
+    } else if (!optionsEnded && arg == "-C") {
+      if (i + 1 >= args.size() || args[i + 1].empty()) throw EUsageError(kUsage);
+      options.Base = args[++i];
+    } else if (!optionsEnded && arg == "--jobs") {
+      if (i + 1 >= args.size()) throw EUsageError(kUsage);
+      options.Jobs = ParseJobs(args[++i], kUsage);
+    } else if (!optionsEnded && arg == "--strict") {
+      options.Strict = true;
+    } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
+      throw UnknownOption(arg, kUsage);
+    } else if (!haveArchive) {
+      options.Archive = arg;
+      haveArchive = true;
+    } else {
+      options.Operands.push_back(arg);
+    }
+  }
+  if (options.Operands.empty()) throw EUsageError(kUsage);
+  return options;
+}
+
+// The package as the check sees it, from the files about to be packed.
+std::optional<TPackageContents> ContentsToCheck(const std::vector<TPackSource>& sources) {
+  TPackageContents contents;
+  bool setupData = false;
+  for (const TPackSource& source : sources) {
+    contents.EntryNames.push_back(source.Name);
+    if (!IsSetupDataName(source.Name)) continue;
+    setupData = true;
+    std::optional<std::string>& slot = source.Name == kNotesEntry      ? contents.Notes
+                                       : source.Name == kSettingsEntry ? contents.Settings
+                                                                       : contents.FileTable;
+    slot = ReadFileBytes(source.FilePath);
+  }
+  // An archive without setup data is no package: nothing to check.
+  if (!setupData) return std::nullopt;
+  return contents;
+}
+
+}  // namespace
+
 int RunCreateCommand(const std::vector<std::string>& args) {
-  if (args.size() < 2) throw EUsageError("usage: zar create ARCHIVE FILE...");
-  TArchiveWriter writer;
-  for (size_t i = 1; i < args.size(); ++i) writer.AddFile(BaseName(args[i]), args[i], args[i]);
-  writer.Save(args[0]);
+  if (AsksForHelp(args)) {
+    std::cout << kUsage << '\n';
+    return 0;
+  }
+  const TCreateOptions options = ParseOptions(args);
+  const std::vector<TPackSource> sources = CollectPackSources(options.Base, options.Operands, options.Archive);
+
+  // Checked before the long part, so that a package that would not install costs no wait.
+  if (const std::optional<TPackageContents> contents = ContentsToCheck(sources)) {
+    std::cout.flush();
+    const TCheckTally tally = PrintFindings(std::cerr, CheckPackage(*contents), false);
+    std::cerr.flush();
+    if (tally.Errors > 0 || (options.Strict && tally.Warnings > 0)) {
+      throw Exception("Not written: the package has " + TallyText(tally) +
+                      (tally.Errors > 0 ? "" : " (--strict makes warnings errors)"));
+    }
+  }
+
+  TArchiveWriter writer(kLevel);
+  TConsoleProgress progress(std::cerr, StderrIsTerminal());
+  TPackOptions pack;
+  pack.Jobs = options.Jobs;
+  pack.OnAdded = [&progress](int64_t done, int64_t total, const std::string& current) {
+    progress.Update(done, total, current);
+  };
+  PackSources(writer, sources, pack);
+  progress.Clear();
+  writer.Save(options.Archive);
   return 0;
 }
 

@@ -45,7 +45,7 @@ TExtractCommandOptions ParseOptions(const std::vector<std::string>& args) {
       if (i + 1 >= args.size()) throw EUsageError(kUsage);
       options.Jobs = ParseJobs(args[++i], kUsage);
     } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
-      throw EUsageError(kUsage);
+      throw UnknownOption(arg, kUsage);
     } else if (!haveArchive) {
       options.Archive = arg;
       haveArchive = true;
@@ -111,6 +111,10 @@ void MakeFolder(const std::string& folder) {
 }  // namespace
 
 int RunExtractCommand(const std::vector<std::string>& args) {
+  if (AsksForHelp(args)) {
+    std::cout << kUsage << '\n';
+    return 0;
+  }
   const TExtractCommandOptions options = ParseOptions(args);
   const TReadOnlyFile file(options.Archive);
   TFileReadStream in(file);

@@ -16,7 +16,8 @@ namespace zar {
 
 namespace {
 
-constexpr char kUsage[] = "usage: zar install [--dir DIR] [--type single|client|server]... [--jobs N]";
+constexpr char kUsage[] =
+    "usage: zar install [--package FILE] [--dir DIR] [--type single|client|server]... [--jobs N] [--no-start]";
 
 struct TInstallType {
   const char* Name;
@@ -31,32 +32,41 @@ constexpr TInstallType kInstallTypes[] = {
 };
 
 struct TInstallCommandOptions {
+  std::optional<std::string> Package;
   std::optional<std::string> Dir;
   std::vector<const TInstallType*> Types;
   int Jobs = 0;
+  bool NoStart = false;
 };
 
 TInstallCommandOptions ParseOptions(const std::vector<std::string>& args) {
   TInstallCommandOptions options;
   for (size_t i = 0; i < args.size(); ++i) {
-    if (i + 1 >= args.size() || (args[i] != "--dir" && args[i] != "--type" && args[i] != "--jobs"))
+    const std::string& option = args[i];
+    if (option == "--no-start") {
+      options.NoStart = true;
+      continue;
+    }
+    if (option != "--package" && option != "--dir" && option != "--type" && option != "--jobs") {
+      if (option.size() > 1 && option[0] == '-') throw UnknownOption(option, kUsage);
       throw EUsageError(kUsage);
+    }
+    if (i + 1 >= args.size()) throw EUsageError(kUsage);
     const std::string& value = args[++i];
-    if (args[i - 1] == "--jobs") {
+    if (option == "--jobs") {
       options.Jobs = ParseJobs(value, kUsage);
-      continue;
+    } else if (option == "--dir" || option == "--package") {
+      std::optional<std::string>& slot = option == "--dir" ? options.Dir : options.Package;
+      if (slot || value.empty()) throw EUsageError(kUsage);
+      slot = value;
+    } else {
+      const TInstallType* found = nullptr;
+      for (const TInstallType& type : kInstallTypes) {
+        if (value == type.Name) found = &type;
+      }
+      if (found == nullptr) throw EUsageError(kUsage);
+      options.Types.push_back(found);
     }
-    if (args[i - 1] == "--dir") {
-      if (options.Dir) throw EUsageError(kUsage);
-      options.Dir = value;
-      continue;
-    }
-    const TInstallType* found = nullptr;
-    for (const TInstallType& type : kInstallTypes) {
-      if (value == type.Name) found = &type;
-    }
-    if (found == nullptr) throw EUsageError(kUsage);
-    options.Types.push_back(found);
   }
   return options;
 }
@@ -79,10 +89,15 @@ void TickTypes(IWizardState& form, const std::vector<const TInstallType*>& types
 }  // namespace
 
 int RunInstallCommand(const std::vector<std::string>& args) {
+  if (AsksForHelp(args)) {
+    std::cout << kUsage << '\n';
+    return 0;
+  }
   const TInstallCommandOptions options = ParseOptions(args);
   TConsoleProgress progress(std::cerr, StderrIsTerminal());
   TConsoleWizardState form(std::cout, std::cerr, &progress);
-  RunStartup(form);
+  const std::string package = options.Package ? *options.Package : DefaultPackagePath();
+  RunStartup(form, package);
   if (form.Terminated()) return 1;
   if (options.Dir) {
     form.SetEdit1Text(*options.Dir);
@@ -95,7 +110,9 @@ int RunInstallCommand(const std::vector<std::string>& args) {
 
   const std::unique_ptr<IDesktop> desktop = MakePlatformDesktop();
   TInstallOptions install;
+  install.Package = package;
   install.Jobs = options.Jobs;
+  install.StartAutostart = !options.NoStart;
   install.OnBytes = [&progress](int64_t done, int64_t total, const std::string& current) {
     progress.Update(done, total, current);
   };

@@ -1,7 +1,8 @@
 #pragma once
-// zar install [--dir DIR] [--type single|client|server]...: the unattended install of the
-// myzib.dat in the current directory, through the same start-up and install run as the
-// wizard window.
+// zar install [--package FILE] [--dir DIR] [--type single|client|server]... [--jobs N]
+// [--no-start]: the unattended install of the package FILE (default: myzib.dat in the
+// current directory), through the same start-up and install run as the wizard window.
+// --no-start makes the autostart entry without starting its program.
 
 #include <string>
 #include <vector>

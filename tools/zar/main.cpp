@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "check_command.h"
 #include "create_command.h"
 #include "extract_command.h"
 #include "install_command.h"
@@ -32,6 +33,7 @@ struct TCommand {
 
 constexpr TCommand kCommands[] = {
     {"create", zar::RunCreateCommand},
+    {"check", zar::RunCheckCommand},
     {"list", zar::RunListCommand},
     {"test", zar::RunTestCommand},
     {"extract", zar::RunExtractCommand},
@@ -39,12 +41,18 @@ constexpr TCommand kCommands[] = {
 };
 
 constexpr const char* kUsage =
-    "usage: zar create ARCHIVE FILE... | list ARCHIVE | test ARCHIVE | extract ARCHIVE [-C DIR] [--jobs N] [NAME...] | "
-    "install [--dir DIR] [--type single|client|server]... [--jobs N]";
+    "usage: zar create ARCHIVE [-C DIR] [--jobs N] [--strict] PATH... | check [--strict] ARCHIVE | list [-v] ARCHIVE | "
+    "test ARCHIVE | extract ARCHIVE [-C DIR] [--jobs N] [NAME...] | install [--package FILE] [--dir DIR] "
+    "[--type single|client|server]... [--jobs N] [--no-start]; zar COMMAND --help; zar --version";
 
+// Each line of the message made printable on its own: a usage error names the option on
+// a line before the usage line.
 void PrintError(std::string_view message) {
   std::cout.flush();
-  std::cerr << zar::PrintableText(message) << std::endl;
+  size_t start = 0;
+  for (size_t end; (end = message.find('\n', start)) != std::string_view::npos; start = end + 1)
+    std::cerr << zar::PrintableText(message.substr(start, end - start)) << '\n';
+  std::cerr << zar::PrintableText(message.substr(start)) << std::endl;
 }
 
 int Dispatch(const std::vector<std::string>& args) {
@@ -53,9 +61,14 @@ int Dispatch(const std::vector<std::string>& args) {
     std::cout << kUsage << '\n';
     return 0;
   }
+  if (args[0] == "--version") {
+    std::cout << "zar " << ZAR_VERSION << '\n';
+    return 0;
+  }
   for (const TCommand& command : kCommands) {
     if (args[0] == command.Name) return command.Run({args.begin() + 1, args.end()});
   }
+  if (args[0].size() > 1 && args[0][0] == '-') throw zar::UnknownOption(args[0], kUsage);
   throw zar::EUsageError(kUsage);
 }
 
