@@ -9,6 +9,7 @@
 #include "desktop/desktop_entry.h"
 #include "platform/spawn.h"
 #include "desktop/xdg_dirs.h"
+#include "desktop/xdg_menu.h"
 #include "platform/errors.h"
 #include "platform/atomic_file.h"
 #include "platform/file_system.h"
@@ -107,8 +108,9 @@ bool TXdgDesktop::CreateShortcut(const std::string& target, const std::string& n
   if (!linkFolder) return false;
   const TDesktopEntry entry{name, ExecFor(program), DirectoryPart(program), false};
   // Desktop shells only launch links on the desktop that carry the executable bit.
-  return WriteEntry(*linkFolder + "/" + name + std::string(kEntryExtension), entry,
-                    menuFolder.empty());
+  // A Start-menu folder shows as a submenu, which names every entry of the folder.
+  return WriteEntry(*linkFolder + "/" + name + std::string(kEntryExtension), entry, menuFolder.empty()) &&
+         (menuFolder.empty() || WriteXdgMenuFolder(menuFolder));
 }
 
 bool TXdgDesktop::RegisterAutostart(const std::string& valueName, const std::string& programPath) {
