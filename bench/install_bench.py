@@ -134,10 +134,11 @@ def build_package(zar, root, files):
             f.write(os.path.join(meta, name) + "\n")
         for folder, name in files:
             f.write(os.path.join(files_dir, folder, name) + "\n")
-    paths = open(listing).read().split("\n")[:-1]
+    # Relative to the corpus folder: zar create stores paths below -C and refuses others.
+    paths = [os.path.relpath(p, root) for p in open(listing).read().split("\n")[:-1]]
     archive = os.path.join(pkg, "myzib.dat")
     if not os.path.exists(archive):
-        subprocess.run([zar, "create", archive] + paths, check=True, stdout=subprocess.DEVNULL)
+        subprocess.run([zar, "create", archive, "-C", root] + paths, check=True, stdout=subprocess.DEVNULL)
     zipfile = os.path.join(root, "files.zip")
     if not os.path.exists(zipfile):
         subprocess.run(["zip", "-q", "-6", "-r", zipfile, "."], cwd=files_dir, check=True)

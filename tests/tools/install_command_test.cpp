@@ -27,7 +27,8 @@ using testing::TProcessResult;
 using testing::TTestEnvironment;
 using testing::WaitFor;
 
-constexpr char kUsage[] = "usage: zar install [--dir DIR] [--type single|client|server]... [--jobs N]\n";
+constexpr char kUsage[] =
+    "usage: zar install [--package FILE] [--dir DIR] [--type single|client|server]... [--jobs N] [--no-start]\n";
 
 class ZarInstallTest : public ::testing::Test {
  protected:
@@ -126,7 +127,10 @@ TEST_P(ZarInstallUsageTest, PrintsTheUsageAndTouchesNothing) {
   const TProcessResult result = Install(GetParam());
   EXPECT_EQ(result.ExitCode, 2);
   EXPECT_EQ(result.Out, "");
-  EXPECT_EQ(result.Err, kUsage);
+  // An option the command does not know is named first.
+  const std::string& first = GetParam().front();
+  const bool unknown = first == "--verbose";
+  EXPECT_EQ(result.Err, (unknown ? "unknown option \"" + first + "\"\n" : std::string()) + kUsage);
   EXPECT_TRUE(std::filesystem::is_empty(env_.Temp()));
 }
 
@@ -135,6 +139,8 @@ INSTANTIATE_TEST_SUITE_P(CommandLines, ZarInstallUsageTest,
                                            std::vector<std::string>{"--type", "Client"},
                                            std::vector<std::string>{"--verbose"},
                                            std::vector<std::string>{"--dir", "a", "--dir", "b"},
+                                           std::vector<std::string>{"--package"},
+                                           std::vector<std::string>{"--package", "a", "--package", "b"},
                                            std::vector<std::string>{"extra"}));
 
 TEST_F(ZarInstallTest, SingleMachinePackageInstallsWithTheStartUpChoice) {

@@ -215,11 +215,15 @@ class ZarEntryErrorTest : public TZarToolTest, public ::testing::WithParamInterf
   }
 };
 
-TEST_P(ZarEntryErrorTest, TestStopsAtTheBadEntry) {
+TEST_P(ZarEntryErrorTest, TestNamesTheBadEntryAndCountsIt) {
   const TProcessResult r = Zar({"test", "pkg.zar"});
   EXPECT_EQ(r.ExitCode, 1);
   EXPECT_EQ(r.Out, "");
-  ExpectError(r.Err);
+  const std::string named = "entry 1 \"bad.txt\": ";
+  const std::string tally = "1 of 2 entries damaged\n";
+  ASSERT_THAT(r.Err, ::testing::StartsWith(named));
+  ASSERT_THAT(r.Err, ::testing::EndsWith(tally));
+  ExpectError(r.Err.substr(named.size(), r.Err.size() - named.size() - tally.size()));
 }
 
 TEST_P(ZarEntryErrorTest, ExtractKeepsTheGoodEntryAndLeavesNoTraceOfTheBadOne) {
@@ -240,6 +244,23 @@ TEST_P(ZarEntryErrorTest, ListDoesNotInflateAndSucceeds) {
 
 INSTANTIATE_TEST_SUITE_P(Entries, ZarEntryErrorTest, ::testing::ValuesIn(kEntryCases),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// Every damaged entry is named, not only the first: the test goes on to the end.
+TEST_F(TZarToolTest, TestNamesEveryDamagedEntry) {
+  const std::string one = ZlibCompress("one"), two = ZlibCompress("two"), three = ZlibCompress("three");
+  const auto at = [](const std::string& packed) { return static_cast<int64_t>(packed.size()); };
+  const std::vector<TRawEntry> table{EntryFor("one.txt", "not one", one, 0),
+                                     EntryFor("two.txt", "two", two, at(one)),
+                                     EntryFor("three.txt", "not three", three, at(one) + at(two))};
+  Put("pkg.zar", BuildRawArchive(EncodeTable(table), one + two + three));
+  const TProcessResult r = Zar({"test", "pkg.zar"});
+  EXPECT_EQ(r.ExitCode, 1);
+  EXPECT_EQ(r.Out, "");
+  EXPECT_EQ(r.Err, "entry 0 \"one.txt\": ZLibError(3) Saved=" + DigestToHex(BytesDigest("not one")) +
+                       " Found=" + DigestToHex(BytesDigest("one")) + "\nentry 2 \"three.txt\": ZLibError(3) Saved=" +
+                       DigestToHex(BytesDigest("not three")) + " Found=" + DigestToHex(BytesDigest("three")) +
+                       "\n2 of 3 entries damaged\n");
+}
 
 }  // namespace
 }  // namespace zar::testing

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "formats/archive_reader.h"
@@ -14,9 +16,13 @@
 namespace zar::testing {
 namespace {
 
-std::string ListLine(int index, const std::string& name, const std::string& path, std::string_view content) {
-  return std::to_string(index) + "\t" + name + "\t" + path + "\t" + std::to_string(ZlibCompress(content).size()) +
-         "\t" + DigestToHex(BytesDigest(content)) + "\n";
+// zar create compresses at zlib's default level.
+constexpr int kCreateLevel = 6;
+
+std::string ListLine(int index, const std::string& name, const std::string& path, std::string_view content,
+                     int level = 9) {
+  return std::to_string(index) + "\t" + name + "\t" + path + "\t" +
+         std::to_string(ZlibCompress(content, level).size()) + "\t" + DigestToHex(BytesDigest(content)) + "\n";
 }
 
 std::string AllBytes() {
@@ -33,19 +39,23 @@ TEST_F(ZarCreateTest, EntriesFollowTheOperandsNamedByBaseNameWithTheOperandAsPat
   Put("sub/all.bin", AllBytes());
   Put("empty", "");
   Put("win\\style.txt", "one file whose name holds a backslash");
+  // Within the current folder an absolute operand is stored by its path below it.
   const std::string absolute = Work("b.txt").string();
 
-  const TProcessResult created = Zar({"create", "pkg.zar", "b.txt", "sub/all.bin", "empty", "win\\style.txt", absolute});
+  const TProcessResult created =
+      Zar({"create", "pkg.zar", "b.txt", "./sub/all.bin", "empty", "win\\style.txt", absolute});
   ASSERT_EQ(created.ExitCode, 0) << created.Err;
   EXPECT_EQ(created.Out, "");
   EXPECT_EQ(created.Err, "");
 
   const TProcessResult listed = Zar({"list", "pkg.zar"});
   ASSERT_EQ(listed.ExitCode, 0) << listed.Err;
-  EXPECT_EQ(listed.Out, ListLine(0, "b.txt", "b.txt", "beta\n") + ListLine(1, "all.bin", "sub/all.bin", AllBytes()) +
-                            ListLine(2, "empty", "empty", "") +
-                            ListLine(3, "style.txt", "win\\style.txt", "one file whose name holds a backslash") +
-                            ListLine(4, "b.txt", absolute, "beta\n"));
+  EXPECT_EQ(listed.Out, ListLine(0, "b.txt", "b.txt", "beta\n", kCreateLevel) +
+                            ListLine(1, "all.bin", "sub/all.bin", AllBytes(), kCreateLevel) +
+                            ListLine(2, "empty", "empty", "", kCreateLevel) +
+                            ListLine(3, "style.txt", "win/style.txt", "one file whose name holds a backslash",
+                                     kCreateLevel) +
+                            ListLine(4, "b.txt", "b.txt", "beta\n", kCreateLevel));
   EXPECT_EQ(listed.Err, "");
 
   // The content itself arrived, not only the table.
@@ -59,6 +69,31 @@ TEST_F(ZarCreateTest, EntriesFollowTheOperandsNamedByBaseNameWithTheOperandAsPat
   EXPECT_EQ(out.View(), "one file whose name holds a backslash");
 }
 
+// Folders are walked depth first in byte order of the names, on any number of threads,
+// with paths below -C; the archive never packs itself.
+TEST_F(ZarCreateTest, FoldersArePackedRecursivelyInAStableOrder) {
+  Put("tree/b/z.txt", "z");
+  Put("tree/b/a.txt", "a");
+  Put("tree/B.txt", "B");
+  Put("tree/a/deep/er/x.bin", AllBytes());
+  Put("tree/c.txt", "c");
+  std::filesystem::create_directories(Work("tree/empty"));
+  const std::string expected =
+      ListLine(0, "B.txt", "tree/B.txt", "B", kCreateLevel) +
+      ListLine(1, "x.bin", "tree/a/deep/er/x.bin", AllBytes(), kCreateLevel) +
+      ListLine(2, "a.txt", "tree/b/a.txt", "a", kCreateLevel) + ListLine(3, "z.txt", "tree/b/z.txt", "z", kCreateLevel) +
+      ListLine(4, "c.txt", "tree/c.txt", "c", kCreateLevel);
+  for (const char* jobs : {"1", "2", "7"}) {
+    const TProcessResult created = Zar({"create", "tree/pkg.zar", "--jobs", jobs, "tree/"});
+    ASSERT_EQ(created.ExitCode, 0) << created.Err;
+    EXPECT_EQ(Zar({"list", "tree/pkg.zar"}).Out, expected) << jobs;
+  }
+  // The same files from the folder itself: paths below it.
+  ASSERT_EQ(Zar({"create", "pkg.zar", "-C", "tree", "b"}).ExitCode, 0);
+  EXPECT_EQ(Zar({"list", "pkg.zar"}).Out,
+            ListLine(0, "a.txt", "b/a.txt", "a", kCreateLevel) + ListLine(1, "z.txt", "b/z.txt", "z", kCreateLevel));
+}
+
 TEST_F(ZarCreateTest, MissingFileFailsWithoutLeavingAnArchive) {
   Put("a.txt", "a");
   const TProcessResult r = Zar({"create", "pkg.zar", "a.txt", "nope.txt"});
@@ -67,21 +102,13 @@ TEST_F(ZarCreateTest, MissingFileFailsWithoutLeavingAnArchive) {
   EXPECT_EQ(FilesUnder(work_), std::vector<std::string>{"a.txt"});
 }
 
-TEST_F(ZarCreateTest, FolderOperandFailsWithOneLine) {
-  std::filesystem::create_directories(Work("folder"));
-  const TProcessResult r = Zar({"create", "pkg.zar", "folder"});
-  EXPECT_EQ(r.ExitCode, 1);
-  EXPECT_EQ(r.Err, "Cannot open file \"folder\": Is a directory\n");
-  EXPECT_FALSE(std::filesystem::exists(Work("pkg.zar")));
-}
-
 TEST_F(ZarCreateTest, ReplacesAnExistingArchive) {
   Put("pkg.zar", "an older archive, or anything else");
   Put("new.txt", "new");
   ASSERT_EQ(Zar({"create", "pkg.zar", "new.txt"}).ExitCode, 0);
   const TProcessResult listed = Zar({"list", "pkg.zar"});
   EXPECT_EQ(listed.ExitCode, 0);
-  EXPECT_EQ(listed.Out, ListLine(0, "new.txt", "new.txt", "new"));
+  EXPECT_EQ(listed.Out, ListLine(0, "new.txt", "new.txt", "new", kCreateLevel));
 }
 
 TEST_F(ZarListTest, EmptyArchivePrintsNothing) {
@@ -111,6 +138,36 @@ TEST_F(ZarListTest, DuplicateNamesAreListedInTableOrder) {
   const TProcessResult r = Zar({"list", "pkg.zar"});
   EXPECT_EQ(r.ExitCode, 0);
   EXPECT_EQ(r.Out, ListLine(0, "same", "first", "1") + ListLine(1, "same", "second", "22"));
+}
+
+// Like unzip -v: sizes, compressed sizes, the share saved, digests, and a totals line.
+TEST_F(ZarListTest, VerboseShowsSizesDigestsAndTotals) {
+  const std::string text(1000, 'a');
+  TArchiveWriter writer;
+  writer.Add("a.txt", "doc/a.txt", text);
+  writer.Add("empty", "", "");
+  WriteFileAtomic(Work("pkg.zar").string(), writer.Bytes());
+  const int64_t packed = static_cast<int64_t>(ZlibCompress(text).size());
+  const int64_t packedEmpty = static_cast<int64_t>(ZlibCompress("").size());
+  const auto saved = [](int64_t packedSize) {
+    char share[16];
+    std::snprintf(share, sizeof share, "%.0f%%", 100.0 * (1.0 - static_cast<double>(packedSize) / 1000.0));
+    return std::string(share);
+  };
+  const auto row = [](const std::string& size, int64_t packedSize, const std::string& share, const std::string& md5,
+                      const std::string& rest) {
+    char line[160];
+    std::snprintf(line, sizeof line, "%12s %12lld %6s  %-32s  %s\n", size.c_str(), static_cast<long long>(packedSize),
+                  share.c_str(), md5.c_str(), rest.c_str());
+    return std::string(line);
+  };
+  const TProcessResult r = Zar({"list", "-v", "pkg.zar"});
+  EXPECT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_EQ(r.Out, "        Size       Packed  Saved  MD5                               Name  Path\n" +
+                       row("1000", packed, saved(packed), DigestToHex(BytesDigest(text)), "a.txt  doc/a.txt") +
+                       row("0", packedEmpty, "0%", DigestToHex(BytesDigest("")), "empty  ") +
+                       row("1000", packed + packedEmpty, saved(packed + packedEmpty), "", "2 entries"));
+  EXPECT_EQ(r.Err, "");
 }
 
 TEST_F(ZarListTest, MissingArchiveNamesThePath) {

@@ -11,17 +11,21 @@ namespace zar::testing {
 namespace {
 
 constexpr const char* kGeneralUsage =
-    "usage: zar create ARCHIVE FILE... | list ARCHIVE | test ARCHIVE | extract ARCHIVE [-C DIR] [--jobs N] [NAME...] | "
-    "install [--dir DIR] [--type single|client|server]... [--jobs N]\n";
-constexpr const char* kCreateUsage = "usage: zar create ARCHIVE FILE...\n";
-constexpr const char* kListUsage = "usage: zar list ARCHIVE\n";
+    "usage: zar create ARCHIVE [-C DIR] [--jobs N] [--strict] PATH... | check [--strict] ARCHIVE | list [-v] ARCHIVE | "
+    "test ARCHIVE | extract ARCHIVE [-C DIR] [--jobs N] [NAME...] | install [--package FILE] [--dir DIR] "
+    "[--type single|client|server]... [--jobs N] [--no-start]; zar COMMAND --help; zar --version\n";
+constexpr const char* kCreateUsage = "usage: zar create ARCHIVE [-C DIR] [--jobs N] [--strict] PATH...\n";
+constexpr const char* kCheckUsage = "usage: zar check [--strict] ARCHIVE\n";
+constexpr const char* kListUsage = "usage: zar list [-v] ARCHIVE\n";
 constexpr const char* kTestUsage = "usage: zar test ARCHIVE\n";
 constexpr const char* kExtractUsage = "usage: zar extract ARCHIVE [-C DIR] [--jobs N] [NAME...]\n";
+constexpr const char* kInstallUsage =
+    "usage: zar install [--package FILE] [--dir DIR] [--type single|client|server]... [--jobs N] [--no-start]\n";
 
 struct TUsageCase {
   const char* Label;
   std::vector<std::string> Args;
-  const char* Usage;
+  std::string Usage;
 };
 
 const TUsageCase kUsageCases[] = {
@@ -38,7 +42,16 @@ const TUsageCase kUsageCases[] = {
     {"ExtractOnlyFolder", {"extract", "-C", "out"}, kExtractUsage},
     {"ExtractFolderMissing", {"extract", "pkg.zar", "-C"}, kExtractUsage},
     {"ExtractFolderEmpty", {"extract", "pkg.zar", "-C", ""}, kExtractUsage},
-    {"ExtractUnknownOption", {"extract", "pkg.zar", "-v"}, kExtractUsage},
+    {"ExtractUnknownOption", {"extract", "pkg.zar", "-v"}, "unknown option \"-v\"\n" + std::string(kExtractUsage)},
+    {"CreateUnknownOption", {"create", "pkg.zar", "--level", "9", "a"},
+     "unknown option \"--level\"\n" + std::string(kCreateUsage)},
+    {"CreateFolderMissing", {"create", "pkg.zar", "a", "-C"}, kCreateUsage},
+    {"CheckWithoutArchive", {"check"}, kCheckUsage},
+    {"CheckWithTwoArchives", {"check", "a.zar", "b.zar"}, kCheckUsage},
+    {"CheckUnknownOption", {"check", "--all", "a.zar"}, "unknown option \"--all\"\n" + std::string(kCheckUsage)},
+    {"ListUnknownOption", {"list", "-l", "a.zar"}, "unknown option \"-l\"\n" + std::string(kListUsage)},
+    {"TestUnknownOption", {"test", "-v"}, "unknown option \"-v\"\n" + std::string(kTestUsage)},
+    {"GeneralUnknownOption", {"--verbose"}, "unknown option \"--verbose\"\n" + std::string(kGeneralUsage)},
 };
 
 class ZarUsageTest : public TZarToolTest, public ::testing::WithParamInterface<TUsageCase> {};
@@ -55,10 +68,42 @@ TEST_P(ZarUsageTest, ExitsWithTwoAndTheUsageLine) {
 INSTANTIATE_TEST_SUITE_P(CommandLines, ZarUsageTest, ::testing::ValuesIn(kUsageCases),
                          [](const auto& info) { return std::string(info.param.Label); });
 
-TEST_F(TZarToolTest, HelpPrintsTheUsageOnStdout) {
-  const TProcessResult r = Zar({"help"});
+struct THelpCase {
+  const char* Label;
+  std::vector<std::string> Args;
+  const char* Usage;
+};
+
+const THelpCase kHelpCases[] = {
+    {"Help", {"help"}, kGeneralUsage},
+    {"DashDashHelp", {"--help"}, kGeneralUsage},
+    {"Create", {"create", "--help"}, kCreateUsage},
+    {"CreateAmongOperands", {"create", "pkg.zar", "dir", "-h"}, kCreateUsage},
+    {"Check", {"check", "--help"}, kCheckUsage},
+    {"List", {"list", "--help"}, kListUsage},
+    {"Test", {"test", "-h"}, kTestUsage},
+    {"Extract", {"extract", "pkg.zar", "--help"}, kExtractUsage},
+    {"Install", {"install", "--help"}, kInstallUsage},
+};
+
+class ZarHelpTest : public TZarToolTest, public ::testing::WithParamInterface<THelpCase> {};
+
+// Asking for help is no mistake: the usage goes to stdout, nothing is opened or written.
+TEST_P(ZarHelpTest, PrintsTheUsageOnStdout) {
+  const TProcessResult r = Zar(GetParam().Args);
   EXPECT_EQ(r.ExitCode, 0);
-  EXPECT_EQ(r.Out, kGeneralUsage);
+  EXPECT_EQ(r.Out, GetParam().Usage);
+  EXPECT_EQ(r.Err, "");
+  EXPECT_TRUE(FilesUnder(work_).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLines, ZarHelpTest, ::testing::ValuesIn(kHelpCases),
+                         [](const auto& info) { return std::string(info.param.Label); });
+
+TEST_F(TZarToolTest, VersionIsPrinted) {
+  const TProcessResult r = Zar({"--version"});
+  EXPECT_EQ(r.ExitCode, 0);
+  EXPECT_EQ(r.Out, "zar " ZAR_VERSION "\n");
   EXPECT_EQ(r.Err, "");
 }
 
