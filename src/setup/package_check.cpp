@@ -169,6 +169,7 @@ class TChecker {
       const std::string subdir = Trim(grid_.Cell(kSubdirCol, row));
       if (EscapesFolder(subdir) || EscapesFolder(name)) {
         Add(EFindingLevel::Error, where, "Unsafe path in the package: " + Quoted(EscapesFolder(subdir) ? subdir : name));
+        rowsByName_.try_emplace(FoldCase(name), row);  // named, if refused: no further word on its entry
         continue;
       }
       const std::string group = Trim(grid_.Cell(kGroupCol, row));

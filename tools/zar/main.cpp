@@ -45,9 +45,14 @@ constexpr const char* kUsage =
     "test ARCHIVE | extract ARCHIVE [-C DIR] [--jobs N] [NAME...] | install [--package FILE] [--dir DIR] "
     "[--type single|client|server]... [--jobs N] [--no-start]; zar COMMAND --help; zar --version";
 
-// Each line of the message made printable on its own: a usage error names the option on
-// a line before the usage line.
 void PrintError(std::string_view message) {
+  std::cout.flush();
+  std::cerr << zar::PrintableText(message) << std::endl;
+}
+
+// A usage error names the option on a line before the usage line: each line is made
+// printable on its own.
+void PrintUsageError(std::string_view message) {
   std::cout.flush();
   size_t start = 0;
   for (size_t end; (end = message.find('\n', start)) != std::string_view::npos; start = end + 1)
@@ -80,7 +85,7 @@ int main(int argc, char** argv) {
   try {
     code = Dispatch(zar::ProgramArguments(argc, argv));
   } catch (const zar::EUsageError& e) {
-    PrintError(e.what());
+    PrintUsageError(e.what());
     return 2;
   } catch (const std::bad_alloc&) {
     PrintError("Out of memory");
