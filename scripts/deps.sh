@@ -9,7 +9,7 @@
 #     windows        cross-build the Windows programs and run them under Wine
 #     bench-windows  the Windows install benchmark against an installer made with makensis
 set -euo pipefail
-build=(cmake ninja-build g++ pkg-config zlib1g-dev libssl-dev libisal-dev)
+build=(cmake ninja-build g++ pkg-config zlib1g-dev libssl-dev libisal-dev libdeflate-dev)
 qt=(qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n fonts-noto-cjk)
 sets=("$@")
 [ ${#sets[@]} -gt 0 ] || sets=(run test bench)

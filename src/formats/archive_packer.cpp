@@ -8,11 +8,33 @@
 #include <optional>
 #include <thread>
 
+#include "formats/deflate_fast.h"
+#include "formats/stream_digest.h"
 #include "platform/file_system.h"
 
 namespace zar {
 
 namespace {
+
+// Content that does not shrink (already compressed, or random) is stored: a deflater
+// searching it in vain costs most of the time and gains nothing. Three slices decide.
+constexpr size_t kSampleSize = 16 << 10;
+constexpr double kStoredAbove = 0.98;
+
+bool LooksIncompressible(std::string_view content) {
+  if (content.size() < 8 * kSampleSize) return false;
+  size_t sampled = 0, packed = 0;
+  for (const size_t at : {size_t{0}, (content.size() - kSampleSize) / 2, content.size() - kSampleSize}) {
+    const std::string_view sample = content.substr(at, kSampleSize);
+    sampled += sample.size();
+    packed += DeflateFast(sample, 1).size();
+  }
+  return static_cast<double>(packed) > kStoredAbove * static_cast<double>(sampled);
+}
+
+TPackedEntry Pack(std::string_view content, int level) {
+  return {DeflateFast(content, LooksIncompressible(content) ? 0 : level), BytesDigest(content)};
+}
 
 struct TSlot {
   std::optional<TPackedEntry> Packed;
@@ -42,7 +64,7 @@ void PackSources(TArchiveWriter& writer, const std::vector<TPackSource>& sources
       try {
         const std::string content = ReadFileBytes(sources[k].FilePath);
         result.Size = static_cast<int64_t>(content.size());
-        result.Packed = PackEntry(content, level);
+        result.Packed = Pack(content, level);
       } catch (...) {
         result.Error = std::current_exception();
       }

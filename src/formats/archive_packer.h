@@ -1,6 +1,7 @@
 #pragma once
 // Packing many files into an archive on several threads: each file is read and
-// compressed on a worker, and the entries are added in the order given.
+// compressed on a worker (DeflateFast; content that does not shrink is stored), and the
+// entries are added in the order given.
 
 #include <cstdint>
 #include <functional>

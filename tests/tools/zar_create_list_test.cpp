@@ -5,7 +5,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "formats/archive_reader.h"
 #include "formats/archive_writer.h"
@@ -16,13 +18,28 @@
 namespace zar::testing {
 namespace {
 
-// zar create compresses at zlib's default level.
-constexpr int kCreateLevel = 6;
+std::string ListLine(int index, const std::string& name, const std::string& path, std::string_view content) {
+  return std::to_string(index) + "\t" + name + "\t" + path + "\t" + std::to_string(ZlibCompress(content).size()) +
+         "\t" + DigestToHex(BytesDigest(content)) + "\n";
+}
 
-std::string ListLine(int index, const std::string& name, const std::string& path, std::string_view content,
-                     int level = 9) {
-  return std::to_string(index) + "\t" + name + "\t" + path + "\t" +
-         std::to_string(ZlibCompress(content, level).size()) + "\t" + DigestToHex(BytesDigest(content)) + "\n";
+// The listing of an archive zar create made, its compressed sizes left out: they are the
+// deflater's (libdeflate or zlib, by the build), and the content is checked by digest.
+std::string CreatedLine(int index, const std::string& name, const std::string& path, std::string_view content) {
+  return std::to_string(index) + "\t" + name + "\t" + path + "\t*\t" + DigestToHex(BytesDigest(content)) + "\n";
+}
+std::string WithoutSizes(const std::string& listing) {
+  std::string out;
+  std::istringstream lines(listing);
+  for (std::string line; std::getline(lines, line);) {
+    std::vector<std::string> fields;
+    std::istringstream cells(line);
+    for (std::string field; std::getline(cells, field, '\t');) fields.push_back(field);
+    if (fields.size() == 5) fields[3] = "*";
+    for (size_t k = 0; k < fields.size(); ++k) out += (k == 0 ? "" : "\t") + fields[k];
+    out += "\n";
+  }
+  return out;
 }
 
 std::string AllBytes() {
@@ -50,12 +67,11 @@ TEST_F(ZarCreateTest, EntriesFollowTheOperandsNamedByBaseNameWithTheOperandAsPat
 
   const TProcessResult listed = Zar({"list", "pkg.zar"});
   ASSERT_EQ(listed.ExitCode, 0) << listed.Err;
-  EXPECT_EQ(listed.Out, ListLine(0, "b.txt", "b.txt", "beta\n", kCreateLevel) +
-                            ListLine(1, "all.bin", "sub/all.bin", AllBytes(), kCreateLevel) +
-                            ListLine(2, "empty", "empty", "", kCreateLevel) +
-                            ListLine(3, "style.txt", "win/style.txt", "one file whose name holds a backslash",
-                                     kCreateLevel) +
-                            ListLine(4, "b.txt", "b.txt", "beta\n", kCreateLevel));
+  EXPECT_EQ(WithoutSizes(listed.Out),
+            CreatedLine(0, "b.txt", "b.txt", "beta\n") + CreatedLine(1, "all.bin", "sub/all.bin", AllBytes()) +
+                CreatedLine(2, "empty", "empty", "") +
+                CreatedLine(3, "style.txt", "win/style.txt", "one file whose name holds a backslash") +
+                CreatedLine(4, "b.txt", "b.txt", "beta\n"));
   EXPECT_EQ(listed.Err, "");
 
   // The content itself arrived, not only the table.
@@ -78,20 +94,19 @@ TEST_F(ZarCreateTest, FoldersArePackedRecursivelyInAStableOrder) {
   Put("tree/a/deep/er/x.bin", AllBytes());
   Put("tree/c.txt", "c");
   std::filesystem::create_directories(Work("tree/empty"));
-  const std::string expected =
-      ListLine(0, "B.txt", "tree/B.txt", "B", kCreateLevel) +
-      ListLine(1, "x.bin", "tree/a/deep/er/x.bin", AllBytes(), kCreateLevel) +
-      ListLine(2, "a.txt", "tree/b/a.txt", "a", kCreateLevel) + ListLine(3, "z.txt", "tree/b/z.txt", "z", kCreateLevel) +
-      ListLine(4, "c.txt", "tree/c.txt", "c", kCreateLevel);
+  const std::string expected = CreatedLine(0, "B.txt", "tree/B.txt", "B") +
+                               CreatedLine(1, "x.bin", "tree/a/deep/er/x.bin", AllBytes()) +
+                               CreatedLine(2, "a.txt", "tree/b/a.txt", "a") + CreatedLine(3, "z.txt", "tree/b/z.txt", "z") +
+                               CreatedLine(4, "c.txt", "tree/c.txt", "c");
   for (const char* jobs : {"1", "2", "7"}) {
     const TProcessResult created = Zar({"create", "tree/pkg.zar", "--jobs", jobs, "tree/"});
     ASSERT_EQ(created.ExitCode, 0) << created.Err;
-    EXPECT_EQ(Zar({"list", "tree/pkg.zar"}).Out, expected) << jobs;
+    EXPECT_EQ(WithoutSizes(Zar({"list", "tree/pkg.zar"}).Out), expected) << jobs;
   }
   // The same files from the folder itself: paths below it.
   ASSERT_EQ(Zar({"create", "pkg.zar", "-C", "tree", "b"}).ExitCode, 0);
-  EXPECT_EQ(Zar({"list", "pkg.zar"}).Out,
-            ListLine(0, "a.txt", "b/a.txt", "a", kCreateLevel) + ListLine(1, "z.txt", "b/z.txt", "z", kCreateLevel));
+  EXPECT_EQ(WithoutSizes(Zar({"list", "pkg.zar"}).Out),
+            CreatedLine(0, "a.txt", "b/a.txt", "a") + CreatedLine(1, "z.txt", "b/z.txt", "z"));
 }
 
 TEST_F(ZarCreateTest, MissingFileFailsWithoutLeavingAnArchive) {
@@ -108,7 +123,7 @@ TEST_F(ZarCreateTest, ReplacesAnExistingArchive) {
   ASSERT_EQ(Zar({"create", "pkg.zar", "new.txt"}).ExitCode, 0);
   const TProcessResult listed = Zar({"list", "pkg.zar"});
   EXPECT_EQ(listed.ExitCode, 0);
-  EXPECT_EQ(listed.Out, ListLine(0, "new.txt", "new.txt", "new", kCreateLevel));
+  EXPECT_EQ(WithoutSizes(listed.Out), CreatedLine(0, "new.txt", "new.txt", "new"));
 }
 
 TEST_F(ZarListTest, EmptyArchivePrintsNothing) {

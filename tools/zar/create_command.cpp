@@ -22,9 +22,10 @@ namespace {
 
 constexpr char kUsage[] = "usage: zar create ARCHIVE [-C DIR] [--jobs N] [--strict] PATH...";
 
-// zlib's default: at two cores it packs faster than a single gzip at its default, into
-// the same size (bench/create_bench.py).
-constexpr int kLevel = 6;
+// The lowest level that packs a tree of program files, texts and compressed data no
+// larger than gzip at its default packs the same tree as one stream (bench/create_bench.py):
+// each entry stands alone, without the context of the files before it.
+constexpr int kLevel = 7;
 
 struct TCreateOptions {
   std::string Archive;
