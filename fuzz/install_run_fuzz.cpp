@@ -341,7 +341,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     zar::RunStartup(form);
     if (!form.Terminated()) {
-      // Without a proposal Edit1 keeps its layout text, a folder the package did not choose.
+      // Start-up always proposes a folder below the base folder; anything else is no
+      // folder the package may choose, and the watched folder takes its place.
       if (!input.KeepProposal || !form.Edit1Text().starts_with(zar::InstallDirPrefix()))
         form.SetEdit1Text(installFolder.string());
       form.rbtn1().SetChecked(input.Types[0]);
