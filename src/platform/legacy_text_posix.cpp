@@ -11,8 +11,6 @@ namespace zar {
 
 namespace {
 
-constexpr char kReplacement[] = "\xEF\xBF\xBD";
-
 class TIconv {
  public:
   TIconv(const char* to, const char* from) : cd_(::iconv_open(to, from)) {
@@ -30,7 +28,7 @@ class TIconv {
 
 }  // namespace
 
-std::string Gb18030ToUtf8(std::string_view bytes) {
+std::optional<std::string> Gb18030ToUtf8(std::string_view bytes) {
   const TIconv converter("UTF-8", "GB18030");
   std::string out;
   out.reserve(bytes.size() * 3 / 2 + 4);
@@ -44,10 +42,7 @@ std::string Gb18030ToUtf8(std::string_view bytes) {
     out.append(buffer, static_cast<size_t>(next - buffer));
     if (result != static_cast<size_t>(-1)) continue;
     if (errno == E2BIG) continue;
-    // EILSEQ, or EINVAL for a sequence cut off at the end: one byte stands for nothing.
-    out += kReplacement;
-    ++in;
-    --inLeft;
+    return std::nullopt;  // EILSEQ, or EINVAL for a sequence cut off at the end
   }
   return out;
 }

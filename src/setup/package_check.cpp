@@ -1,5 +1,6 @@
 #include "setup/package_check.h"
 
+#include <algorithm>
 #include <map>
 #include <string_view>
 #include <unordered_map>
@@ -90,7 +91,31 @@ class TChecker {
         Add(EFindingLevel::Warning, name, "begins with a byte-order mark (skipped); save the table without one");
         text.remove_prefix(kUtf8Bom.size());
       }
-      if (!IsValidUtf8(text)) Add(EFindingLevel::Warning, name, "is not UTF-8: read as GB18030; save it as UTF-8");
+      CheckLineEncodings(name, text);
+    }
+  }
+
+  void CheckLineEncodings(const std::string& name, std::string_view text) {
+    if (IsValidUtf8(text)) return;
+    int gbLines = 0, firstGbLine = 0, lineNo = 0;
+    for (size_t at = 0; at < text.size();) {
+      const size_t end = std::min(text.find('\n', at), text.size() - 1) + 1;
+      const std::string_view line = text.substr(at, end - at);
+      at = end;
+      ++lineNo;
+      const ELineEncoding encoding = LineEncoding(line);
+      if (encoding == ELineEncoding::Gb18030 && gbLines++ == 0) firstGbLine = lineNo;
+      if (encoding == ELineEncoding::Neither) {
+        Add(EFindingLevel::Warning, name + " line " + std::to_string(lineNo),
+            "is neither UTF-8 nor GB18030: its bytes are kept as they stand");
+      }
+    }
+    if (gbLines > 0) {
+      Add(EFindingLevel::Warning, name + " line " + std::to_string(firstGbLine),
+          "is not UTF-8: read as GB18030" +
+              (gbLines > 1 ? " (with " + std::to_string(gbLines - 1) + (gbLines == 2 ? " more line)" : " more lines)")
+                           : std::string()) +
+              "; save the file as UTF-8");
     }
   }
 

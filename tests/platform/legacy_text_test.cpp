@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace zar {
@@ -12,7 +13,7 @@ namespace {
 struct TLegacyCase {
   const char* Label;
   std::string Bytes;
-  std::string Utf8;
+  std::optional<std::string> Utf8;  // nullopt: no GB18030
 };
 
 const TLegacyCase kCases[] = {
@@ -21,8 +22,8 @@ const TLegacyCase kCases[] = {
     // Characters beyond GBK take four bytes: U+00B8 here, U+1F600 after it.
     {"FourByteSequences", "\x81\x30\x86\x30\x94\x39\xFC\x36", "\xC2\xB8\xF0\x9F\x98\x80"},
     // A lead byte without its trail, at the end and before a line break.
-    {"CutSequenceAtTheEnd", "ab\xB0", "ab\xEF\xBF\xBD"},
-    {"LeadByteBeforeALineBreak", "\xB0\n", "\xEF\xBF\xBD\n"},
+    {"CutSequenceAtTheEnd", "ab\xB0", std::nullopt},
+    {"LeadByteBeforeALineBreak", "\xB0\n", std::nullopt},
     {"Empty", "", ""},
 };
 

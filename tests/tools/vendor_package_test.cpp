@@ -60,8 +60,8 @@ struct TSetupDataCase {
   std::vector<std::string> Files;    // what lands there
 };
 
-const std::string kToolTable = TableText({{"公共组", "tool.sh", "bin"}, {"公共组", "tool.1", "man\\man1"}});
-const std::vector<std::string> kToolFiles = {"bin/tool.sh", "files.dcb", "install.txt", "man/man1/tool.1",
+const std::string kToolTable = TableText({{"公共组", "tool.sh", "bin"}, {"公共组", "tool.1", "man"}});
+const std::vector<std::string> kToolFiles = {"bin/tool.sh", "files.dcb", "install.txt", "man/tool.1",
                                              "read3.txt", "filelist.tcb"};
 
 const TSetupDataCase kSetupDataCases[] = {
@@ -72,7 +72,7 @@ const TSetupDataCase kSetupDataCases[] = {
     {"TableInGbk", "安装目录=tool\r\n",
      // The rows' group "公共组" in GBK.
      "4,3,1,1\r\n1,1,\xB9\xAB\xB9\xB2\xD7\xE9\r\n2,1,tool.sh\r\n3,1,bin\r\n1,2,\xB9\xAB\xB9\xB2\xD7\xE9\r\n2,2,tool.1\r\n"
-     "3,2,man\\man1\r\n",
+     "3,2,man\r\n",
      "MyProgram/tool", kToolFiles},
     {"TableWithByteOrderMark", "安装目录=tool\r\n", "\xEF\xBB\xBF" + kToolTable, "MyProgram/tool", kToolFiles},
     {"NoInstallDirLineTakesTheProjectName", "项目名称=工具箱\r\n", kToolTable, "MyProgram/工具箱", kToolFiles},
@@ -105,7 +105,7 @@ TEST_P(SetupDataInstallTest, InstallsEveryFileWhereTheTableSays) {
 INSTANTIATE_TEST_SUITE_P(VendorsWrite, SetupDataInstallTest, ::testing::ValuesIn(kSetupDataCases),
                          [](const auto& info) { return std::string(info.param.Label); });
 
-TEST_F(VendorPackageTest, NotesInGbkReachTheInstalledCopyAsUtf8) {
+TEST_F(VendorPackageTest, SettingsInGbkReachTheInstalledCopyAsUtf8) {
   TArchiveWriter writer;
   writer.Add("read3.txt", "", "\xB0\xB2\xD7\xB0\xC4\xBF\xC2\xBC=\xB9\xA4\xBE\xDF\r\n");  // 安装目录=工具 in GBK
   env_.SaveArchive(writer);
@@ -119,15 +119,15 @@ TEST_F(VendorPackageTest, NotesInGbkReachTheInstalledCopyAsUtf8) {
 TEST_F(VendorPackageTest, CreatedTreeRoundTripsThroughExtractAndInstall) {
   Put("src/tool/setup/read3.txt", "安装目录=tool\r\n自启动=tool.sh\r\n");
   Put("src/tool/setup/filelist.tcb",
-      TableText({{"公共组", "tool.sh", "bin"}, {"公共组", "tool.1", "share\\man\\man1"}, {"公共组", "README", "doc"}}));
+      TableText({{"公共组", "tool.sh", "bin"}, {"公共组", "tool.1", "man"}, {"公共组", "README", "doc"}}));
   Put("src/tool/bin/tool.sh", "#!/bin/sh\necho started > \"$(dirname \"$0\")/started\"\n");
-  Put("src/tool/share/man/man1/tool.1", ".TH TOOL 1\n");
+  Put("src/tool/man/tool.1", ".TH TOOL 1\n");
   Put("src/tool/doc/README", "read me\n");
   Put("src/tool/setup/read1.txt", "工具\r\n");
 
   const std::string archive = env_ / "out/myzib.dat";
   std::filesystem::create_directories(env_ / "out");
-  const TProcessResult created = Zar({"create", archive, "-C", env_ / "src/tool", "setup", "bin", "share", "doc"},
+  const TProcessResult created = Zar({"create", archive, "-C", env_ / "src/tool", "setup", "bin", "man", "doc"},
                                      env_ / "io");
   ASSERT_EQ(created.ExitCode, 0) << created.Err;
   EXPECT_EQ(created.Err, "");
@@ -144,7 +144,7 @@ TEST_F(VendorPackageTest, CreatedTreeRoundTripsThroughExtractAndInstall) {
   // Folders in the order given, each one's entries in name order; paths relative to -C.
   EXPECT_EQ(paths, (std::vector<std::string>{"filelist.tcb setup/filelist.tcb", "read1.txt setup/read1.txt",
                                              "read3.txt setup/read3.txt", "tool.sh bin/tool.sh",
-                                             "tool.1 share/man/man1/tool.1", "README doc/README"}));
+                                             "tool.1 man/tool.1", "README doc/README"}));
 
   const TProcessResult extracted = Zar({"extract", archive, "-C", env_ / "flat"}, env_ / "io");
   ASSERT_EQ(extracted.ExitCode, 0) << extracted.Err;
@@ -154,7 +154,7 @@ TEST_F(VendorPackageTest, CreatedTreeRoundTripsThroughExtractAndInstall) {
   const std::string dir = env_ / "inst";
   const TProcessResult installed = Install({"--package", archive, "--dir", dir, "--no-start"});
   ASSERT_EQ(installed.ExitCode, 0) << installed.Err;
-  for (const char* file : {"bin/tool.sh", "share/man/man1/tool.1", "doc/README"})
+  for (const char* file : {"bin/tool.sh", "man/tool.1", "doc/README"})
     EXPECT_EQ(ReadFileBytes(dir + "/" + file), ReadFileBytes(env_ / ("src/tool/" + std::string(file)))) << file;
   // --no-start: the entry is made, the program is not started.
   EXPECT_NE(installed.Out.find("自启动创建-" + dir + "/bin/tool.sh-成功!\n"), std::string::npos) << installed.Out;

@@ -122,7 +122,11 @@ const TCheckCase kCases[] = {
     {"SettingsNotUtf8",
      // "安装目录=工具" and "项目名称=工具" in GBK.
      "\xB0\xB2\xD7\xB0\xC4\xBF\xC2\xBC=\xB9\xA4\xBE\xDF\r\n\xCF\xEE\xC4\xBF\xC3\xFB\xB3\xC6=\xB9\xA4\xBE\xDF\r\n",
-     Table(kRows), kFiles, "warning: read3.txt: is not UTF-8: read as GB18030; save it as UTF-8\n",
+     Table(kRows), kFiles,
+     "warning: read3.txt line 1: is not UTF-8: read as GB18030 (with 1 more line); save the file as UTF-8\n",
+     "0 errors, 1 warning, 0 notes", 0},
+    {"StrayByteInAUtf8Line", Lines(With(kSettings, "# caf\xE9 au lait")), Table(kRows), kFiles,
+     "warning: read3.txt line 5: is neither UTF-8 nor GB18030: its bytes are kept as they stand\n",
      "0 errors, 1 warning, 0 notes", 0},
     {"ByteOrderMarkInTheTable", Lines(kSettings), "\xEF\xBB\xBF" + Table(kRows), kFiles,
      "warning: filelist.tcb: begins with a byte-order mark (skipped); save the table without one\n",

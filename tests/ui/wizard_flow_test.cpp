@@ -233,7 +233,8 @@ class TWizardFlowTest : public QObject {
     QTest::newRow("always-one-separator-added") << QStringList{"安装目录=App"} << "/" << "//App";
     QTest::newRow("chinese-names") << QStringList{"安装目录=演示软件"} << "/home/用户" << "/home/用户/演示软件";
     QTest::newRow("dialog-cancelled") << QStringList{"安装目录=App"} << "" << "";
-    QTest::newRow("no-key") << QStringList{"项目名称=演示"} << "/opt" << "";
+    // Without a usable directory value the project name is the folder, as start-up proposes it.
+    QTest::newRow("no-key") << QStringList{"项目名称=演示"} << "/opt" << "/opt/演示";
     QTest::newRow("empty-value") << QStringList{"安装目录=   "} << "/opt" << "";
     QTest::newRow("full-width-equals-is-no-key") << QStringList{"安装目录＝App"} << "/opt" << "";
   }
