@@ -8,8 +8,12 @@ namespace zar {
 
 namespace {
 
-// The system's code page for GB18030.
+// The system's code page for GB18030, and GBK's, which holds every character older
+// editors write in two bytes, where the first is missing (Wine knows no 54936).
 constexpr UINT kGb18030 = 54936;
+constexpr UINT kGbk = 936;
+
+[[noreturn]] void Fail(DWORD code) { throw EInOutError("Cannot convert text from GB18030: " + win32::ErrorText(code)); }
 
 }  // namespace
 
@@ -17,15 +21,20 @@ std::optional<std::string> Gb18030ToUtf8(std::string_view bytes) {
   if (bytes.empty()) return std::string();
   if (bytes.size() > static_cast<size_t>(INT_MAX)) throw EInOutError("Cannot convert text from GB18030: too long");
   const int size = static_cast<int>(bytes.size());
-  const int wide = ::MultiByteToWideChar(kGb18030, MB_ERR_INVALID_CHARS, bytes.data(), size, nullptr, 0);
+  UINT codePage = kGb18030;
+  int wide = ::MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), size, nullptr, 0);
+  if (wide <= 0 && ::GetLastError() == ERROR_INVALID_PARAMETER) {
+    codePage = kGbk;
+    wide = ::MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), size, nullptr, 0);
+  }
   if (wide <= 0) {
     const DWORD code = ::GetLastError();
     if (code == ERROR_NO_UNICODE_TRANSLATION) return std::nullopt;
-    throw EInOutError("Cannot convert text from GB18030: " + win32::ErrorText(code));
+    Fail(code);
   }
   std::wstring text(static_cast<size_t>(wide), L'\0');
-  if (::MultiByteToWideChar(kGb18030, MB_ERR_INVALID_CHARS, bytes.data(), size, text.data(), wide) != wide)
-    throw EInOutError("Cannot convert text from GB18030: " + win32::ErrorText(::GetLastError()));
+  if (::MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), size, text.data(), wide) != wide)
+    Fail(::GetLastError());
   return win32::Utf8(text);
 }
 
