@@ -355,6 +355,8 @@ TEST_F(InstallRunTest, EntryWithAMissingFolderIsAnInputOutputError) {
 
 TEST_F(InstallRunTest, DestinationFolderThatCannotBeMadeStopsBeforeAnyFile) {
   Load(Package({{"公共组", "a.txt", "x\\y"}, {"公共组", "b.txt", "z"}}, {"项目名称=T"}, {{"a.txt", "a"}}));
+  ASSERT_TRUE(ForceDirectories(dir_));
+  WriteFileAtomic(In("x"), "a file where a folder belongs");
   Run();
   EXPECT_EQ(Log(), (std::vector<std::string>{"安装目录：" + dir_, "不能创建安装目录"}));
   EXPECT_EQ(form_.Messages(), std::vector<std::string>{"不能创建安装目录"});

@@ -177,6 +177,8 @@ TEST_F(ZarInstallTest, DestinationFolderFailureEndsEarly) {
   writer.Add("a.txt", "", "a");
   env_.SaveArchive(writer);
   const std::string dir = env_ / "inst";
+  ASSERT_TRUE(ForceDirectories(dir));
+  WriteFileAtomic(dir + "/x", "a file where a folder belongs");
   const TProcessResult result = Install({"--dir", dir});
   EXPECT_EQ(result.ExitCode, 1);
   EXPECT_EQ(result.Out, "安装目录：" + dir + "\n不能创建安装目录\n");
