@@ -9,6 +9,11 @@ const char kPathDelim = '\\';
 // and the path the system opens disagree.
 bool IsPathDelim(char c) { return c == '\\' || c == '/'; }
 
+bool IsAbsolutePath(std::string_view path) {
+  if (path.size() >= 3 && path[1] == ':' && IsPathDelim(path[2])) return true;
+  return path.size() >= 2 && IsPathDelim(path[0]) && IsPathDelim(path[1]);
+}
+
 std::string ToNativeSeparators(std::string_view path) {
   std::string out(path);
   for (char& c : out) {

@@ -148,7 +148,7 @@ TInstallPlan PlanInstall(const std::vector<std::string>& entryNames, const TFile
   for (TFileRow& row : plan.Rows) {
     if (!row.IsFileRow) continue;
     // A table loaded with fewer than 4 columns has no columns 4 and 5 to fill.
-    if (table.ColCount() <= kDestinationCol) throw Exception("The file table has fewer than 4 columns");
+    if (table.ColCount() <= kDestinationCol) throw Exception("文件列表filelist.tcb少于4列");
     if (EscapesFolder(row.Subdir)) RefuseUnsafePath(row.Subdir);
     if (EscapesFolder(row.FileName)) RefuseUnsafePath(row.FileName);
     const std::string subdir = ToNativeSeparators(row.Subdir);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <random>
+#include <unordered_set>
 #include <vector>
 
 #include "formats/archive_extractor.h"
@@ -19,8 +21,10 @@
 #include "platform/paths.h"
 #include "platform/read_only_file.h"
 #include "platform/system_folders.h"
-#include "setup/install_plan.h"
 #include "setup/file_table.h"
+#include "setup/install_journal.h"
+#include "setup/install_plan.h"
+#include "setup/run_messages.h"
 #include "setup/startup.h"
 #include "setup/unsafe_path.h"
 
@@ -40,6 +44,11 @@ constexpr char kLogStarted[] = "己启动!";
 constexpr char kLogStartFailed[] = "启动失败!";
 constexpr char kLogUninstallShortcut[] = "创建卸载程序快捷成功!";
 constexpr char kFinishedCaption[] = "程序己安装成功，请点击完成按纽";
+constexpr char kFullPathNeeded[] = "安装目录必须是完整路径，请输入以盘符或根目录开始的路径：";
+constexpr char kLogRestored[] = "安装前的状态已恢复";
+constexpr char kLogNotRestored[] = "安装前的状态未能完全恢复，下次安装到此目录时将再次恢复";
+constexpr char kLogLeftoverUndone[] = "上次未完成的安装已撤销";
+constexpr char kLogLeftoverNotUndone[] = "上次未完成的安装未能完全撤销";
 constexpr char kSettingsCopy[] = "install.txt";
 constexpr char kFileTableCopy[] = "files.dcb";
 
@@ -49,31 +58,76 @@ void ShowInfoMessage(IWizardState& form, const std::string& text) { form.ShowMes
 // The install types as the boxes are checked.
 TChosenGroups ChosenGroups(IWizardState& form) { return {form.rbtn2().Checked(), form.rbtn3().Checked()}; }
 
-// Edit1 trimmed, without one trailing separator and without any blank.
+// Edit1 trimmed and without one trailing separator. Blanks go only from the folders that
+// do not exist yet and will be made: a folder that exists keeps its name.
 std::string NormalizeInstallDir(const std::string& typed) {
-  std::string dir = WithoutTrailingDelim(Trim(typed));
-  std::erase(dir, ' ');
-  return ToNativeSeparators(dir);
+  const std::string dir = ToNativeSeparators(WithoutTrailingDelim(Trim(typed)));
+  std::string result;
+  bool exists = true;
+  size_t start = 0;
+  while (start <= dir.size()) {
+    size_t end = dir.find(kPathDelim, start);
+    if (end == std::string::npos) end = dir.size();
+    std::string level = dir.substr(start, end - start);
+    if (start > 0) result += kPathDelim;
+    if (exists && !level.empty() && !DirectoryExists(result + level)) exists = false;
+    if (!exists) std::erase(level, ' ');
+    result += level;
+    start = end + 1;
+  }
+  return result;
 }
+
+// The levels of dir that do not exist, deepest first.
+std::vector<std::string> MissingLevels(const std::string& dir) {
+  std::vector<std::string> missing;
+  for (std::string level = dir; !level.empty() && !PathExists(level); level = ParentFolder(level))
+    missing.push_back(level);
+  return missing;
+}
+
+// A name of its own for the old file kept aside in folder while the run replaces it.
+class TAsideNames {
+ public:
+  TAsideNames() {
+    std::random_device random;
+    char run[16];
+    std::snprintf(run, sizeof run, "%08x", static_cast<unsigned>(random()));
+    run_ = run;
+  }
+  std::string Beside(const std::string& path) {
+    return JoinPath(ParentFolder(path), ".zar-" + run_ + "-" + std::to_string(++count_) + ".old");
+  }
+
+ private:
+  std::string run_;
+  uint64_t count_ = 0;
+};
 
 void AdvanceProgress(IProgressBar& bar) { bar.SetPosition(bar.Position() + 1); }
 
-// One install run from its plan to its end, in named steps.
+// How a run ended without an error.
+enum class TOutcome { Installed, Stopped, FolderFailed };
+
+// One install run from its plan to its end, in named steps. Every change it makes is
+// noted in the journal before it is made, so that a failure or a stop can undo it.
 class TInstallRun {
  public:
-  TInstallRun(IWizardState& form, IDesktop& desktop, std::string installDir, const TInstallOptions& options)
-      : form_(form), desktop_(desktop), installDir_(std::move(installDir)), options_(options),
+  TInstallRun(IWizardState& form, IDesktop& desktop, std::string installDir, const TInstallOptions& options,
+              TInstallJournal& journal)
+      : form_(form), desktop_(desktop), installDir_(std::move(installDir)), options_(options), journal_(journal),
         package_(JoinPath(CurrentDirectory(), kArchiveName)), archive_(package_), reader_(&archive_) {}
 
-  // Steps 4 to 8; false when the user stopped the run.
-  bool Run() {
+  // Steps 4 to 8.
+  TOutcome Run() {
     Plan();
-    if (!MakeFolders()) return true;
+    NoteChanges();
+    if (!MakeFolders()) return TOutcome::FolderFailed;
     WriteCopies();
-    if (!Unpack()) return false;
-    if (!ApplySettingsLines()) return false;
+    if (!Unpack()) return TOutcome::Stopped;
+    if (!ApplySettingsLines()) return TOutcome::Stopped;
     Finish();
-    return true;
+    return TOutcome::Installed;
   }
 
  private:
@@ -100,26 +154,69 @@ class TInstallRun {
     }
   }
 
-  // The folders of the table's rows, each one level below an existing one; false when
-  // one of them could neither be found nor made.
-  bool MakeFolders() {
-    bool allFolders = true;
+  // Every folder and file the run will make or replace goes into the journal, on the disk,
+  // before the first of them is touched. A file in a folder that the run makes is new;
+  // one that stands where a file goes is kept aside and put back by an undo.
+  void NoteChanges() {
+    std::unordered_set<std::string> newFolders;
     for (const std::string& relative : plan_.Folders) {
       const std::string folder = JoinPath(installDir_, relative);
-      if (!DirectoryExists(folder) && !CreateDir(folder)) allFolders = false;
+      if (PathExists(folder)) continue;
+      journal_.FolderMade(folder);
+      newFolders.insert(folder);
     }
-    if (allFolders) return true;
-    form_.Memo3().Add(kCannotCreateDir);
-    ShowInfoMessage(form_, kCannotCreateDir);
-    return false;
+    TAsideNames asides;
+    const auto noteFile = [&](const std::string& path) -> std::string {
+      const bool mayExist = !newFolders.contains(ParentFolder(path));
+      // A real folder under the name is not moved: the write fails there, and the run is undone.
+      if (mayExist && PathExists(path) && (IsSymbolicLink(path) || !DirectoryExists(path))) {
+        std::string aside = asides.Beside(path);
+        journal_.FileReplaced(path, aside);
+        return aside;
+      }
+      journal_.FileCreated(path);
+      return {};
+    };
+    settingsAside_ = noteFile(JoinPath(installDir_, kSettingsCopy));
+    tableAside_ = noteFile(JoinPath(installDir_, kFileTableCopy));
+    for (TExtractJob& job : plan_.Entries) {
+      if (!job.Destination.empty()) job.KeepOldAs = noteFile(job.Destination);
+    }
+    journal_.Flush();
+    desktop_.SetChangeNote([this](const TDesktopChange& change) { journal_.DesktopChanged(change); });
+  }
+
+  // The folders of the table's rows, parents first; false when one of them could neither
+  // be found nor made, which is logged and shown with the system's reason.
+  bool MakeFolders() {
+    for (const std::string& relative : plan_.Folders) {
+      const std::string folder = JoinPath(installDir_, relative);
+      if (DirectoryExists(folder)) continue;
+      const std::string reason = MakeDirReason(folder);
+      if (reason.empty()) continue;
+      const std::string message = kCannotCreateDir + folder + "：" + reason;
+      form_.Memo3().Add(message);
+      ShowInfoMessage(form_, message);
+      return false;
+    }
+    return true;
   }
 
   // Step 5: the written copies of the settings lines and the table.
   void WriteCopies() {
-    WriteFileAtomic(JoinPath(installDir_, kSettingsCopy), JoinTextLines(form_.Memo4().Text()));
-    SaveGridToFile(form_.SGrid1(), JoinPath(installDir_, kFileTableCopy));
+    WriteCopy(JoinPath(installDir_, kSettingsCopy), JoinTextLines(form_.Memo4().Text()), settingsAside_);
+    WriteCopy(JoinPath(installDir_, kFileTableCopy), GridToBytes(form_.SGrid1()), tableAside_);
     form_.pbar().SetMax(reader_.Count() + settingsCount_);
     form_.pbar().SetPosition(0);
+  }
+
+  static void WriteCopy(const std::string& path, std::string_view bytes, const std::string& aside) {
+    TAtomicFile file(path);
+    file.Write(bytes);
+    file.Finish();
+    if (!aside.empty() && !RenamePath(path, aside) && PathExists(path))
+      throw EInOutError("Cannot write file", path, "the file there cannot be kept aside");
+    file.Commit();
   }
 
   // Step 6: unpacking, in entry order as far as anyone can see.
@@ -135,6 +232,7 @@ class TInstallRun {
       AdvanceProgress(form_.pbar());
       const int64_t done = bytes.Placed(k);
       if (options_.OnBytes) options_.OnBytes(done, bytes.Total(), reader_.Entries(jobs[k].Index).Name);
+      if (options_.AfterPlaced) options_.AfterPlaced(k);
     };
     if (options_.OnBytes) {
       extract.OnProgress = [&](size_t k, int64_t consumed) {
@@ -144,7 +242,8 @@ class TInstallRun {
     return ExtractEntries(reader_, package_, jobs, extract);
   }
 
-  // Step 7: the shortcuts and the autostart entry of the settings lines.
+  // Step 7: the shortcuts and the autostart entry of the settings lines. The autostart
+  // programs start only once everything else is in place.
   bool ApplySettingsLines() {
     for (const TDesktopStep& step : plan_.Lines) {
       if (form_.StopRequested()) return false;
@@ -157,23 +256,27 @@ class TInstallRun {
         case TSettingsKind::StartMenuShortcut:
           LogOutcome(kLogShortcut + step.Folder, desktop_.CreateShortcut(step.Target, step.Name, step.Folder));
           break;
-        case TSettingsKind::Autostart: {
+        case TSettingsKind::Autostart:
           LogOutcome(kLogAutostart + step.Target, desktop_.RegisterAutostart(step.Name, step.Target));
-          const bool started = desktop_.StartProgram(form_.WindowHandle(), step.Target);
-          form_.Memo3().Add(step.Target + (started ? kLogStarted : kLogStartFailed));
+          programs_.push_back(step.Target);
           break;
-        }
       }
       AdvanceProgress(form_.pbar());
     }
     return true;
   }
 
-  // Step 8: the uninstall shortcut and the end.
+  // Step 8: the uninstall shortcut, the journal's end, the autostart programs and the end.
   void Finish() {
     if (plan_.Uninstall &&
         desktop_.CreateShortcut(plan_.Uninstall->Target, plan_.Uninstall->Name, plan_.Uninstall->Folder))
       form_.Memo3().Add(kLogUninstallShortcut);
+    desktop_.SetChangeNote({});
+    journal_.Commit();
+    for (const std::string& program : programs_) {
+      const bool started = desktop_.StartProgram(form_.WindowHandle(), program);
+      form_.Memo3().Add(program + (started ? kLogStarted : kLogStartFailed));
+    }
     form_.Label8().SetCaption(kFinishedCaption);
     form_.ProcessMessages();
   }
@@ -184,12 +287,58 @@ class TInstallRun {
   IDesktop& desktop_;
   const std::string installDir_;
   const TInstallOptions& options_;
+  TInstallJournal& journal_;
   const TReadOnlyFile package_;
   TFileReadStream archive_;
   TArchiveReader reader_;
   TInstallPlan plan_;
   int32_t settingsCount_ = 0;
+  std::string settingsAside_;
+  std::string tableAside_;
+  std::vector<std::string> programs_;
 };
+
+// Puts back what the run changed and says so in the log.
+void UndoRun(IWizardState& form, IDesktop& desktop, TInstallJournal& journal) {
+  desktop.SetChangeNote({});
+  if (!journal.Started()) return;
+  form.Memo3().Add(journal.Undo(desktop) ? kLogRestored : kLogNotRestored);
+}
+
+// Steps 3 to 8 under the lock; true when the install is in place.
+bool RunLocked(IWizardState& form, IDesktop& desktop, const std::string& installDir, const TInstallOptions& options) {
+  // Step 3: the log starts and the install page shows.
+  form.Memo3().Clear();
+  form.Memo3().Add(kLogInstallDir + installDir);
+  form.SetPageIndex(kInstallPage);
+  form.ProcessMessages();
+
+  TInstallJournal journal(installDir);
+  try {
+    // A run killed before its end left its journal: its changes go first.
+    if (TInstallJournal::LeftIn(installDir))
+      form.Memo3().Add(TInstallJournal::UndoLeftover(installDir, desktop) ? kLogLeftoverUndone : kLogLeftoverNotUndone);
+    TInstallRun run(form, desktop, installDir, options, journal);
+    switch (run.Run()) {
+      case TOutcome::Installed:
+        return true;
+      case TOutcome::Stopped:
+        form.Memo3().Add(kInstallStoppedLog);
+        break;
+      case TOutcome::FolderFailed:
+        break;
+    }
+  } catch (const std::exception& error) {
+    // The page must never look as if the install had succeeded.
+    const std::string text = RunFailureText(error);
+    form.Memo3().Add(kInstallFailedLog + text);
+    form.Label8().SetCaption(kInstallFailedCaption);
+    UndoRun(form, desktop, journal);
+    throw Exception(text);
+  }
+  UndoRun(form, desktop, journal);
+  return false;
+}
 
 }  // namespace
 
@@ -200,6 +349,11 @@ void RunInstall(IWizardState& form, IDesktop& desktop, const TInstallOptions& op
     ShowInfoMessage(form, kCannotCreateDir);
     return;
   }
+  if (!IsAbsolutePath(installDir)) {
+    ShowInfoMessage(form, kFullPathNeeded + installDir);
+    return;
+  }
+  const std::vector<std::string> madeLevels = MissingLevels(installDir);
   if (!DirectoryExists(installDir) && !ForceDirectories(installDir)) {
     ShowInfoMessage(form, kCannotCreateDir + installDir);
     return;
@@ -209,27 +363,24 @@ void RunInstall(IWizardState& form, IDesktop& desktop, const TInstallOptions& op
     ShowInfoMessage(form, kChooseInstallType);
     return;
   }
-  // One run per folder: two at once would leave a mix of both packages.
-  const TDirectoryLock lock(installDir);
-  if (!lock.Held()) {
-    ShowInfoMessage(form, "Another install into \"" + installDir + "\" is running");
-    return;
-  }
-  // Step 3: the log starts and the install page shows.
-  form.Memo3().Clear();
-  form.Memo3().Add(kLogInstallDir + installDir);
-  form.SetPageIndex(kInstallPage);
-  form.ProcessMessages();
-
+  // The folders step 1 made go with an undone run, once the lock no longer holds them.
+  const auto removeMadeLevels = [&madeLevels] {
+    for (const std::string& level : madeLevels) RemovePath(level);
+  };
+  bool installed = false;
   try {
-    TInstallRun run(form, desktop, installDir, options);
-    if (!run.Run()) form.Memo3().Add(kInstallStoppedLog);
-  } catch (const std::exception& error) {
-    // The page must never look as if the install had succeeded.
-    form.Memo3().Add(kInstallFailedLog + std::string(error.what()));
-    form.Label8().SetCaption(kInstallFailedCaption);
+    // One run per folder: two at once would leave a mix of both packages.
+    const TDirectoryLock lock(installDir);
+    if (!lock.Held()) {
+      ShowInfoMessage(form, "另一个安装正在进行，安装目录：\"" + installDir + "\"");
+      return;
+    }
+    installed = RunLocked(form, desktop, installDir, options);
+  } catch (const std::exception&) {
+    removeMadeLevels();
     throw;
   }
+  if (!installed) removeMadeLevels();
 }
 
 }  // namespace zar

@@ -184,11 +184,11 @@ TEST_P(PlanRefusalTest, RefusesBeforeAnythingIsWritten) {
 }
 
 const TRefusalCase kRefusals[] = {
-    {"subfolder_leaves", {{"公共组", "a", "..\\up"}}, {}, {}, "Unsafe path in the package: \"..\\up\""},
-    {"entry_absolute", {}, {"/etc/x"}, {}, "Unsafe path in the package: \"/etc/x\""},
+    {"subfolder_leaves", {{"公共组", "a", "..\\up"}}, {}, {}, "安装包中的路径不安全：\"..\\up\""},
+    {"entry_absolute", {}, {"/etc/x"}, {}, "安装包中的路径不安全：\"/etc/x\""},
     {"destination_from_the_package", {{"公共组", "", ""}}, {}, {"桌面快捷=kept.exe-K"},
-     "Unsafe path in the package: \"/elsewhere/x\""},
-    {"drive_letter", {{"公共组", "a", "C:\\x"}}, {}, {}, "Unsafe path in the package: \"C:\\x\""},
+     "安装包中的路径不安全：\"/elsewhere/x\""},
+    {"drive_letter", {{"公共组", "a", "C:\\x"}}, {}, {}, "安装包中的路径不安全：\"C:\\x\""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Packages, PlanRefusalTest, ::testing::ValuesIn(kRefusals),
@@ -196,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(Packages, PlanRefusalTest, ::testing::ValuesIn(kRefusal
 
 TEST(PlanTest, TableWithoutRoomForDestinationsIsRefused) {
   EXPECT_THROW_MSG(PlanInstall({}, TFileTable(Table({{"公共组", "a", ""}}, 5)), {}, {}, kDir), Exception,
-                   "The file table has fewer than 4 columns");
+                   "文件列表filelist.tcb少于4列");
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ TEST_F(ZarInstallTest, InstallsTheDemoPackageAsNetworkServerAndClient) {
                            "client/client.conf", "server/server.conf", "server/data/样例数据.txt"})
     expected += dir + "/" + file + "己生成\n";
   expected += "创建快捷-演示程序-成功!\n创建快捷-演示软件-成功!\n创建快捷-演示软件-成功!\n";
-  expected += "自启动创建-" + dir + "/demo.sh-成功!\n" + dir + "/demo.sh己启动!\n创建卸载程序快捷成功!\n";
+  expected += "自启动创建-" + dir + "/demo.sh-成功!\n创建卸载程序快捷成功!\n" + dir + "/demo.sh己启动!\n";
   EXPECT_EQ(result.Out, expected);
 
   // The started program runs on its own; wait for its trace before the folder goes away.
@@ -164,8 +164,8 @@ TEST_F(ZarInstallTest, ErrorOfTheRunIsPrintedAndFails) {
   const TProcessResult result = Install({"--dir", dir, "--type", "single"});
   EXPECT_EQ(result.ExitCode, 1);
   // The log says the run failed; the error itself goes to the error stream as well.
-  EXPECT_EQ(result.Out, "安装目录：" + dir + "\n安装失败：Unsafe path in the package: \"../evil.txt\"\n");
-  EXPECT_EQ(result.Err, "Unsafe path in the package: \"../evil.txt\"\n");
+  EXPECT_EQ(result.Out, "安装目录：" + dir + "\n安装失败：安装包中的路径不安全：\"../evil.txt\"\n");
+  EXPECT_EQ(result.Err, "安装包中的路径不安全：\"../evil.txt\"\n");
   EXPECT_FALSE(FileExists(dir + "/a.txt"));
   EXPECT_FALSE(FileExists(dir + "/install.txt")) << "refused before anything is written";
   EXPECT_FALSE(FileExists(env_ / "evil.txt"));
@@ -181,8 +181,9 @@ TEST_F(ZarInstallTest, DestinationFolderFailureEndsEarly) {
   WriteFileAtomic(dir + "/x", "a file where a folder belongs");
   const TProcessResult result = Install({"--dir", dir});
   EXPECT_EQ(result.ExitCode, 1);
-  EXPECT_EQ(result.Out, "安装目录：" + dir + "\n不能创建安装目录\n");
-  EXPECT_EQ(result.Err, "提示：不能创建安装目录\n");
+  const std::string message = "不能创建安装目录" + dir + "/x：File exists";
+  EXPECT_EQ(result.Out, "安装目录：" + dir + "\n" + message + "\n安装前的状态已恢复\n");
+  EXPECT_EQ(result.Err, "提示：" + message + "\n");
 }
 
 TEST_F(ZarInstallTest, ControlBytesOfPackageNamesAreNotSentToTheTerminal) {

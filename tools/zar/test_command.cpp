@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "formats/archive_extractor.h"
 #include "formats/archive_reader.h"
 #include "formats/file_read_stream.h"
 #include "platform/read_only_file.h"
@@ -15,7 +16,15 @@ int RunTestCommand(const std::vector<std::string>& args) {
   TFileReadStream in(file);
   TArchiveReader reader(&in);
   // The inflated bytes only feed the digest: an entry of any size costs no memory.
-  for (int32_t i = 0; i < reader.Count(); ++i) reader.ExtractToSink(i, in, [](const uint8_t*, size_t) {});
+  for (int32_t i = 0; i < reader.Count(); ++i) {
+    try {
+      reader.ExtractToSink(i, in, [](const uint8_t*, size_t) {});
+    } catch (const EArchiveError& error) {
+      throw EEntryError(reader.Entries(i).Name, error.what());
+    } catch (const EReadError& error) {
+      throw EEntryError(reader.Entries(i).Name, error.what());
+    }
+  }
   std::cout << reader.Count() << (reader.Count() == 1 ? " entry verified" : " entries verified") << '\n';
   return 0;
 }
