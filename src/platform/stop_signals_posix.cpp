@@ -25,6 +25,8 @@ TStopSignals::TStopSignals() {
   struct sigaction action {};
   action.sa_handler = NoteSignal;
   sigemptyset(&action.sa_mask);
+  // A write to a full pipe goes on after the note instead of failing.
+  action.sa_flags = SA_RESTART;
   ::sigaction(SIGINT, &action, &gOldInt);
   ::sigaction(SIGTERM, &action, &gOldTerm);
 }
