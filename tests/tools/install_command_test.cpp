@@ -2,6 +2,7 @@
 // HOME, TMPDIR and the XDG folders of a private temporary folder.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "support/test_environment.h"
 #include "support/test_package.h"
 #include "support/wait_for.h"
+#include "tools/child_process.h"
 
 namespace zar {
 namespace {
@@ -26,6 +28,9 @@ using testing::SettingsText;
 using testing::TProcessResult;
 using testing::TTestEnvironment;
 using testing::WaitFor;
+using testing::Package;
+using testing::TChild;
+using testing::TChildOptions;
 
 constexpr char kUsage[] = "usage: zar install [--dir DIR] [--type single|client|server]... [--jobs N]\n";
 
@@ -197,4 +202,33 @@ TEST_F(ZarInstallTest, ControlBytesOfPackageNamesAreNotSentToTheTerminal) {
 }
 
 }  // namespace
+struct TSignalCase {
+  const char* Label;
+  int Signal;
+  int ExitCode;
+};
+
+class ZarInstallSignalTest : public ZarInstallTest, public ::testing::WithParamInterface<TSignalCase> {};
+
+TEST_P(ZarInstallSignalTest, StopsUndoesAndExitsWithTheSignalsCode) {
+  env_.SaveArchive(Package({{"公共组", "a.txt", ""}}, {}, {{"a.txt", "a"}}));
+  const std::string dir = env_ / "inst";
+  // Held at the log line of the second entry, which is in place then.
+  const std::string held = "安装目录：" + dir + "\n" + dir + "/read1.txt己生成\n";
+  TChildOptions options;
+  options.StdoutRoom = held.size();
+  TChild child(ZAR_TOOL_PATH, {"install", "--dir", dir, "--type", "single", "--jobs", "1"}, env_.Package(), options);
+  ASSERT_TRUE(WaitFor([&] { return FileExists(dir + "/read3.txt") || child.Ended(); }));
+  child.Signal(GetParam().Signal);
+  const TProcessResult result = child.Finish();
+  EXPECT_EQ(result.ExitCode, GetParam().ExitCode);
+  EXPECT_EQ(result.Out, held + dir + "/read3.txt己生成\n安装已中断\n安装前的状态已恢复\n");
+  EXPECT_FALSE(PathExists(dir)) << "the folder the run made is gone with what it held";
+}
+
+const TSignalCase kSignalCases[] = {{"ctrl_c", SIGINT, 130}, {"sigterm", SIGTERM, 143}};
+
+INSTANTIATE_TEST_SUITE_P(Signals, ZarInstallSignalTest, ::testing::ValuesIn(kSignalCases),
+                         [](const auto& info) { return std::string(info.param.Label); });
+
 }  // namespace zar
