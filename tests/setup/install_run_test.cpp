@@ -225,12 +225,16 @@ struct TNormalizeCase {
   const char* before;  // typed around the temporary folder's path
   const char* middle;
   const char* expected;  // after the temporary folder's path
+  const char* existing = "";  // a folder below the temporary folder made before the run
 };
 
 class NormalizeTest : public InstallRunTest, public ::testing::WithParamInterface<TNormalizeCase> {};
 
-TEST_P(NormalizeTest, TrimsDropsOneSeparatorAndEveryBlank) {
+TEST_P(NormalizeTest, TrimsDropsOneSeparatorAndTheBlanksOfNewFolders) {
   Load(Package({{"公共组", "a.txt", ""}}, {}, {{"a.txt", "a"}}));
+  if (*GetParam().existing != '\0') {
+    ASSERT_TRUE(ForceDirectories(env_ / GetParam().existing));
+  }
   const std::string typed = GetParam().before + env_.Root().Str() + GetParam().middle;
   form_.SetEdit1Text(typed);
   Run();
@@ -246,7 +250,18 @@ const TNormalizeCase kNormalizeCases[] = {
     {"windows_separators", "", "\\inst\\App\\", "/inst/App"},
     {"control_characters_trimmed", "\t", "/a b/c\r\n", "/ab/c"},
     {"only_one_separator_removed", "", "/x//", "/x/"},
+    {"existing_folders_keep_their_blanks", "", "/My Apps/Tool Box/", "/My Apps/Tool Box", "My Apps/Tool Box"},
+    {"only_new_levels_lose_them", " ", "/My Apps/Tool Box/v 2", "/My Apps/ToolBox/v2", "My Apps"},
 };
+
+TEST_F(InstallRunTest, RelativeInstallDirIsRefusedAskingForAFullPath) {
+  Load(Package({{"公共组", "a.txt", ""}}, {}, {{"a.txt", "a"}}));
+  form_.SetEdit1Text(" inst/App ");
+  Run();
+  EXPECT_EQ(form_.Messages(), std::vector<std::string>{"安装目录必须是完整路径，请输入以盘符或根目录开始的路径：inst/App"});
+  EXPECT_EQ(form_.PageIndex(), kParametersPage);
+  EXPECT_FALSE(PathExists(env_.Package() + "/inst"));
+}
 
 INSTANTIATE_TEST_SUITE_P(Typed, NormalizeTest, ::testing::ValuesIn(kNormalizeCases),
                          [](const auto& info) { return std::string(info.param.label); });
@@ -393,6 +408,13 @@ TEST_F(InstallRunTest, TwoLevelFolderWorksWhenAnEarlierRowMadeTheFirst) {
   Run();
   EXPECT_TRUE(FileExists(In("x/y/b.txt")));
   EXPECT_EQ(form_.SGrid1().Cell(5, 2), In("x/y/b.txt"));
+}
+
+TEST_F(InstallRunTest, TwoLevelFolderIsMadeWithItsParent) {
+  Load(Package({{"公共组", "jq.1", "man\\man1"}}, {}, {{"jq.1", "manual"}}));
+  Run();
+  EXPECT_EQ(ReadFileBytes(In("man/man1/jq.1")), "manual");
+  EXPECT_EQ(form_.Label8().Caption(), kDoneCaption);
 }
 
 class SettingsCopyTest : public InstallRunTest, public ::testing::WithParamInterface<bool> {};
