@@ -25,7 +25,7 @@ struct TExtractJob {
   std::string Destination;  // its file; empty: the entry is passed over
   // When set, what stands at Destination is renamed to this name just before the new
   // file takes its place, so that it can be put back.
-  std::string KeepOldAs;
+  std::string KeepOldAs = {};
 };
 
 // An entry that could not be unpacked: "Entry \"name\": " and the reader's message.

@@ -109,10 +109,14 @@ std::vector<std::string> FolderNames(const std::string& path) {
 }
 
 TFileHandle OpenForAppend(const std::string& path) {
-  HANDLE handle = ::CreateFileW(win32::FilePath(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+  // GENERIC_WRITE rather than FILE_APPEND_DATA: flushing the file to the disk needs it.
+  HANDLE handle = ::CreateFileW(win32::FilePath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) throw win32::Win32Error("Cannot create file", path, ::GetLastError());
-  return TFileHandle(reinterpret_cast<TFileHandle::TNative>(handle));
+  TFileHandle file(reinterpret_cast<TFileHandle::TNative>(handle));
+  if (!::SetFilePointerEx(handle, LARGE_INTEGER{}, nullptr, FILE_END))
+    throw win32::Win32Error("Cannot create file", path, ::GetLastError());
+  return file;
 }
 
 std::string ReadFileBytes(const std::string& path) { return TReadOnlyFile(path).ReadAll(); }

@@ -187,6 +187,7 @@ void TInstallJournal::FileCreated(const std::string& path) { pending_ += Record(
 
 void TInstallJournal::FileReplaced(const std::string& path, const std::string& aside) {
   pending_ += Record(kFileReplaced, {path, aside});
+  asides_.push_back(aside);
 }
 
 void TInstallJournal::DesktopChanged(const TDesktopChange& change) {
@@ -208,7 +209,7 @@ void TInstallJournal::Commit() {
   pending_ += Record(kCommitted, {});
   Flush();
   file_.Close(path_);
-  RemoveAsides(ParseJournal(ReadFileBytes(path_)));
+  for (const std::string& aside : asides_) RemovePath(aside);
   RemovePath(path_);
 }
 

@@ -51,6 +51,7 @@ class TInstallJournal {
   std::string installDir_;
   std::string path_;
   std::string pending_;
+  std::vector<std::string> asides_;  // the old files kept aside, removed by Commit
   TFileHandle file_;
 };
 

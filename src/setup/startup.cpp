@@ -103,8 +103,7 @@ void UnpackSetupData(IWizardState& form) {
     try {
       reader.ExtractToStream(i, &bounded);
     } catch (const ECapacityError&) {
-      throw Exception("Setup data too large in the package: \"" + name + "\" (more than " +
-                      std::to_string(limit / kMiB) + " MiB)");
+      throw Exception("安装包中的安装数据过大：\"" + name + "\"（超过" + std::to_string(limit / kMiB) + " MiB）");
     }
     const std::string path = temp + name;
     WriteFileAtomic(path, extracted.View());

@@ -156,7 +156,7 @@ TEST(ByteProgressTest, NeverNegativeAndNeverSummingPastTheLimit) {
   TMemoryStream in(testing::BuildRawArchive(testing::EncodeTable(entries), std::string(4096, 'x')));
   const TArchiveReader reader(&in);
   std::vector<TExtractJob> jobs;
-  for (int32_t i = 0; i < reader.Count(); ++i) jobs.push_back({i, "", {}});
+  for (int32_t i = 0; i < reader.Count(); ++i) jobs.push_back({i, ""});
   TByteProgress progress(reader, jobs);
   EXPECT_EQ(progress.Shares(), (std::vector<int64_t>{10, 0, INT64_MAX - 10, 0, 0}));
   EXPECT_EQ(progress.Total(), INT64_MAX);

@@ -358,7 +358,7 @@ std::vector<THostileCase> HostileCases() {
       .Arrange = [](THostileWorld& w) { w.PackageBytes(EntryBomb("read3.txt")); },
       .Args = {"install", "--dir", "@/inst", "--type", "single", "--jobs", "1"},
       .Out = "",
-      .Err = "Setup data too large in the package: \"read3.txt\" (more than 4 MiB)\n",
+      .Err = "安装包中的安装数据过大：\"read3.txt\"（超过4 MiB）\n",
       .MemoryBound = true,
       .Check = NothingInstalled,
   });

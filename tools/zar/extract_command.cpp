@@ -129,7 +129,7 @@ int RunExtractCommand(const std::vector<std::string>& args) {
     std::string target = options.Folder;
     for (const std::string& part : NameComponents(reader.Entries(i).Name)) target = JoinPath(target, part);
     MakeFolder(ParentFolder(target));
-    jobs.push_back({i, target, {}});
+    jobs.push_back({i, target});
   }
   TByteProgress bytes(reader, jobs);
   TConsoleProgress progress(std::cerr, StderrIsTerminal());
