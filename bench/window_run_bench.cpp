@@ -40,6 +40,7 @@ class TNoDesktop final : public zar::IDesktop {
   bool CreateShortcut(const std::string&, const std::string&, const std::string&) override { return false; }
   bool RegisterAutostart(const std::string&, const std::string&) override { return false; }
   bool StartProgram(zar::TWindowHandle, const std::string&) override { return false; }
+  bool Undo(const zar::TDesktopChange&) override { return true; }
 };
 
 // Nobody answers: a message box or an error spoils the measurement.

@@ -229,6 +229,8 @@ class TRecordingDesktop final : public zar::IDesktop {
     Targets.push_back(programPath);
     return true;
   }
+  // Nothing was written, so nothing is noted or put back.
+  bool Undo(const zar::TDesktopChange&) override { return true; }
 
   std::vector<std::string> Targets;
 };

@@ -158,8 +158,8 @@ dir='C:\MyProgram\演示软件'
   echo "创建快捷-演示软件-成功!"
   echo "创建快捷-演示软件-成功!"
   echo "自启动创建-$dir\\demo.exe-成功!"
-  echo "$dir\\demo.exe己启动!"
   echo "创建卸载程序快捷成功!"
+  echo "$dir\\demo.exe己启动!"
 } >"$work/install.expected"
 check "exit code 0 (was $status)" test "$status" = 0
 check "nothing on stderr: $(head -c 300 "$work/install.err")" test ! -s "$work/install.err"

@@ -3,6 +3,7 @@
 // only contact of the system with a desktop shell, a registry or process creation.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -11,9 +12,33 @@ namespace zar {
 // A native window handle (HWND on Windows), or 0 for none.
 using TWindowHandle = uintptr_t;
 
+// One change to the desktop, with what it replaced: enough to put it back, also from
+// another process (the install journal keeps it as text).
+struct TDesktopChange {
+  enum class TKind { File, Folder, Value };
+  TKind Kind = TKind::File;
+  std::string Where;      // the file or folder; for a Value the autostart value's name
+  bool Existed = false;   // something stood there before
+  std::string Before;     // what the file or value held when it existed
+  bool Executable = false;  // the file was executable
+  bool operator==(const TDesktopChange&) const = default;
+};
+
+// Told before each change, with what puts it back; the change is made once it returns,
+// and not at all when it throws.
+using TDesktopChangeNote = std::function<void(const TDesktopChange&)>;
+
 class IDesktop {
  public:
   virtual ~IDesktop() = default;
+
+  // From now on every change the calls below make is told to note first (empty: to nobody).
+  void SetChangeNote(TDesktopChangeNote note) { note_ = std::move(note); }
+  // Puts back one change that was noted, here or in an earlier process: a file or value
+  // that was new is removed, one that existed gets its old content, a new folder is
+  // removed when empty. Changes are undone in the reverse order of their notes. False
+  // when it could not be put back.
+  virtual bool Undo(const TDesktopChange& change) = 0;
 
   // A shortcut called name to target, on the desktop when folder (trimmed) is empty,
   // else in that folder of the Start-menu programs folder (created when missing).
@@ -25,6 +50,14 @@ class IDesktop {
   virtual bool RegisterAutostart(const std::string& valueName, const std::string& programPath) = 0;
   // Starts programPath once, without waiting for it; false when it could not be started.
   virtual bool StartProgram(TWindowHandle owner, const std::string& programPath) = 0;
+
+ protected:
+  void Note(const TDesktopChange& change) const {
+    if (note_) note_(change);
+  }
+
+ private:
+  TDesktopChangeNote note_;
 };
 
 // The implementation for the platform the program runs on.

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "desktop/desktop_changes.h"
 #include "desktop/win32_guards.h"
 #include "formats/safe_path.h"
 #include "formats/settings.h"
@@ -80,24 +81,40 @@ std::string KnownFolder(REFKNOWNFOLDERID id) {
   return folder;
 }
 
-std::string PlaceOr(const std::string& given, REFKNOWNFOLDERID id) {
+std::string PlaceOr(const std::string& given, REFKNOWNFOLDERID id, const TDesktopChangeNote& note) {
   if (given.empty()) return KnownFolder(id);
-  return ForceDirectories(given) ? given : std::string();
+  return MakeNotedFolders(given, note) ? given : std::string();
 }
 
-// The folder a link goes to; nullopt when it cannot be had.
-std::optional<std::string> LinkFolder(const TShellPlaces& places, const std::string& menuFolder) {
+// The folder a link goes to, a missing one noted before it is made; nullopt when it
+// cannot be had.
+std::optional<std::string> LinkFolder(const TShellPlaces& places, const std::string& menuFolder,
+                                      const TDesktopChangeNote& note) {
   if (menuFolder.empty()) {
-    const std::string desktop = PlaceOr(places.Desktop, FOLDERID_Desktop);
+    const std::string desktop = PlaceOr(places.Desktop, FOLDERID_Desktop, note);
     if (desktop.empty()) return std::nullopt;
     return desktop;
   }
-  const std::string programs = PlaceOr(places.Programs, FOLDERID_Programs);
+  const std::string programs = PlaceOr(places.Programs, FOLDERID_Programs, note);
   if (programs.empty()) return std::nullopt;
   // One level only, as the Start menu makes it: a missing parent level is a failure.
   const std::string folder = programs + "\\" + WithBackslashes(menuFolder);
-  if (!DirectoryExists(folder) && !CreateDir(folder)) return std::nullopt;
+  if (!MakeNotedFolder(folder, note)) return std::nullopt;
   return folder;
+}
+
+// The Run key of places, opened (made when missing) for reading and writing.
+bool OpenRunKey(const TShellPlaces& places, TRegKey& key) {
+  const bool ofUser = !places.UserRunKey.empty();
+  const std::wstring keyPath = ofUser ? win32::Wide(places.UserRunKey) : std::wstring(kRunKey);
+  return ::RegCreateKeyExW(ofUser ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE, keyPath.c_str(), 0, nullptr,
+                           REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, key.Put(), nullptr) == ERROR_SUCCESS;
+}
+
+bool SetStringValue(HKEY key, const std::wstring& name, const std::wstring& data) {
+  const auto bytes = static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t));
+  return ::RegSetValueExW(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()), bytes) ==
+         ERROR_SUCCESS;
 }
 
 [[noreturn]] void ThrowLinkError(HRESULT result) {
@@ -142,9 +159,11 @@ bool TWin32Desktop::CreateShortcut(const std::string& target, const std::string&
       FAILED(link->SetWorkingDirectory(DirectoryPart(program).c_str())))
     return false;
 
-  const std::optional<std::string> linkFolder = LinkFolder(places_, menuFolder);
+  const TDesktopChangeNote note = [this](const TDesktopChange& change) { Note(change); };
+  const std::optional<std::string> linkFolder = LinkFolder(places_, menuFolder, note);
   if (!linkFolder) return false;
   const std::string linkPath = *linkFolder + "\\" + name + win32::Utf8(kLinkExtension);
+  NoteFileChange(linkPath, note);
   if (FileExists(linkPath)) RemovePath(linkPath);
   return SUCCEEDED(file->Save(win32::Wide(linkPath).c_str(), FALSE));
 }
@@ -155,17 +174,25 @@ bool TWin32Desktop::RegisterAutostart(const std::string& valueName, const std::s
   // The shell splits a Run value at its first blank unless the path is quoted.
   if (data.find(L' ') != std::wstring::npos) data = L"\"" + data + L"\"";
 
-  const bool ofUser = !places_.UserRunKey.empty();
-  const std::wstring keyPath = ofUser ? win32::Wide(places_.UserRunKey) : std::wstring(kRunKey);
   TRegKey key;
-  if (::RegCreateKeyExW(ofUser ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE, keyPath.c_str(), 0, nullptr,
-                        REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, key.Put(), nullptr) != ERROR_SUCCESS)
-    return false;
+  if (!OpenRunKey(places_, key)) return false;
   const std::wstring name = win32::Wide(valueName);
-  if (StringValue(key.Get(), name) == data) return true;
-  const auto bytes = static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t));
-  return ::RegSetValueExW(key.Get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()), bytes) ==
-         ERROR_SUCCESS;
+  const std::optional<std::wstring> before = StringValue(key.Get(), name);
+  if (before == data) return true;
+  const bool existed = before || ::RegQueryValueExW(key.Get(), name.c_str(), nullptr, nullptr, nullptr, nullptr) ==
+                                     ERROR_SUCCESS;
+  Note(TDesktopChange{TDesktopChange::TKind::Value, valueName, existed, before ? win32::Utf8(*before) : "", false});
+  return SetStringValue(key.Get(), name, data);
+}
+
+bool TWin32Desktop::Undo(const TDesktopChange& change) {
+  if (change.Kind != TDesktopChange::TKind::Value) return UndoFileChange(change);
+  TRegKey key;
+  if (!OpenRunKey(places_, key)) return false;
+  const std::wstring name = win32::Wide(change.Where);
+  if (change.Existed) return SetStringValue(key.Get(), name, win32::Wide(change.Before));
+  const LSTATUS status = ::RegDeleteValueW(key.Get(), name.c_str());
+  return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
 }
 
 bool TWin32Desktop::StartProgram(TWindowHandle owner, const std::string& programPath) {

@@ -28,6 +28,9 @@ class TWin32Desktop final : public IDesktop {
   TWin32Desktop() = default;
   explicit TWin32Desktop(TShellPlaces places) : places_(std::move(places)) {}
 
+  // A Run value is put back under the key of the places it was written with.
+  bool Undo(const TDesktopChange& change) override;
+
   // False as well when the name or folder holds a character that no file name may hold.
   // Throws Exception when the shell link object cannot be made at all.
   bool CreateShortcut(const std::string& target, const std::string& name, const std::string& folder) override;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "desktop/desktop_changes.h"
 #include "desktop/desktop_entry.h"
 #include "platform/spawn.h"
 #include "desktop/xdg_dirs.h"
@@ -50,18 +51,19 @@ std::string WithSlashes(std::string folder) {
   return folder;
 }
 
-// The folder a shortcut goes to, made when missing; nullopt when it cannot be.
-std::optional<std::string> LinkFolder(const std::string& menuFolder) {
+// The folder a shortcut goes to, made when missing (each level noted first); nullopt
+// when it cannot be.
+std::optional<std::string> LinkFolder(const std::string& menuFolder, const TDesktopChangeNote& note) {
   if (menuFolder.empty()) {
     const std::string desktop = XdgDesktopDir();
-    if (desktop.empty() || !ForceDirectories(desktop)) return std::nullopt;
+    if (desktop.empty() || !MakeNotedFolders(desktop, note)) return std::nullopt;
     return desktop;
   }
   const std::string programs = XdgApplicationsDir();
-  if (programs.empty() || !ForceDirectories(programs)) return std::nullopt;
+  if (programs.empty() || !MakeNotedFolders(programs, note)) return std::nullopt;
   // One level only, as the Start menu makes it: a missing parent level is a failure.
   const std::string folder = programs + "/" + WithSlashes(menuFolder);
-  if (!DirectoryExists(folder) && !CreateDir(folder)) return std::nullopt;
+  if (!MakeNotedFolder(folder, note)) return std::nullopt;
   return folder;
 }
 
@@ -79,7 +81,8 @@ std::optional<std::vector<std::string>> ExecOfEntry(const std::string& path) {
   return SplitExecArguments(UnescapeEntryValue(*exec));
 }
 
-bool WriteEntry(const std::string& path, const TDesktopEntry& entry, bool executable) {
+bool WriteEntry(const std::string& path, const TDesktopEntry& entry, bool executable, const TDesktopChangeNote& note) {
+  NoteFileChange(path, note);
   try {
     // Durable: a shortcut that a crash leaves empty would stay broken for good.
     WriteFileAtomic(path, FormatDesktopEntry(entry), TWriteOptions{.Executable = executable, .Durable = true});
@@ -104,13 +107,14 @@ bool TXdgDesktop::CreateShortcut(const std::string& target, const std::string& n
   const std::string program = AbsolutePath(target);
   if (!EntryCanCarry(name) || !EntryCanCarry(program)) return false;
 
-  const std::optional<std::string> linkFolder = LinkFolder(menuFolder);
+  const TDesktopChangeNote note = [this](const TDesktopChange& change) { Note(change); };
+  const std::optional<std::string> linkFolder = LinkFolder(menuFolder, note);
   if (!linkFolder) return false;
   const TDesktopEntry entry{name, ExecFor(program), DirectoryPart(program), false};
   // Desktop shells only launch links on the desktop that carry the executable bit.
   // A Start-menu folder shows as a submenu, which names every entry of the folder.
-  return WriteEntry(*linkFolder + "/" + name + std::string(kEntryExtension), entry, menuFolder.empty()) &&
-         (menuFolder.empty() || WriteXdgMenuFolder(menuFolder));
+  return WriteEntry(*linkFolder + "/" + name + std::string(kEntryExtension), entry, menuFolder.empty(), note) &&
+         (menuFolder.empty() || WriteXdgMenuFolder(menuFolder, note));
 }
 
 bool TXdgDesktop::RegisterAutostart(const std::string& valueName, const std::string& programPath) {
@@ -119,13 +123,16 @@ bool TXdgDesktop::RegisterAutostart(const std::string& valueName, const std::str
   const std::string entryName = valueName.empty() ? "default" : valueName;
   if (!EntryCanCarry(entryName) || !EntryCanCarry(program)) return false;
 
+  const TDesktopChangeNote note = [this](const TDesktopChange& change) { Note(change); };
   const std::string folder = XdgAutostartDir();
-  if (!ForceDirectories(folder)) return false;
+  if (!MakeNotedFolders(folder, note)) return false;
   const std::string path = folder + "/" + entryName + std::string(kEntryExtension);
   const std::vector<std::string> exec = ExecFor(program);
   if (FileExists(path) && ExecOfEntry(path) == exec) return true;
-  return WriteEntry(path, TDesktopEntry{entryName, exec, DirectoryPart(program), true}, false);
+  return WriteEntry(path, TDesktopEntry{entryName, exec, DirectoryPart(program), true}, false, note);
 }
+
+bool TXdgDesktop::Undo(const TDesktopChange& change) { return UndoFileChange(change); }
 
 bool TXdgDesktop::StartProgram(TWindowHandle /*owner*/, const std::string& programPath) {
   if (programPath.empty()) return false;

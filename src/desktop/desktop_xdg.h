@@ -18,6 +18,7 @@ namespace zar {
 
 class TXdgDesktop final : public IDesktop {
  public:
+  bool Undo(const TDesktopChange& change) override;
   bool CreateShortcut(const std::string& target, const std::string& name, const std::string& folder) override;
   // An entry whose Exec already runs exactly programPath is left as it is; any other is
   // replaced. False when programPath is empty, valueName would leave the autostart

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "desktop/desktop_changes.h"
 #include "desktop/desktop_entry.h"
 #include "desktop/xdg_dirs.h"
 #include "platform/atomic_file.h"
@@ -113,7 +114,7 @@ std::string FormatXdgMenu(const std::string& folder, const std::vector<std::stri
   return out;
 }
 
-bool WriteXdgMenuFolder(const std::string& folder) {
+bool WriteXdgMenuFolder(const std::string& folder, const TDesktopChangeNote& note) {
   const std::vector<std::string> levels = Levels(folder);
   const std::vector<std::string> files = XdgMenuFiles(folder);
   if (files.empty()) return false;
@@ -121,7 +122,9 @@ bool WriteXdgMenuFolder(const std::string& folder) {
     const std::string& path = files[k];
     const std::string text =
         "[Desktop Entry]\nType=Directory\nName=" + EscapeEntryValue(levels[k]) + "\n";
-    if (!ForceDirectories(path.substr(0, path.rfind('/'))) || !Write(path, text)) return false;
+    if (!MakeNotedFolders(path.substr(0, path.rfind('/')), note)) return false;
+    NoteFileChange(path, note);
+    if (!Write(path, text)) return false;
   }
   // The menu shell knows an entry of a subfolder by the subfolder's levels and its file
   // name joined with "-".
@@ -139,7 +142,9 @@ bool WriteXdgMenuFolder(const std::string& folder) {
   }
   std::sort(ids.begin(), ids.end());
   const std::string& menu = files.back();
-  return ForceDirectories(menu.substr(0, menu.rfind('/'))) && Write(menu, FormatXdgMenu(folder, ids));
+  if (!MakeNotedFolders(menu.substr(0, menu.rfind('/')), note)) return false;
+  NoteFileChange(menu, note);
+  return Write(menu, FormatXdgMenu(folder, ids));
 }
 
 }  // namespace zar

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "desktop/desktop.h"
+
 namespace zar {
 
 // The files that make folder a submenu, directory entries first (outermost level first),
@@ -17,8 +19,8 @@ namespace zar {
 std::vector<std::string> XdgMenuFiles(const std::string& folder);
 // Writes those files, the menu naming the entries now in the folder's applications
 // subfolder; false when one of them cannot be written, the subfolder cannot be read or
-// there is no home.
-bool WriteXdgMenuFolder(const std::string& folder);
+// there is no home. Each file and folder is told to note before it changes.
+bool WriteXdgMenuFolder(const std::string& folder, const TDesktopChangeNote& note = {});
 
 // The menu file's text for folder ("\" or "/" separating its levels) and the
 // desktop-file IDs of its entries.

@@ -11,8 +11,12 @@
 
 #include "formats/file_read_stream.h"
 #include "platform/atomic_file.h"
+#include "platform/file_system.h"
 
 namespace zar {
+
+EEntryError::EEntryError(std::string entry, std::string cause)
+    : Exception("Entry \"" + entry + "\": " + cause), entry_(std::move(entry)), cause_(std::move(cause)) {}
 
 bool LooksExecutable(std::string_view content) {
   return content.starts_with("\x7F" "ELF") || content.starts_with("#!");
@@ -29,16 +33,30 @@ std::unique_ptr<TAtomicFile> Inflate(TArchiveReader& reader, const TReadOnlyFile
   auto out = std::make_unique<TAtomicFile>(job.Destination);
   std::string head;
   TFileReadStream in(file);
-  reader.ExtractToSink(
-      job.Index, in,
-      [&](const uint8_t* data, size_t size) {
-        if (head.size() < kHeadSize) head.append(reinterpret_cast<const char*>(data), std::min(size, kHeadSize - head.size()));
-        out->Write(std::string_view(reinterpret_cast<const char*>(data), size));
-      },
-      progress);
+  try {
+    reader.ExtractToSink(
+        job.Index, in,
+        [&](const uint8_t* data, size_t size) {
+          if (head.size() < kHeadSize)
+            head.append(reinterpret_cast<const char*>(data), std::min(size, kHeadSize - head.size()));
+          out->Write(std::string_view(reinterpret_cast<const char*>(data), size));
+        },
+        progress);
+  } catch (const EArchiveError& error) {
+    throw EEntryError(reader.Entries(job.Index).Name, error.what());
+  } catch (const EReadError& error) {
+    throw EEntryError(reader.Entries(job.Index).Name, error.what());
+  }
   out->SetExecutable(markPrograms && LooksExecutable(head));
   out->Finish();
   return out;
+}
+
+// Puts an inflated file in place, what stood there kept aside first when the job asks.
+void Place(TAtomicFile& out, const TExtractJob& job) {
+  if (!job.KeepOldAs.empty() && !RenamePath(job.Destination, job.KeepOldAs) && PathExists(job.Destination))
+    throw EInOutError("Cannot write file", job.Destination, "the file there cannot be kept aside");
+  out.Commit();
 }
 
 bool RunInOrder(TArchiveReader& reader, const TReadOnlyFile& file, const std::vector<TExtractJob>& jobs,
@@ -48,7 +66,7 @@ bool RunInOrder(TArchiveReader& reader, const TReadOnlyFile& file, const std::ve
     if (!jobs[k].Destination.empty()) {
       TConsumedProgress progress;
       if (options.OnProgress) progress = [&](int64_t consumed) { options.OnProgress(k, consumed); };
-      Inflate(reader, file, jobs[k], options.MarkPrograms, progress)->Commit();
+      Place(*Inflate(reader, file, jobs[k], options.MarkPrograms, progress), jobs[k]);
     }
     if (options.OnPlaced) options.OnPlaced(k);
   }
@@ -85,7 +103,7 @@ class TParallelRun {
       if (options_.StopRequested && options_.StopRequested()) return false;
       TSlot& slot = WaitFor(k);
       if (slot.Error) std::rethrow_exception(slot.Error);
-      if (slot.File) slot.File->Commit();
+      if (slot.File) Place(*slot.File, jobs_[k]);
       slot.File.reset();
       if (options_.OnPlaced) options_.OnPlaced(k);
       {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "formats/archive_reader.h"
+#include "platform/errors.h"
 #include "platform/read_only_file.h"
 
 namespace zar {
@@ -22,6 +23,21 @@ bool LooksExecutable(std::string_view content);
 struct TExtractJob {
   int32_t Index = 0;        // the entry
   std::string Destination;  // its file; empty: the entry is passed over
+  // When set, what stands at Destination is renamed to this name just before the new
+  // file takes its place, so that it can be put back.
+  std::string KeepOldAs = {};
+};
+
+// An entry that could not be unpacked: "Entry \"name\": " and the reader's message.
+class EEntryError : public Exception {
+ public:
+  EEntryError(std::string entry, std::string cause);
+  const std::string& Entry() const noexcept { return entry_; }
+  const std::string& Cause() const noexcept { return cause_; }
+
+ private:
+  std::string entry_;
+  std::string cause_;
 };
 
 struct TExtractOptions {
@@ -41,8 +57,9 @@ struct TExtractOptions {
 
 // Runs the jobs. reader must have been opened on a stream over file. Returns false when
 // StopRequested ended the run (the jobs placed so far stay), true when all are placed.
-// An error (a damaged entry, a file that cannot be written, the package changing) is
-// raised as it would be in an entry-by-entry run, after the jobs before it are placed.
+// An error (a damaged entry as EEntryError, a file that cannot be written, the package
+// changing) is raised as it would be in an entry-by-entry run, after the jobs before it
+// are placed.
 bool ExtractEntries(TArchiveReader& reader, const TReadOnlyFile& file, const std::vector<TExtractJob>& jobs,
                     const TExtractOptions& options);
 

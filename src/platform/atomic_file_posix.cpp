@@ -71,7 +71,7 @@ void TAtomicFile::Finish() {
 }
 
 void TAtomicFile::Commit() {
-  if (temp_.empty()) throw EInOutError("Cannot write file \"" + path_ + "\": it was discarded");
+  if (temp_.empty()) throw EInOutError("Cannot write file", path_, "it was discarded");
   Finish();
   try {
     if (::rename(temp_.c_str(), path_.c_str()) != 0) throw EInOutError::FromErrno("Cannot write file", path_, errno);

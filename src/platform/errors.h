@@ -45,8 +45,20 @@ class EGridError : public Exception {
 class EInOutError : public Exception {
  public:
   using Exception::Exception;
+  // "<action> \"<path>\": <reason>", its parts kept for a caller that words it anew.
+  EInOutError(std::string action, std::string path, std::string reason);
   // "<action> \"<path>\": <reason of errno>"
   static EInOutError FromErrno(const std::string& action, const std::string& path, int err);
+
+  // Empty when the error was made from a whole text.
+  const std::string& Action() const noexcept { return action_; }
+  const std::string& Path() const noexcept { return path_; }
+  const std::string& Reason() const noexcept { return reason_; }
+
+ private:
+  std::string action_;
+  std::string path_;
+  std::string reason_;
 };
 
 }  // namespace zar

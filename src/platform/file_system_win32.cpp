@@ -61,6 +61,12 @@ bool CreateDir(const std::string& path) {
   return !path.empty() && ::CreateDirectoryW(win32::FilePath(path).c_str(), nullptr) != 0;
 }
 
+std::string MakeDirReason(const std::string& path) {
+  if (path.empty()) return win32::ErrorText(ERROR_PATH_NOT_FOUND);
+  return ::CreateDirectoryW(win32::FilePath(path).c_str(), nullptr) != 0 ? std::string()
+                                                                        : win32::ErrorText(::GetLastError());
+}
+
 bool ForceDirectories(const std::string& path) {
   if (path.empty()) return false;
   if (DirectoryExists(path)) return true;
@@ -77,6 +83,40 @@ bool RemovePath(const std::string& path) {
   if (path.empty()) return false;
   const std::wstring wide = win32::FilePath(path);
   return ::DeleteFileW(wide.c_str()) != 0 || ::RemoveDirectoryW(wide.c_str()) != 0;
+}
+
+bool PathExists(const std::string& path) {
+  return !path.empty() && ::GetFileAttributesW(win32::FilePath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool HasExecuteBit(const std::string& /*path*/) { return false; }
+
+bool RenamePath(const std::string& from, const std::string& to) {
+  return ::MoveFileExW(win32::FilePath(from).c_str(), win32::FilePath(to).c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
+std::vector<std::string> FolderNames(const std::string& path) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAW found{};
+  HANDLE search = ::FindFirstFileW(win32::FilePath(JoinPath(WithoutTrailingDelim(path), "*")).c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    const std::string name = win32::Utf8(found.cFileName);
+    if (name != "." && name != "..") names.push_back(name);
+  } while (::FindNextFileW(search, &found));
+  ::FindClose(search);
+  return names;
+}
+
+TFileHandle OpenForAppend(const std::string& path) {
+  // GENERIC_WRITE rather than FILE_APPEND_DATA: flushing the file to the disk needs it.
+  HANDLE handle = ::CreateFileW(win32::FilePath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) throw win32::Win32Error("Cannot create file", path, ::GetLastError());
+  TFileHandle file(reinterpret_cast<TFileHandle::TNative>(handle));
+  if (!::SetFilePointerEx(handle, LARGE_INTEGER{}, nullptr, FILE_END))
+    throw win32::Win32Error("Cannot create file", path, ::GetLastError());
+  return file;
 }
 
 std::string ReadFileBytes(const std::string& path) { return TReadOnlyFile(path).ReadAll(); }

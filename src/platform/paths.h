@@ -13,8 +13,8 @@ extern const char kPathDelim;
 
 // Whether c separates path components: "\" or "/" on every system.
 bool IsPathDelim(char c);
-// Whether path names the same place from any current folder: "/…" here; "\…", "/…" or
-// a drive letter with its colon on Windows.
+// Whether path names one place whatever the current directory: "/..." here, a drive
+// letter with its separator ("C:\...") or a network share ("\\server\...") on Windows.
 bool IsAbsolutePath(std::string_view path);
 // dir, the separator, name.
 std::string JoinPath(std::string_view dir, std::string_view name);

@@ -10,9 +10,8 @@ const char kPathDelim = '\\';
 bool IsPathDelim(char c) { return c == '\\' || c == '/'; }
 
 bool IsAbsolutePath(std::string_view path) {
-  if (!path.empty() && IsPathDelim(path[0])) return true;
-  return path.size() >= 2 && path[1] == ':' &&
-         ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+  if (path.size() >= 3 && path[1] == ':' && IsPathDelim(path[2])) return true;
+  return path.size() >= 2 && IsPathDelim(path[0]) && IsPathDelim(path[1]);
 }
 
 std::string ToNativeSeparators(std::string_view path) {

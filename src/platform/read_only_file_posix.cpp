@@ -16,7 +16,7 @@ TReadOnlyFile::TReadOnlyFile(std::string path) : path_(std::move(path)) {
   struct stat info {};
   if (::fstat(file_.Get(), &info) != 0) throw EInOutError::FromErrno("Cannot open file", path_, errno);
   if (S_ISDIR(info.st_mode)) throw EInOutError::FromErrno("Cannot open file", path_, EISDIR);
-  if (!S_ISREG(info.st_mode)) throw EInOutError("Cannot open file \"" + path_ + "\": not a regular file");
+  if (!S_ISREG(info.st_mode)) throw EInOutError("Cannot open file", path_, "not a regular file");
   // Reads of a regular file never block; the flag only kept the open from waiting.
   ::fcntl(file_.Get(), F_SETFL, 0);
   size_ = static_cast<int64_t>(info.st_size);

@@ -47,8 +47,8 @@ std::string UserTempDirectory() {
   if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) throw EInOutError::FromErrno("Cannot create folder", dir, errno);
   struct stat info {};
   if (::lstat(dir.c_str(), &info) != 0) throw EInOutError::FromErrno("Cannot create folder", dir, errno);
-  if (!S_ISDIR(info.st_mode)) throw EInOutError("Cannot create folder \"" + dir + "\": not a folder of its own");
-  if (info.st_uid != ::geteuid()) throw EInOutError("Cannot create folder \"" + dir + "\": owned by another user");
+  if (!S_ISDIR(info.st_mode)) throw EInOutError("Cannot create folder", dir, "not a folder of its own");
+  if (info.st_uid != ::geteuid()) throw EInOutError("Cannot create folder", dir, "owned by another user");
   if ((info.st_mode & 077) != 0 && ::chmod(dir.c_str(), 0700) != 0)
     throw EInOutError::FromErrno("Cannot create folder", dir, errno);
   return dir + "/";

@@ -104,7 +104,7 @@ std::string ErrorText(DWORD code) {
 }
 
 EInOutError Win32Error(const std::string& action, const std::string& path, DWORD code) {
-  return EInOutError(action + " \"" + path + "\": " + ErrorText(code));
+  return EInOutError(action, path, ErrorText(code));
 }
 
 }  // namespace zar::win32

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <random>
+#include <unordered_set>
 #include <vector>
 
 #include "formats/archive_extractor.h"
@@ -19,8 +21,10 @@
 #include "platform/paths.h"
 #include "platform/read_only_file.h"
 #include "platform/system_folders.h"
-#include "setup/file_index.h"
 #include "setup/file_table.h"
+#include "setup/install_journal.h"
+#include "setup/install_plan.h"
+#include "setup/run_messages.h"
 #include "setup/startup.h"
 #include "setup/unsafe_path.h"
 
@@ -40,271 +44,301 @@ constexpr char kLogStarted[] = "己启动!";
 constexpr char kLogStartFailed[] = "启动失败!";
 constexpr char kLogUninstallShortcut[] = "创建卸载程序快捷成功!";
 constexpr char kFinishedCaption[] = "程序己安装成功，请点击完成按纽";
-constexpr char kUninstallShortcut[] = "卸载此程序";
-constexpr char kUninstallProgram[] = "uninstall.exe";
+constexpr char kFullPathNeeded[] = "安装目录必须是完整路径，请输入以盘符或根目录开始的路径：";
+constexpr char kLogRestored[] = "安装前的状态已恢复";
+constexpr char kLogNotRestored[] = "安装前的状态未能完全恢复，下次安装到此目录时将再次恢复";
+constexpr char kLogLeftoverUndone[] = "上次未完成的安装已撤销";
+constexpr char kLogLeftoverNotUndone[] = "上次未完成的安装未能完全撤销";
 constexpr char kSettingsCopy[] = "install.txt";
 constexpr char kFileTableCopy[] = "files.dcb";
 
 // Modal box: the text, caption "提示", information icon, OK.
 void ShowInfoMessage(IWizardState& form, const std::string& text) { form.ShowMessage(text); }
 
-// Whether the rows of group are installed with the boxes as they are checked.
-bool GroupSelected(IWizardState& form, const std::string& group) {
-  if (group == kCommonGroup) return true;
-  if (group == kClientGroup) return form.rbtn2().Checked();
-  if (group == kServerGroup) return form.rbtn3().Checked();
-  return false;
-}
+// The install types as the boxes are checked.
+TChosenGroups ChosenGroups(IWizardState& form) { return {form.rbtn2().Checked(), form.rbtn3().Checked()}; }
 
-// Edit1 trimmed, without one trailing separator and without any blank.
+// Edit1 trimmed and without one trailing separator. Blanks go only from the folders that
+// do not exist yet and will be made: a folder that exists keeps its name.
 std::string NormalizeInstallDir(const std::string& typed) {
-  std::string dir = WithoutTrailingDelim(Trim(typed));
-  std::erase(dir, ' ');
-  return ToNativeSeparators(dir);
-}
-
-// The part after the last "\", "/" or ":"; the whole text without one.
-std::string FileNamePart(const std::string& packageFile) {
-  const size_t at = packageFile.find_last_of("\\/:");
-  return at == std::string::npos ? packageFile : packageFile.substr(at + 1);
-}
-
-// The rows that step 4 fills: file rows with a package file.
-bool IsPrepared(const TStringGrid& grid, int32_t row) {
-  return row >= grid.FixedRows() && row < grid.RowCount() && !Trim(grid.Cell(kPackageFileCol, row)).empty();
-}
-
-// Every file row must have room for its file name and destination, and its subdirectory
-// and file name must stay inside the install directory, through no link.
-void CheckFileRows(const TStringGrid& grid, TLinkedFolderCheck& links) {
-  for (int32_t row = grid.FixedRows(); row < grid.RowCount(); ++row) {
-    const std::string packageFile = Trim(grid.Cell(kPackageFileCol, row));
-    if (packageFile.empty()) continue;
-    // A table loaded with fewer than 4 columns has no columns 4 and 5 to fill.
-    if (grid.ColCount() <= kDestinationCol) throw Exception("The file table has fewer than 4 columns");
-    const std::string subdir = Trim(grid.Cell(kSubdirCol, row));
-    if (EscapesFolder(subdir)) RefuseUnsafePath(subdir);
-    const std::string name = FileNamePart(packageFile);
-    if (EscapesFolder(name)) RefuseUnsafePath(name);
-    links.Refuse(ToNativeSeparators(subdir));
+  const std::string dir = ToNativeSeparators(WithoutTrailingDelim(Trim(typed)));
+  std::string result;
+  bool exists = true;
+  size_t start = 0;
+  while (start <= dir.size()) {
+    size_t end = dir.find(kPathDelim, start);
+    if (end == std::string::npos) end = dir.size();
+    std::string level = dir.substr(start, end - start);
+    if (start > 0) result += kPathDelim;
+    if (exists && !level.empty() && !DirectoryExists(result + level)) exists = false;
+    if (!exists) std::erase(level, ' ');
+    result += level;
+    start = end + 1;
   }
+  return result;
 }
 
-// The destination directory of a file row with a package file.
-std::string DestinationDir(const TStringGrid& grid, int32_t row, const std::string& installDir) {
-  const std::string subdir = ToNativeSeparators(Trim(grid.Cell(kSubdirCol, row)));
-  return WithoutTrailingDelim(subdir.empty() ? installDir : JoinPath(installDir, subdir));
+// The levels of dir that do not exist, deepest first.
+std::vector<std::string> MissingLevels(const std::string& dir) {
+  std::vector<std::string> missing;
+  for (std::string level = dir; !level.empty() && !PathExists(level); level = ParentFolder(level))
+    missing.push_back(level);
+  return missing;
 }
 
-// Fills columns 4 and 5 of the file rows with a package file.
-void PrepareDestinations(TStringGrid& grid, const std::string& installDir) {
-  for (int32_t row = grid.FixedRows(); row < grid.RowCount(); ++row) {
-    const std::string packageFile = Trim(grid.Cell(kPackageFileCol, row));
-    if (packageFile.empty()) continue;
-    const std::string name = FileNamePart(packageFile);
-    grid.SetCell(kFileNameCol, row, name);
-    grid.SetCell(kDestinationCol, row, JoinPath(DestinationDir(grid, row, installDir), name));
+// A name of its own for the old file kept aside in folder while the run replaces it.
+class TAsideNames {
+ public:
+  TAsideNames() {
+    std::random_device random;
+    char run[16];
+    std::snprintf(run, sizeof run, "%08x", static_cast<unsigned>(random()));
+    run_ = run;
   }
-}
-
-// Makes the destination directories in row order, each one level below an existing one;
-// false when one of them could neither be found nor made.
-bool MakeDestinationDirs(const TStringGrid& grid, const std::string& installDir) {
-  bool allDirectories = true;
-  for (int32_t row = grid.FixedRows(); row < grid.RowCount(); ++row) {
-    if (Trim(grid.Cell(kPackageFileCol, row)).empty()) continue;
-    const std::string destDir = DestinationDir(grid, row, installDir);
-    if (!DirectoryExists(destDir) && !CreateDir(destDir)) allDirectories = false;
+  std::string Beside(const std::string& path) {
+    return JoinPath(ParentFolder(path), ".zar-" + run_ + "-" + std::to_string(++count_) + ".old");
   }
-  return allDirectories;
-}
 
-// The row of name when the table names it and the boxes select its group. A row that
-// step 4 did not prepare is refused when it names a destination: that came from the
-// package unchecked (an empty one leads nowhere, as before).
-std::optional<int32_t> SelectedRow(IWizardState& form, const TFileIndex& index, const std::string& name) {
-  const TStringGrid& grid = form.SGrid1();
-  const int32_t row = index.Find(name);
-  if (row < 1 || !GroupSelected(form, Trim(grid.Cell(kGroupCol, row)))) return std::nullopt;
-  const std::string destination = Trim(grid.Cell(kDestinationCol, row));
-  if (!IsPrepared(grid, row) && !destination.empty()) RefuseUnsafePath(destination);
-  return row;
-}
-
-// Where every entry goes (empty: passed over), decided and checked before anything is
-// written, so that a hostile package leaves no trace.
-std::vector<TExtractJob> PlanEntries(IWizardState& form, const TArchiveReader& reader, const TFileIndex& index,
-                                     const std::string& installDir, TLinkedFolderCheck& links) {
-  const TStringGrid& grid = form.SGrid1();
-  std::vector<TExtractJob> jobs(static_cast<size_t>(reader.Count()));
-  for (int32_t i = 0; i < reader.Count(); ++i) {
-    const std::string name = reader.Entries(i).Name;
-    jobs[static_cast<size_t>(i)].Index = i;
-    if (index.Find(name) < 1) {
-      if (EscapesFolder(name)) RefuseUnsafePath(name);
-      const std::string relative = ToNativeSeparators(name);
-      links.Refuse(ParentFolder(relative));
-      jobs[static_cast<size_t>(i)].Destination = JoinPath(installDir, relative);
-    } else if (const std::optional<int32_t> row = SelectedRow(form, index, name)) {
-      jobs[static_cast<size_t>(i)].Destination = Trim(grid.Cell(kDestinationCol, *row));
-    }
-  }
-  return jobs;
-}
-
-// The settings lines that lead to a file of the table lead to a prepared row.
-void CheckSettingsTargets(IWizardState& form, const TFileIndex& index) {
-  IMemo& settings = form.Memo4();
-  for (int32_t i = 0; i < settings.Count(); ++i) {
-    const std::string line = Trim(settings.Line(i));
-    std::string file;
-    if (HasKey(line, kKeyDesktopShortcut) || HasKey(line, kKeyStartMenu)) {
-      file = TextBeforeDash(ValueAfterEquals(line));
-    } else if (HasKey(line, kKeyAutostart)) {
-      file = ValueAfterEquals(line);
-    } else {
-      continue;
-    }
-    SelectedRow(form, index, file);
-  }
-}
+ private:
+  std::string run_;
+  uint64_t count_ = 0;
+};
 
 void AdvanceProgress(IProgressBar& bar) { bar.SetPosition(bar.Position() + 1); }
 
-struct TStartMenuState {
-  int32_t Count = 0;
-  std::string FirstFolder;
-};
+// How a run ended without an error.
+enum class TOutcome { Installed, Stopped, FolderFailed };
 
-class TSettingsLines {
+// One install run from its plan to its end, in named steps. Every change it makes is
+// noted in the journal before it is made, so that a failure or a stop can undo it.
+class TInstallRun {
  public:
-  TSettingsLines(IWizardState& form, IDesktop& desktop, const TFileIndex& index, bool startAutostart)
-      : form_(form), desktop_(desktop), index_(index), startAutostart_(startAutostart) {}
+  TInstallRun(IWizardState& form, IDesktop& desktop, std::string installDir, const TInstallOptions& options,
+              TInstallJournal& journal)
+      : form_(form), desktop_(desktop), installDir_(std::move(installDir)), options_(options), journal_(journal),
+        package_(options.Package.empty() ? DefaultPackagePath() : options.Package), archive_(package_), reader_(&archive_) {}
 
-  void Apply(const std::string& line) {
-    if (HasKey(line, kKeyDesktopShortcut)) {
-      DesktopLine(line);
-    } else if (HasKey(line, kKeyStartMenu)) {
-      StartMenuLine(line);
-    } else if (HasKey(line, kKeyAutostart)) {
-      AutostartLine(line);
-    }
+  // Steps 4 to 8.
+  TOutcome Run() {
+    Plan();
+    NoteChanges();
+    if (!MakeFolders()) return TOutcome::FolderFailed;
+    WriteCopies();
+    if (!Unpack()) return TOutcome::Stopped;
+    if (!ApplySettingsLines()) return TOutcome::Stopped;
+    Finish();
+    return TOutcome::Installed;
   }
-
-  const TStartMenuState& StartMenu() const { return startMenu_; }
 
  private:
-  std::string Destination(int32_t row) const { return Trim(form_.SGrid1().Cell(kDestinationCol, row)); }
-
-  void DesktopLine(const std::string& line) {
-    const std::string value = ValueAfterEquals(line);
-    const std::string shortcut = TextAfterDash(value);
-    const std::optional<int32_t> row = SelectedRow(form_, index_, TextBeforeDash(value));
-    if (!row) return;
-    const bool ok = desktop_.CreateShortcut(Destination(*row), shortcut, "");
-    form_.Memo3().Add(kLogShortcut + shortcut + (ok ? kLogSucceeded : kLogFailed));
-  }
-
-  void StartMenuLine(const std::string& line) {
-    const std::string value = ValueAfterEquals(line);
-    const std::string file = TextBeforeDash(value);
-    const std::string rest = TextAfterDash(value);
-    const std::string shortcut = TextBeforeDash(rest);
-    const std::string folder = TextAfterDash(rest);
-    if (startMenu_.FirstFolder.empty()) startMenu_.FirstFolder = folder;
-    if (index_.Find(file) < 1) return;
-    if (const std::optional<int32_t> row = SelectedRow(form_, index_, file)) {
-      const bool ok = desktop_.CreateShortcut(Destination(*row), shortcut, folder);
-      form_.Memo3().Add(kLogShortcut + folder + (ok ? kLogSucceeded : kLogFailed));
+  // Step 4: every destination, folder and desktop change, checked before the first
+  // folder is made, so that a hostile package leaves no trace. Columns 4 and 5 go back
+  // into the table that files.dcb saves.
+  void Plan() {
+    TStringGrid& grid = form_.SGrid1();
+    std::vector<std::string> names;
+    names.reserve(static_cast<size_t>(reader_.Count()));
+    for (int32_t i = 0; i < reader_.Count(); ++i) names.push_back(reader_.Entries(i).Name);
+    settingsCount_ = form_.Memo4().Count();
+    std::vector<std::string> lines;
+    lines.reserve(static_cast<size_t>(settingsCount_));
+    for (int32_t i = 0; i < settingsCount_; ++i) lines.push_back(form_.Memo4().Line(i));
+    plan_ = PlanInstall(names, TFileTable(grid), ParseSettingsLines(lines), ChosenGroups(form_), installDir_);
+    TLinkedFolderCheck links(installDir_);
+    for (const std::string& folder : plan_.Folders) links.Refuse(folder);
+    for (const std::string& folder : plan_.EntryFolders) links.Refuse(folder);
+    for (const TFileRow& row : plan_.Rows) {
+      if (!row.IsFileRow) continue;
+      grid.SetCell(kFileNameCol, row.Row, row.FileName);
+      grid.SetCell(kDestinationCol, row.Row, row.Destination);
     }
-    ++startMenu_.Count;
   }
 
-  void AutostartLine(const std::string& line) {
-    const std::string file = ValueAfterEquals(line);
-    const std::optional<int32_t> row = SelectedRow(form_, index_, file);
-    if (!row) return;
-    const std::string program = Destination(*row);
-    const size_t dot = file.find('.');
-    const std::string valueName = dot == std::string::npos ? std::string() : file.substr(0, dot);
-    const bool registered = desktop_.RegisterAutostart(valueName, program);
-    form_.Memo3().Add(kLogAutostart + program + (registered ? kLogSucceeded : kLogFailed));
-    if (!startAutostart_) return;
-    const bool started = desktop_.StartProgram(form_.WindowHandle(), program);
-    form_.Memo3().Add(program + (started ? kLogStarted : kLogStartFailed));
+  // Every folder and file the run will make or replace goes into the journal, on the disk,
+  // before the first of them is touched. A file in a folder that the run makes is new;
+  // one that stands where a file goes is kept aside and put back by an undo.
+  void NoteChanges() {
+    std::unordered_set<std::string> newFolders;
+    for (const std::string& relative : plan_.Folders) {
+      const std::string folder = JoinPath(installDir_, relative);
+      if (PathExists(folder)) continue;
+      journal_.FolderMade(folder);
+      newFolders.insert(folder);
+    }
+    TAsideNames asides;
+    const auto noteFile = [&](const std::string& path) -> std::string {
+      const bool mayExist = !newFolders.contains(ParentFolder(path));
+      // A real folder under the name is not moved: the write fails there, and the run is undone.
+      if (mayExist && PathExists(path) && (IsSymbolicLink(path) || !DirectoryExists(path))) {
+        std::string aside = asides.Beside(path);
+        journal_.FileReplaced(path, aside);
+        return aside;
+      }
+      journal_.FileCreated(path);
+      return {};
+    };
+    settingsAside_ = noteFile(JoinPath(installDir_, kSettingsCopy));
+    tableAside_ = noteFile(JoinPath(installDir_, kFileTableCopy));
+    for (TExtractJob& job : plan_.Entries) {
+      if (!job.Destination.empty()) job.KeepOldAs = noteFile(job.Destination);
+    }
+    journal_.Flush();
+    desktop_.SetChangeNote([this](const TDesktopChange& change) { journal_.DesktopChanged(change); });
   }
 
-  IWizardState& form_;
-  IDesktop& desktop_;
-  const TFileIndex& index_;
-  const bool startAutostart_;
-  TStartMenuState startMenu_;
-};
-
-// Steps 4 to 8, on the install page; false when the user stopped the run.
-bool InstallFiles(IWizardState& form, IDesktop& desktop, const std::string& installDir,
-                  const TInstallOptions& options) {
-  // Step 4: destinations. The rows, the entries of the archive (opened anew) and the
-  // settings lines that lead to files are all checked before the first folder is made,
-  // so that a hostile package leaves no trace.
-  TStringGrid& grid = form.SGrid1();
-  TLinkedFolderCheck links(installDir);
-  CheckFileRows(grid, links);
-  PrepareDestinations(grid, installDir);
-  const TReadOnlyFile package(options.Package.empty() ? DefaultPackagePath() : options.Package);
-  TFileReadStream archive(package);
-  TArchiveReader reader(&archive);
-  const TFileIndex index(grid);
-  const std::vector<TExtractJob> jobs = PlanEntries(form, reader, index, installDir, links);
-  CheckSettingsTargets(form, index);
-  if (!MakeDestinationDirs(grid, installDir)) {
-    form.Memo3().Add(kCannotCreateDir);
-    ShowInfoMessage(form, kCannotCreateDir);
+  // The folders of the table's rows, parents first; false when one of them could neither
+  // be found nor made, which is logged and shown with the system's reason.
+  bool MakeFolders() {
+    for (const std::string& relative : plan_.Folders) {
+      const std::string folder = JoinPath(installDir_, relative);
+      if (DirectoryExists(folder)) continue;
+      const std::string reason = MakeDirReason(folder);
+      if (reason.empty()) continue;
+      const std::string message = kCannotCreateDir + folder + "：" + reason;
+      form_.Memo3().Add(message);
+      ShowInfoMessage(form_, message);
+      return false;
+    }
     return true;
   }
 
-  // Step 5: the written copies.
-  WriteFileAtomic(JoinPath(installDir, kSettingsCopy), JoinTextLines(form.Memo4().Text()));
-  SaveGridToFile(grid, JoinPath(installDir, kFileTableCopy));
-  const int32_t settingsCount = form.Memo4().Count();
-  form.pbar().SetMax(reader.Count() + settingsCount);
-  form.pbar().SetPosition(0);
+  // Step 5: the written copies of the settings lines and the table.
+  void WriteCopies() {
+    WriteCopy(JoinPath(installDir_, kSettingsCopy), JoinTextLines(form_.Memo4().Text()), settingsAside_);
+    WriteCopy(JoinPath(installDir_, kFileTableCopy), GridToBytes(form_.SGrid1()), tableAside_);
+    form_.pbar().SetMax(reader_.Count() + settingsCount_);
+    form_.pbar().SetPosition(0);
+  }
+
+  static void WriteCopy(const std::string& path, std::string_view bytes, const std::string& aside) {
+    TAtomicFile file(path);
+    file.Write(bytes);
+    file.Finish();
+    if (!aside.empty() && !RenamePath(path, aside) && PathExists(path))
+      throw EInOutError("Cannot write file", path, "the file there cannot be kept aside");
+    file.Commit();
+  }
 
   // Step 6: unpacking, in entry order as far as anyone can see.
-  TExtractOptions extract;
-  extract.Jobs = options.Jobs;
-  extract.MarkPrograms = true;
-  extract.StopRequested = [&form] { return form.StopRequested(); };
-  TByteProgress bytes(reader, jobs);
-  extract.OnPlaced = [&](size_t k) {
-    if (!jobs[k].Destination.empty()) form.Memo3().Add(jobs[k].Destination + kLogWritten);
-    AdvanceProgress(form.pbar());
-    const int64_t done = bytes.Placed(k);
-    if (options.OnBytes) options.OnBytes(done, bytes.Total(), reader.Entries(jobs[k].Index).Name);
-  };
-  if (options.OnBytes) {
-    extract.OnProgress = [&](size_t k, int64_t consumed) {
-      options.OnBytes(bytes.During(k, consumed), bytes.Total(), reader.Entries(jobs[k].Index).Name);
+  bool Unpack() {
+    const std::vector<TExtractJob>& jobs = plan_.Entries;
+    TExtractOptions extract;
+    extract.Jobs = options_.Jobs;
+    extract.MarkPrograms = true;
+    extract.StopRequested = [this] { return form_.StopRequested(); };
+    TByteProgress bytes(reader_, jobs);
+    extract.OnPlaced = [&](size_t k) {
+      if (!jobs[k].Destination.empty()) form_.Memo3().Add(jobs[k].Destination + kLogWritten);
+      AdvanceProgress(form_.pbar());
+      const int64_t done = bytes.Placed(k);
+      if (options_.OnBytes) options_.OnBytes(done, bytes.Total(), reader_.Entries(jobs[k].Index).Name);
+      if (options_.AfterPlaced) options_.AfterPlaced(k);
     };
-  }
-  if (!ExtractEntries(reader, package, jobs, extract)) return false;
-
-  // Step 7: the settings lines.
-  TSettingsLines lines(form, desktop, index, options.StartAutostart);
-  for (int32_t i = 0; i < settingsCount; ++i) {
-    if (form.StopRequested()) return false;
-    lines.Apply(Trim(form.Memo4().Line(i)));
-    AdvanceProgress(form.pbar());
+    if (options_.OnBytes) {
+      extract.OnProgress = [&](size_t k, int64_t consumed) {
+        options_.OnBytes(bytes.During(k, consumed), bytes.Total(), reader_.Entries(jobs[k].Index).Name);
+      };
+    }
+    return ExtractEntries(reader_, package_, jobs, extract);
   }
 
-  // Step 8: the uninstall shortcut and the end.
-  const TStartMenuState& startMenu = lines.StartMenu();
-  if (startMenu.Count > 0 &&
-      desktop.CreateShortcut(JoinPath(installDir, kUninstallProgram), kUninstallShortcut, startMenu.FirstFolder))
-    form.Memo3().Add(kLogUninstallShortcut);
-  form.Label8().SetCaption(kFinishedCaption);
+  // Step 7: the shortcuts and the autostart entry of the settings lines. The autostart
+  // programs start only once everything else is in place.
+  bool ApplySettingsLines() {
+    for (const TDesktopStep& step : plan_.Lines) {
+      if (form_.StopRequested()) return false;
+      switch (step.Kind) {
+        case TSettingsKind::None:
+          break;
+        case TSettingsKind::DesktopShortcut:
+          LogOutcome(kLogShortcut + step.Name, desktop_.CreateShortcut(step.Target, step.Name, ""));
+          break;
+        case TSettingsKind::StartMenuShortcut:
+          LogOutcome(kLogShortcut + step.Folder, desktop_.CreateShortcut(step.Target, step.Name, step.Folder));
+          break;
+        case TSettingsKind::Autostart:
+          LogOutcome(kLogAutostart + step.Target, desktop_.RegisterAutostart(step.Name, step.Target));
+          programs_.push_back(step.Target);
+          break;
+      }
+      AdvanceProgress(form_.pbar());
+    }
+    return true;
+  }
+
+  // Step 8: the uninstall shortcut, the journal's end, the autostart programs and the end.
+  void Finish() {
+    if (plan_.Uninstall &&
+        desktop_.CreateShortcut(plan_.Uninstall->Target, plan_.Uninstall->Name, plan_.Uninstall->Folder))
+      form_.Memo3().Add(kLogUninstallShortcut);
+    desktop_.SetChangeNote({});
+    journal_.Commit();
+    for (const std::string& program : programs_) {
+      if (!options_.StartAutostart) break;
+      const bool started = desktop_.StartProgram(form_.WindowHandle(), program);
+      form_.Memo3().Add(program + (started ? kLogStarted : kLogStartFailed));
+    }
+    form_.Label8().SetCaption(kFinishedCaption);
+    form_.ProcessMessages();
+  }
+
+  void LogOutcome(const std::string& what, bool ok) { form_.Memo3().Add(what + (ok ? kLogSucceeded : kLogFailed)); }
+
+  IWizardState& form_;
+  IDesktop& desktop_;
+  const std::string installDir_;
+  const TInstallOptions& options_;
+  TInstallJournal& journal_;
+  const TReadOnlyFile package_;
+  TFileReadStream archive_;
+  TArchiveReader reader_;
+  TInstallPlan plan_;
+  int32_t settingsCount_ = 0;
+  std::string settingsAside_;
+  std::string tableAside_;
+  std::vector<std::string> programs_;
+};
+
+// Puts back what the run changed and says so in the log.
+void UndoRun(IWizardState& form, IDesktop& desktop, TInstallJournal& journal) {
+  desktop.SetChangeNote({});
+  if (!journal.Started()) return;
+  form.Memo3().Add(journal.Undo(desktop) ? kLogRestored : kLogNotRestored);
+}
+
+// Steps 3 to 8 under the lock; true when the install is in place.
+bool RunLocked(IWizardState& form, IDesktop& desktop, const std::string& installDir, const TInstallOptions& options) {
+  // Step 3: the log starts and the install page shows.
+  form.Memo3().Clear();
+  form.Memo3().Add(kLogInstallDir + installDir);
+  form.SetPageIndex(kInstallPage);
   form.ProcessMessages();
-  return true;
+
+  TInstallJournal journal(installDir);
+  try {
+    // A run killed before its end left its journal: its changes go first.
+    if (TInstallJournal::LeftIn(installDir))
+      form.Memo3().Add(TInstallJournal::UndoLeftover(installDir, desktop) ? kLogLeftoverUndone : kLogLeftoverNotUndone);
+    TInstallRun run(form, desktop, installDir, options, journal);
+    switch (run.Run()) {
+      case TOutcome::Installed:
+        return true;
+      case TOutcome::Stopped:
+        form.Memo3().Add(kInstallStoppedLog);
+        break;
+      case TOutcome::FolderFailed:
+        break;
+    }
+  } catch (const std::exception& error) {
+    // The page must never look as if the install had succeeded.
+    const std::string text = RunFailureText(error);
+    form.Memo3().Add(kInstallFailedLog + text);
+    form.Label8().SetCaption(kInstallFailedCaption);
+    UndoRun(form, desktop, journal);
+    throw Exception(text);
+  }
+  UndoRun(form, desktop, journal);
+  return false;
 }
 
 }  // namespace
@@ -316,6 +350,11 @@ void RunInstall(IWizardState& form, IDesktop& desktop, const TInstallOptions& op
     ShowInfoMessage(form, kCannotCreateDir);
     return;
   }
+  if (!IsAbsolutePath(installDir)) {
+    ShowInfoMessage(form, kFullPathNeeded + installDir);
+    return;
+  }
+  const std::vector<std::string> madeLevels = MissingLevels(installDir);
   if (!DirectoryExists(installDir) && !ForceDirectories(installDir)) {
     ShowInfoMessage(form, kCannotCreateDir + installDir);
     return;
@@ -325,26 +364,24 @@ void RunInstall(IWizardState& form, IDesktop& desktop, const TInstallOptions& op
     ShowInfoMessage(form, kChooseInstallType);
     return;
   }
-  // One run per folder: two at once would leave a mix of both packages.
-  const TDirectoryLock lock(installDir);
-  if (!lock.Held()) {
-    ShowInfoMessage(form, "Another install into \"" + installDir + "\" is running");
-    return;
-  }
-  // Step 3: the log starts and the install page shows.
-  form.Memo3().Clear();
-  form.Memo3().Add(kLogInstallDir + installDir);
-  form.SetPageIndex(kInstallPage);
-  form.ProcessMessages();
-
+  // The folders step 1 made go with an undone run, once the lock no longer holds them.
+  const auto removeMadeLevels = [&madeLevels] {
+    for (const std::string& level : madeLevels) RemovePath(level);
+  };
+  bool installed = false;
   try {
-    if (!InstallFiles(form, desktop, installDir, options)) form.Memo3().Add(kInstallStoppedLog);
-  } catch (const std::exception& error) {
-    // The page must never look as if the install had succeeded.
-    form.Memo3().Add(kInstallFailedLog + std::string(error.what()));
-    form.Label8().SetCaption(kInstallFailedCaption);
+    // One run per folder: two at once would leave a mix of both packages.
+    const TDirectoryLock lock(installDir);
+    if (!lock.Held()) {
+      ShowInfoMessage(form, "另一个安装正在进行，安装目录：\"" + installDir + "\"");
+      return;
+    }
+    installed = RunLocked(form, desktop, installDir, options);
+  } catch (const std::exception&) {
+    removeMadeLevels();
     throw;
   }
+  if (!installed) removeMadeLevels();
 }
 
 }  // namespace zar

@@ -24,13 +24,18 @@ struct TInstallOptions {
   // Told, on the calling thread, how many of the package's compressed bytes are unpacked
   // (or passed over), of how many, and the entry at hand.
   std::function<void(int64_t done, int64_t total, const std::string& current)> OnBytes = {};
+  // Told after each entry is in place (or passed over), with its index: a hook for tests
+  // that need a run to end at a known point.
+  std::function<void(size_t entry)> AfterPlaced = {};
 };
 
 // Runs the whole installation from the wizard state. Ends early with a message box for
 // what the user must correct. Once the install page shows, an error is logged as
-// "安装失败：" + its message, Label8 says "安装未完成", and the error propagates with
-// everything written so far in place; a stop that the state requests is logged as
-// "安装已中断" and ends the run between two files.
+// "安装失败：" + its text in Chinese, Label8 says "安装未完成", everything the run changed
+// is put back (logged "安装前的状态已恢复"), and an Exception with that text propagates.
+// A stop that the state requests ends the run between two files, is logged as
+// "安装已中断", and is undone the same way. A journal that a killed run left in the
+// install directory is undone first.
 void RunInstall(IWizardState& form, IDesktop& desktop, const TInstallOptions& options = {});
 
 }  // namespace zar

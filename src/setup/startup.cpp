@@ -104,8 +104,7 @@ void ExtractSetupEntry(TArchiveReader& reader, int32_t index, TMemoryStream& out
   try {
     reader.ExtractToStream(index, &bounded);
   } catch (const ECapacityError&) {
-    throw Exception("Setup data too large in the package: \"" + name + "\" (more than " +
-                    std::to_string(limit / kMiB) + " MiB)");
+    throw Exception("安装包中的安装数据过大：\"" + name + "\"（超过" + std::to_string(limit / kMiB) + " MiB）");
   }
 }
 

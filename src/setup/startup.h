@@ -36,7 +36,7 @@ std::string ProposedInstallSubdir(const IMemo& settings);
 // Whether name is one of the three setup-data entries (exact bytes).
 bool IsSetupDataName(std::string_view name);
 // Inflates the setup-data entry index into out (emptied first), refusing one beyond its
-// limit with "Setup data too large in the package: …"; the reader's errors otherwise.
+// limit with "安装包中的安装数据过大：…"; the reader's errors otherwise.
 void ExtractSetupEntry(TArchiveReader& reader, int32_t index, TMemoryStream& out);
 // The system's temporary folder, ending in the path separator.
 std::string GetSetupTempDir();

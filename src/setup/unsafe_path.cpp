@@ -6,7 +6,7 @@
 
 namespace zar {
 
-void RefuseUnsafePath(const std::string& path) { throw Exception("Unsafe path in the package: \"" + path + "\""); }
+void RefuseUnsafePath(const std::string& path) { throw Exception("安装包中的路径不安全：\"" + path + "\""); }
 
 void TLinkedFolderCheck::Refuse(const std::string& relative) {
   std::string path = installDir_;
@@ -17,7 +17,7 @@ void TLinkedFolderCheck::Refuse(const std::string& relative) {
     if (end > start) {
       path = JoinPath(path, relative.substr(start, end - start));
       if (seen_.insert(path).second && IsSymbolicLink(path))
-        throw Exception("The install directory holds a link: \"" + path + "\"");
+        throw Exception("安装目录中有链接：\"" + path + "\"");
     }
     start = end + 1;
   }

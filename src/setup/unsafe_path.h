@@ -7,7 +7,7 @@
 
 namespace zar {
 
-// Exception "Unsafe path in the package: \"path\"".
+// Exception "安装包中的路径不安全：\"path\"".
 [[noreturn]] void RefuseUnsafePath(const std::string& path);
 
 // Refuses folders below the install directory that exist as symbolic links. The install
@@ -15,7 +15,7 @@ namespace zar {
 class TLinkedFolderCheck {
  public:
   explicit TLinkedFolderCheck(std::string installDir) : installDir_(std::move(installDir)) {}
-  // Exception "The install directory holds a link: \"path\"" when a folder of relative (a
+  // Exception "安装目录中有链接：\"path\"" when a folder of relative (a
   // path below the install directory, "\" or "/"-separated) is a link. Each folder is
   // looked at once: thousands of rows in one folder cost one look.
   void Refuse(const std::string& relative);

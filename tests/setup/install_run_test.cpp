@@ -42,6 +42,7 @@ const char kWaitCaption[] = "程序安装过程中，请不要随意中断。";
 const char kDoneCaption[] = "程序己安装成功，请点击完成按纽";
 const char kUnfinishedCaption[] = "安装未完成";
 const char kFailedLine[] = "安装失败：";
+const char kRestoredLine[] = "安装前的状态已恢复";
 
 class InstallRunTest : public ::testing::Test {
  protected:
@@ -201,8 +202,8 @@ TEST_F(InstallRunTest, ServerInstallRegistersAndStartsTheAutostartProgram) {
                               "创建快捷-我的程序-成功!",
                               "创建快捷-演示组-成功!",
                               "自启动创建-" + server + "-成功!",
-                              server + "己启动!",
                               "创建卸载程序快捷成功!",
+                              server + "己启动!",  // only once everything else is in place
                           }));
   EXPECT_FALSE(FileExists(In("client/client.exe")));
 }
@@ -224,12 +225,16 @@ struct TNormalizeCase {
   const char* before;  // typed around the temporary folder's path
   const char* middle;
   const char* expected;  // after the temporary folder's path
+  const char* existing = "";  // a folder below the temporary folder made before the run
 };
 
 class NormalizeTest : public InstallRunTest, public ::testing::WithParamInterface<TNormalizeCase> {};
 
-TEST_P(NormalizeTest, TrimsDropsOneSeparatorAndEveryBlank) {
+TEST_P(NormalizeTest, TrimsDropsOneSeparatorAndTheBlanksOfNewFolders) {
   Load(Package({{"公共组", "a.txt", ""}}, {}, {{"a.txt", "a"}}));
+  if (*GetParam().existing != '\0') {
+    ASSERT_TRUE(ForceDirectories(env_ / GetParam().existing));
+  }
   const std::string typed = GetParam().before + env_.Root().Str() + GetParam().middle;
   form_.SetEdit1Text(typed);
   Run();
@@ -245,7 +250,18 @@ const TNormalizeCase kNormalizeCases[] = {
     {"windows_separators", "", "\\inst\\App\\", "/inst/App"},
     {"control_characters_trimmed", "\t", "/a b/c\r\n", "/ab/c"},
     {"only_one_separator_removed", "", "/x//", "/x/"},
+    {"existing_folders_keep_their_blanks", "", "/My Apps/Tool Box/", "/My Apps/Tool Box", "My Apps/Tool Box"},
+    {"only_new_levels_lose_them", " ", "/My Apps/Tool Box/v 2", "/My Apps/ToolBox/v2", "My Apps"},
 };
+
+TEST_F(InstallRunTest, RelativeInstallDirIsRefusedAskingForAFullPath) {
+  Load(Package({{"公共组", "a.txt", ""}}, {}, {{"a.txt", "a"}}));
+  form_.SetEdit1Text(" inst/App ");
+  Run();
+  EXPECT_EQ(form_.Messages(), std::vector<std::string>{"安装目录必须是完整路径，请输入以盘符或根目录开始的路径：inst/App"});
+  EXPECT_EQ(form_.PageIndex(), kParametersPage);
+  EXPECT_FALSE(PathExists(env_.Package() + "/inst"));
+}
 
 INSTANTIATE_TEST_SUITE_P(Typed, NormalizeTest, ::testing::ValuesIn(kNormalizeCases),
                          [](const auto& info) { return std::string(info.param.label); });
@@ -340,25 +356,31 @@ TEST_F(InstallRunTest, FirstOfTwoRowsWithTheSameNameDecides) {
   EXPECT_TRUE(desktop_.Shortcuts.empty());
 }
 
-TEST_F(InstallRunTest, EntryWithAMissingFolderIsAnInputOutputError) {
+TEST_F(InstallRunTest, EntryWithAMissingFolderFailsNamingTheFileAndIsUndone) {
   Load(Package({{"公共组", "a.txt", ""}}, {}, {{"a.txt", "a"}, {"sub\\b.txt", "b"}}));
-  const std::string message = "Cannot create file \"" + In("sub/b.txt") + "\": No such file or directory";
-  EXPECT_THROW_MSG(Run(), EInOutError, message);
+  const std::string message = "不能创建文件\"" + In("sub/b.txt") + "\"：No such file or directory";
+  EXPECT_THROW_MSG(Run(), Exception, message);
   const std::vector<std::string> log = Log();
-  ASSERT_GE(log.size(), 2u);
-  EXPECT_EQ(log[log.size() - 2], In("a.txt己生成"));
-  EXPECT_EQ(log.back(), kFailedLine + message);
+  ASSERT_GE(log.size(), 3u);
+  EXPECT_EQ(log[log.size() - 3], In("a.txt己生成"));
+  EXPECT_EQ(log[log.size() - 2], kFailedLine + message);
+  EXPECT_EQ(log.back(), kRestoredLine);
   EXPECT_EQ(form_.Label8().Caption(), kUnfinishedCaption);
+  EXPECT_FALSE(PathExists(dir_)) << "the install directory that the run made went as well";
 }
 
 // --- steps 4 and 5: destination folders and written copies -----------------------------
 
 TEST_F(InstallRunTest, DestinationFolderThatCannotBeMadeStopsBeforeAnyFile) {
   Load(Package({{"公共组", "a.txt", "x\\y"}, {"公共组", "b.txt", "z"}}, {"项目名称=T"}, {{"a.txt", "a"}}));
+  ASSERT_TRUE(ForceDirectories(dir_));
+  WriteFileAtomic(In("x"), "a file where a folder belongs");
   Run();
-  EXPECT_EQ(Log(), (std::vector<std::string>{"安装目录：" + dir_, "不能创建安装目录"}));
-  EXPECT_EQ(form_.Messages(), std::vector<std::string>{"不能创建安装目录"});
-  EXPECT_TRUE(DirectoryExists(In("z")));  // the loop went on after the failed row
+  const std::string message = "不能创建安装目录" + In("x") + "：File exists";
+  EXPECT_EQ(Log(), (std::vector<std::string>{"安装目录：" + dir_, message, kRestoredLine}));
+  EXPECT_EQ(form_.Messages(), std::vector<std::string>{message});
+  EXPECT_FALSE(DirectoryExists(In("z"))) << "folders made before are undone";
+  EXPECT_TRUE(FileExists(In("x")));
   EXPECT_FALSE(FileExists(In("install.txt")));
   EXPECT_FALSE(FileExists(In("files.dcb")));
   EXPECT_EQ(form_.SGrid1().Cell(5, 1), In("x/y/a.txt"));
@@ -376,7 +398,7 @@ TEST_F(InstallRunTest, FileTableWithoutRoomForDestinationsIsRefused) {
   writer.Add("filelist.tcb", "", GridToBytes(grid));
   writer.Add("a.txt", "", "a");
   Load(writer);
-  EXPECT_THROW_MSG(Run(), Exception, "The file table has fewer than 4 columns");
+  EXPECT_THROW_MSG(Run(), Exception, "文件列表filelist.tcb少于4列");
   EXPECT_FALSE(FileExists(In("a.txt")));
   EXPECT_FALSE(FileExists(In("install.txt")));
 }
@@ -386,6 +408,13 @@ TEST_F(InstallRunTest, TwoLevelFolderWorksWhenAnEarlierRowMadeTheFirst) {
   Run();
   EXPECT_TRUE(FileExists(In("x/y/b.txt")));
   EXPECT_EQ(form_.SGrid1().Cell(5, 2), In("x/y/b.txt"));
+}
+
+TEST_F(InstallRunTest, TwoLevelFolderIsMadeWithItsParent) {
+  Load(Package({{"公共组", "jq.1", "man\\man1"}}, {}, {{"jq.1", "manual"}}));
+  Run();
+  EXPECT_EQ(ReadFileBytes(In("man/man1/jq.1")), "manual");
+  EXPECT_EQ(form_.Label8().Caption(), kDoneCaption);
 }
 
 class SettingsCopyTest : public InstallRunTest, public ::testing::WithParamInterface<bool> {};
@@ -563,7 +592,7 @@ TEST_F(InstallRunTest, ProgressCountsEntriesThenSettingsLines) {
 
 // --- errors mid-run --------------------------------------------------------------------
 
-TEST_F(InstallRunTest, ArchiveErrorMidRunKeepsWhatWasWritten) {
+TEST_F(InstallRunTest, ArchiveErrorMidRunNamesTheEntryAndIsUndone) {
   // Stored (level 0) entries keep their bytes visible, so one can be altered in place.
   TArchiveWriter writer = Package({{"公共组", "a.txt", ""}}, {"桌面快捷=a.txt-A"},
                                   {{"a.txt", "first"}, {"b.txt", "SECOND"}, {"c.txt", "third"}}, 0);
@@ -572,31 +601,30 @@ TEST_F(InstallRunTest, ArchiveErrorMidRunKeepsWhatWasWritten) {
   bytes[bytes.rfind("SECOND")] = 's';
   WriteFileAtomic(env_.Archive(), bytes);
 
+  std::string message;
   try {
     Run();
     ADD_FAILURE() << "no archive error";
   } catch (const Exception& e) {
-    EXPECT_EQ(std::string(e.what()).substr(0, 13), "ZLibError(3) ");
+    message = e.what();
   }
-  EXPECT_EQ(ReadFileBytes(In("a.txt")), "first");
-  EXPECT_FALSE(FileExists(In("b.txt")));
-  EXPECT_FALSE(FileExists(In("c.txt")));
-  EXPECT_TRUE(FileExists(In("install.txt")));
-  EXPECT_TRUE(FileExists(In("files.dcb")));
+  EXPECT_TRUE(message.starts_with("安装包中的文件\"b.txt\"已损坏：ZLibError(3) ")) << message;
   const std::vector<std::string> log = Log();
-  ASSERT_GE(log.size(), 2u);
-  EXPECT_EQ(log[log.size() - 2], In("a.txt己生成"));
-  EXPECT_TRUE(log.back().starts_with(std::string(kFailedLine) + "ZLibError(3) ")) << log.back();
+  ASSERT_GE(log.size(), 3u);
+  EXPECT_EQ(log[log.size() - 3], In("a.txt己生成"));
+  EXPECT_EQ(log[log.size() - 2], kFailedLine + message);
+  EXPECT_EQ(log.back(), kRestoredLine);
   EXPECT_EQ(form_.pbar().Position(), 4);
   EXPECT_EQ(form_.Label8().Caption(), kUnfinishedCaption);
   EXPECT_TRUE(desktop_.Shortcuts.empty());
+  EXPECT_FALSE(PathExists(dir_)) << "a.txt, the copies and the folder the run made are gone";
 }
 
 TEST_F(InstallRunTest, ArchiveGoneBeforeTheRunIsAnInputOutputError) {
   Load(Package({{"公共组", "a.txt", ""}}, {}, {{"a.txt", "a"}}));
   std::filesystem::remove(env_.Archive());
   const std::string archive = std::filesystem::current_path().string() + "/myzib.dat";
-  EXPECT_THROW_MSG(Run(), EInOutError, "Cannot open file \"" + archive + "\": No such file or directory");
+  EXPECT_THROW_MSG(Run(), Exception, "不能打开文件\"" + archive + "\"：No such file or directory");
   EXPECT_FALSE(FileExists(In("install.txt"))) << "nothing is written before the package is read";
 }
 
@@ -609,14 +637,15 @@ TEST_F(InstallRunTest, PackageThatShrinksDuringTheRunEndsItWithAMessage) {
     if (line == In("a.txt己生成"))
       std::filesystem::resize_file(env_.Archive(), std::filesystem::file_size(env_.Archive()) - 1000);
   };
-  const std::string message = "Cannot read file \"" + std::filesystem::current_path().string() +
-                              "/myzib.dat\": the file changed while it was read";
-  EXPECT_THROW_MSG(RunInstall(form_, desktop_, TInstallOptions{.Jobs = 1}), EInOutError, message);
-  EXPECT_EQ(Log().back(), "安装失败：" + message);
+  const std::string message = "不能读取文件\"" + std::filesystem::current_path().string() +
+                              "/myzib.dat\"：文件在读取时被改动";
+  EXPECT_THROW_MSG(RunInstall(form_, desktop_, TInstallOptions{.Jobs = 1}), Exception, message);
+  EXPECT_EQ(Log(), (std::vector<std::string>{"安装目录：" + dir_, In("read1.txt己生成"), In("read3.txt己生成"),
+                                             In("filelist.tcb己生成"), In("a.txt己生成"), "安装失败：" + message,
+                                             kRestoredLine}));
   EXPECT_EQ(form_.Label8().Caption(), "安装未完成");
-  // Nothing of b.bin, not even its temporary file.
-  EXPECT_EQ(testing::FilesUnder(dir_), (std::vector<std::string>{"a.txt", "filelist.tcb", "files.dcb", "install.txt",
-                                                                  "read1.txt", "read3.txt"}));
+  // Nothing left, not even the temporary file of b.bin.
+  EXPECT_FALSE(PathExists(dir_));
 }
 
 TEST_F(InstallRunTest, RunIntoAFolderThatAnotherRunHoldsStopsAtOnce) {
@@ -626,7 +655,7 @@ TEST_F(InstallRunTest, RunIntoAFolderThatAnotherRunHoldsStopsAtOnce) {
     const TDirectoryLock other(dir_);
     ASSERT_TRUE(other.Held());
     Run();
-    EXPECT_EQ(form_.Messages(), std::vector<std::string>{"Another install into \"" + dir_ + "\" is running"});
+    EXPECT_EQ(form_.Messages(), std::vector<std::string>{"另一个安装正在进行，安装目录：\"" + dir_ + "\""});
     EXPECT_EQ(form_.PageIndex(), kParametersPage);
     EXPECT_EQ(Log(), std::vector<std::string>{""});
     EXPECT_EQ(testing::FilesUnder(dir_), std::vector<std::string>{});
@@ -654,7 +683,7 @@ TEST_P(UnsafePathTest, StopsTheRunBeforeAnythingIsUnpacked) {
   std::vector<TTableRow> rows = {{"公共组", "safe.txt", "safe"}};
   rows.insert(rows.end(), GetParam().rows.begin(), GetParam().rows.end());
   Load(Package(rows, {}, files));
-  EXPECT_THROW_MSG(Run(), Exception, std::string("Unsafe path in the package: \"") + GetParam().named + "\"");
+  EXPECT_THROW_MSG(Run(), Exception, std::string("安装包中的路径不安全：\"") + GetParam().named + "\"");
   EXPECT_FALSE(FileExists(In("safe.txt")));
   EXPECT_FALSE(DirectoryExists(In("safe"))) << "refused before the first folder is made";
   EXPECT_FALSE(FileExists(env_ / "inst/evil.txt"));
@@ -683,6 +712,7 @@ struct TFailureCase {
   TArchiveWriter (*package)();
   bool archiveGone;           // the package disappears between start-up and the run
   const char* messageStart;   // "@" stands for the install directory
+  bool undone;                // changes had begun and were undone
 };
 
 class FailedRunTest : public InstallRunTest, public ::testing::WithParamInterface<TFailureCase> {};
@@ -701,7 +731,10 @@ TEST_P(FailedRunTest, LogsTheErrorAndLeavesTheSubtitleUnfinished) {
   const std::vector<std::string> log = Log();
   ASSERT_GE(log.size(), 2u);
   EXPECT_EQ(log.front(), "安装目录：" + dir_);
-  EXPECT_EQ(log.back(), kFailedLine + message);
+  // Once the run began to change anything, the failure line is followed by the undo's.
+  EXPECT_EQ(log.back() == kRestoredLine, GetParam().undone);
+  EXPECT_EQ(log[log.size() - (GetParam().undone ? 2 : 1)], kFailedLine + message);
+  EXPECT_FALSE(PathExists(dir_));
   EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& line) { return line.starts_with(kFailedLine); }),
             1);
   EXPECT_EQ(form_.Label8().Caption(), kUnfinishedCaption);
@@ -718,13 +751,13 @@ TArchiveWriter NarrowTablePackage() {
 }
 
 const TFailureCase kFailureCases[] = {
-    {"table_too_narrow_at_the_destinations", NarrowTablePackage, false, "The file table has fewer than 4 columns"},
+    {"table_too_narrow_at_the_destinations", NarrowTablePackage, false, "文件列表filelist.tcb少于4列", false},
     {"archive_gone_when_reopened",
-     [] { return Package({{"公共组", "a.txt", ""}}, {}, {{"a.txt", "a"}}); }, true, "Cannot open file \""},
+     [] { return Package({{"公共组", "a.txt", ""}}, {}, {{"a.txt", "a"}}); }, true, "不能打开文件\"", false},
     {"unsafe_entry_name", [] { return Package({}, {}, {{"../evil.txt", "x"}}); }, false,
-     "Unsafe path in the package: \"../evil.txt\""},
+     "安装包中的路径不安全：\"../evil.txt\"", false},
     {"entry_into_a_missing_folder", [] { return Package({}, {}, {{"sub\\b.txt", "b"}}); }, false,
-     "Cannot create file \"@/sub/b.txt\""},
+     "不能创建文件\"@/sub/b.txt\"", true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Failures, FailedRunTest, ::testing::ValuesIn(kFailureCases),
@@ -777,28 +810,26 @@ TEST_P(StopTest, StopsBeforeTheNextEntryOrSettingsLine) {
   if (c.interrupted) {
     expected.resize(c.stopAfterLines);
     expected.push_back("安装已中断");
+    expected.push_back(kRestoredLine);
   }
   EXPECT_EQ(Log(), expected);
   EXPECT_EQ(form_.Label8().Caption(), c.interrupted ? kWaitCaption : kDoneCaption);
   EXPECT_EQ(form_.pbar().Position(), c.position);
   EXPECT_EQ(desktop_.Shortcuts.size(), c.shortcuts);
-  // The entries before the stop are whole, the ones after it not begun.
+  if (c.interrupted) {
+    // Everything the run made is gone: its files, the copies, the folder, the shortcuts.
+    EXPECT_FALSE(PathExists(dir_));
+    EXPECT_EQ(desktop_.Undone.size(), c.shortcuts);
+    return;
+  }
+  EXPECT_TRUE(desktop_.Undone.empty());
   const std::vector<std::pair<std::string, std::string>> entries = {
       {"read1.txt", "说明\r\n"}, {"read3.txt", SettingsText({"桌面快捷=a.txt-A", "开始菜单=b.txt-B-G"})},
-      {"filelist.tcb", ""},     {"a.txt", "aaaa"}, {"b.txt", "bbbb"}, {"uninstall.exe", "#!/bin/sh\n"}};
-  for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
-    const auto& [name, content] = entries[static_cast<size_t>(i)];
-    if (i >= c.entriesWritten) {
-      EXPECT_FALSE(FileExists(In(name))) << name;
-    } else if (name != "filelist.tcb") {
-      EXPECT_EQ(ReadFileBytes(In(name)), content) << name;
-    } else {
-      EXPECT_TRUE(FileExists(In(name)));
-    }
-  }
-  // The written copies come before the first entry.
+      {"a.txt", "aaaa"},        {"b.txt", "bbbb"}, {"uninstall.exe", "#!/bin/sh\n"}};
+  for (const auto& [name, content] : entries) EXPECT_EQ(ReadFileBytes(In(name)), content) << name;
   EXPECT_TRUE(FileExists(In("install.txt")));
   EXPECT_TRUE(FileExists(In("files.dcb")));
+  EXPECT_FALSE(PathExists(In(".zar-install.journal")));
 }
 
 const TStopCase kStopCases[] = {
@@ -814,7 +845,7 @@ INSTANTIATE_TEST_SUITE_P(Moments, StopTest, ::testing::ValuesIn(kStopCases),
 
 TEST_F(InstallRunTest, UnsafeFolderIsRefusedBeforeAnyFolderIsMade) {
   Load(Package({{"公共组", "a.txt", "first"}, {"公共组", "b.txt", "../outside"}}, {}, {{"a.txt", "a"}}));
-  EXPECT_THROW_MSG(Run(), Exception, "Unsafe path in the package: \"../outside\"");
+  EXPECT_THROW_MSG(Run(), Exception, "安装包中的路径不安全：\"../outside\"");
   EXPECT_FALSE(DirectoryExists(In("first")));
   EXPECT_FALSE(DirectoryExists(env_ / "inst/outside"));
   EXPECT_FALSE(FileExists(In("install.txt")));
@@ -832,7 +863,7 @@ TEST_F(InstallRunTest, DestinationColumnFromThePackageMustStayInside) {
   writer.Add("filelist.tcb", "", GridToBytes(grid));
   writer.Add("evil.exe", "", "#!/bin/sh\n");
   Load(writer);
-  EXPECT_THROW_MSG(Run(), Exception, "Unsafe path in the package: \"" + outside + "\"");
+  EXPECT_THROW_MSG(Run(), Exception, "安装包中的路径不安全：\"" + outside + "\"");
   EXPECT_FALSE(FileExists(outside));
 }
 
@@ -845,7 +876,7 @@ TEST_F(InstallRunTest, DestinationColumnFromThePackageIsRefusedEvenInside) {
   writer.Add("filelist.tcb", "", GridToBytes(grid));
   writer.Add("kept.exe", "", "k");
   Load(writer);
-  EXPECT_THROW_MSG(Run(), Exception, "Unsafe path in the package: \"" + In("kept-name.exe") + "\"");
+  EXPECT_THROW_MSG(Run(), Exception, "安装包中的路径不安全：\"" + In("kept-name.exe") + "\"");
   EXPECT_FALSE(FileExists(In("kept-name.exe")));
   EXPECT_FALSE(FileExists(In("install.txt")));
 }
@@ -889,9 +920,9 @@ TEST_F(InstallRunTest, ParallelRunsLogAndLeaveWhatAnEntryByEntryRunDoes) {
         options.Jobs = jobs;
         RunInstall(form, desktop, options);
         EXPECT_FALSE(damaged);
-      } catch (const EArchiveError& e) {
+      } catch (const Exception& e) {
         EXPECT_TRUE(damaged);
-        EXPECT_EQ(e.Code(), kErrorBadDigest);
+        EXPECT_TRUE(std::string(e.what()).starts_with("安装包中的文件\"f21.txt\"已损坏：ZLibError(3) ")) << e.what();
       }
       for (std::string line : form.Memo3Lines().Text().Lines) {
         if (const size_t at = line.find(dir); at != std::string::npos) line.replace(at, dir.size(), "<dir>");

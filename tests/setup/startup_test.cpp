@@ -245,11 +245,11 @@ TEST_P(OversizedSetupDataTest, StopsStartUpNamingTheEntry) {
 const TOversizedCase kOversizedCases[] = {
     // 64 MiB of line breaks would be 64 million lines.
     {"notes_of_line_breaks", "read1.txt", 64 * kMiB,
-     "Setup data too large in the package: \"read1.txt\" (more than 4 MiB)", 4 * kMiB},
+     "安装包中的安装数据过大：\"read1.txt\"（超过4 MiB）", 4 * kMiB},
     {"settings_one_byte_over", "read3.txt", 4 * kMiB + 1,
-     "Setup data too large in the package: \"read3.txt\" (more than 4 MiB)", 4 * kMiB},
+     "安装包中的安装数据过大：\"read3.txt\"（超过4 MiB）", 4 * kMiB},
     {"file_table_one_byte_over", "filelist.tcb", 64 * kMiB + 1,
-     "Setup data too large in the package: \"filelist.tcb\" (more than 64 MiB)", 64 * kMiB},
+     "安装包中的安装数据过大：\"filelist.tcb\"（超过64 MiB）", 64 * kMiB},
 };
 
 INSTANTIATE_TEST_SUITE_P(Entries, OversizedSetupDataTest, ::testing::ValuesIn(kOversizedCases),

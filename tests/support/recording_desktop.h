@@ -1,7 +1,9 @@
 #pragma once
 // A desktop that records every call instead of touching a real one. Shortcuts succeed
 // when their target is a file, as the real ones do; the other results are set by tests.
-// Clear() forgets the calls and makes every call succeed again.
+// Each successful call notes a change it would have made ("<folder>/<name>" for a
+// shortcut, the value name for the autostart entry), and Undo records what it is asked
+// to put back. Clear() forgets the calls and makes every call succeed again.
 
 #include <string>
 #include <vector>
@@ -35,11 +37,18 @@ class TRecordingDesktop final : public IDesktop {
  public:
   bool CreateShortcut(const std::string& target, const std::string& name, const std::string& folder) override {
     Shortcuts.push_back({target, name, folder});
-    return ShortcutsSucceed && FileExists(target);
+    if (!ShortcutsSucceed || !FileExists(target)) return false;
+    Note(TDesktopChange{TDesktopChange::TKind::File, folder + "/" + name, false, "", false});
+    return true;
   }
   bool RegisterAutostart(const std::string& valueName, const std::string& programPath) override {
     Autostarts.push_back({valueName, programPath});
+    if (AutostartSucceeds) Note(TDesktopChange{TDesktopChange::TKind::Value, valueName, false, "", false});
     return AutostartSucceeds;
+  }
+  bool Undo(const TDesktopChange& change) override {
+    Undone.push_back(change);
+    return true;
   }
   bool StartProgram(TWindowHandle owner, const std::string& programPath) override {
     Starts.push_back({owner, programPath});
@@ -50,12 +59,14 @@ class TRecordingDesktop final : public IDesktop {
     Shortcuts.clear();
     Autostarts.clear();
     Starts.clear();
+    Undone.clear();
     ShortcutsSucceed = AutostartSucceeds = StartSucceeds = true;
   }
 
   std::vector<TShortcutCall> Shortcuts;
   std::vector<TAutostartCall> Autostarts;
   std::vector<TStartCall> Starts;
+  std::vector<TDesktopChange> Undone;
   bool ShortcutsSucceed = true;
   bool AutostartSucceeds = true;
   bool StartSucceeds = true;

@@ -115,6 +115,11 @@ class TChild {
   TChild(const TChild&) = delete;
   TChild& operator=(const TChild&) = delete;
 
+  // Sends the child a signal, as a user or the system would.
+  void Signal(int signal) const {
+    if (pid_ > 0) ::kill(pid_, signal);
+  }
+
   // Whether the child has ended; does not wait.
   bool Ended() {
     if (pid_ <= 0 || reaped_) return true;

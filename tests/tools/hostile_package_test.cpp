@@ -214,8 +214,8 @@ std::vector<THostileCase> HostileCases() {
                        {"a.txt", "a"}});
           },
       .Args = kInstallSingle,
-      .Out = "安装目录：@/inst\n安装失败：Unsafe path in the package: \"@/outside/evil.txt\"\n",
-      .Err = "Unsafe path in the package: \"@/outside/evil.txt\"\n",
+      .Out = "安装目录：@/inst\n安装失败：安装包中的路径不安全：\"@/outside/evil.txt\"\n",
+      .Err = "安装包中的路径不安全：\"@/outside/evil.txt\"\n",
       .Check = NothingInstalled,
   });
   cases.push_back({
@@ -226,8 +226,8 @@ std::vector<THostileCase> HostileCases() {
                        {"evil.txt", "evil"}});
           },
       .Args = kInstallSingle,
-      .Out = "安装目录：@/inst\n安装失败：Unsafe path in the package: \"@/outside/victim.txt\"\n",
-      .Err = "Unsafe path in the package: \"@/outside/victim.txt\"\n",
+      .Out = "安装目录：@/inst\n安装失败：安装包中的路径不安全：\"@/outside/victim.txt\"\n",
+      .Err = "安装包中的路径不安全：\"@/outside/victim.txt\"\n",
       .Check = NothingInstalled,
   });
   cases.push_back({
@@ -240,8 +240,8 @@ std::vector<THostileCase> HostileCases() {
                        {"a.txt", "a"}});
           },
       .Args = kInstallSingle,
-      .Out = "安装目录：@/inst\n安装失败：Unsafe path in the package: \"/bin/sh\"\n",
-      .Err = "Unsafe path in the package: \"/bin/sh\"\n",
+      .Out = "安装目录：@/inst\n安装失败：安装包中的路径不安全：\"/bin/sh\"\n",
+      .Err = "安装包中的路径不安全：\"/bin/sh\"\n",
       .Check = NothingInstalled,
   });
 
@@ -250,14 +250,14 @@ std::vector<THostileCase> HostileCases() {
       .Name = "proposed_install_directory_climbs_out",
       .Arrange = [](THostileWorld& w) { w.Package({{"read3.txt", "安装目录=../../x\r\n"}, {"a.txt", "a"}}); },
       .Args = {"install", "--type", "single"},
-      .Err = "Unsafe path in the package: \"../../x\"\n",
+      .Err = "安装包中的路径不安全：\"../../x\"\n",
   });
   cases.push_back({
       // The run removes every blank from the directory: ". ." becomes "..".
       .Name = "proposed_install_directory_hides_its_parents_in_blanks",
       .Arrange = [](THostileWorld& w) { w.Package({{"read3.txt", "安装目录=. ./. ./x\r\n"}, {"a.txt", "a"}}); },
       .Args = {"install", "--type", "single"},
-      .Err = "Unsafe path in the package: \". ./. ./x\"\n",
+      .Err = "安装包中的路径不安全：\". ./. ./x\"\n",
   });
 
   // 3. Links in the install directory are replaced or refused, never written through.
@@ -303,8 +303,8 @@ std::vector<THostileCase> HostileCases() {
             w.Link("inst/sub", "@/outside");
           },
       .Args = kInstallSingle,
-      .Out = "安装目录：@/inst\n安装失败：The install directory holds a link: \"@/inst/sub\"\n",
-      .Err = "The install directory holds a link: \"@/inst/sub\"\n",
+      .Out = "安装目录：@/inst\n安装失败：安装目录中有链接：\"@/inst/sub\"\n",
+      .Err = "安装目录中有链接：\"@/inst/sub\"\n",
       .Check = NothingInstalled,
   });
   cases.push_back({
@@ -319,8 +319,8 @@ std::vector<THostileCase> HostileCases() {
             w.Link("inst/d/sub", "@/outside");
           },
       .Args = kInstallSingle,
-      .Out = "安装目录：@/inst\n安装失败：The install directory holds a link: \"@/inst/d/sub\"\n",
-      .Err = "The install directory holds a link: \"@/inst/d/sub\"\n",
+      .Out = "安装目录：@/inst\n安装失败：安装目录中有链接：\"@/inst/d/sub\"\n",
+      .Err = "安装目录中有链接：\"@/inst/d/sub\"\n",
       .Check = NothingInstalled,
   });
   cases.push_back({
@@ -358,7 +358,7 @@ std::vector<THostileCase> HostileCases() {
       .Arrange = [](THostileWorld& w) { w.PackageBytes(EntryBomb("read3.txt")); },
       .Args = {"install", "--dir", "@/inst", "--type", "single", "--jobs", "1"},
       .Out = "",
-      .Err = "Setup data too large in the package: \"read3.txt\" (more than 4 MiB)\n",
+      .Err = "安装包中的安装数据过大：\"read3.txt\"（超过4 MiB）\n",
       .MemoryBound = true,
       .Check = NothingInstalled,
   });
@@ -386,8 +386,8 @@ std::vector<THostileCase> HostileCases() {
                        {"..\\outside\\evil.txt", "evil"}});
           },
       .Args = kInstallSingle,
-      .Out = "安装目录：@/inst\n安装失败：Unsafe path in the package: \"..\\outside\\evil.txt\"\n",
-      .Err = "Unsafe path in the package: \"..\\outside\\evil.txt\"\n",
+      .Out = "安装目录：@/inst\n安装失败：安装包中的路径不安全：\"..\\outside\\evil.txt\"\n",
+      .Err = "安装包中的路径不安全：\"..\\outside\\evil.txt\"\n",
       .Check = NothingInstalled,
   });
   cases.push_back({
@@ -399,8 +399,8 @@ std::vector<THostileCase> HostileCases() {
             w.Package(entries);
           },
       .Args = kInstallSingle,
-      .Out = "安装目录：@/inst\n安装失败：Unsafe path in the package: \"@/outside/victim.txt\"\n",
-      .Err = "Unsafe path in the package: \"@/outside/victim.txt\"\n",
+      .Out = "安装目录：@/inst\n安装失败：安装包中的路径不安全：\"@/outside/victim.txt\"\n",
+      .Err = "安装包中的路径不安全：\"@/outside/victim.txt\"\n",
       .Check = NothingInstalled,
   });
 
@@ -443,8 +443,8 @@ std::vector<THostileCase> HostileCases() {
           },
       .Args = {"install", "--dir", "@/inst", "--type", "single", "--jobs", "1"},
       .Out = "安装目录：@/inst\n@/inst/filelist.tcb己生成\n"
-             "安装失败：Cannot read file \"@/pkg/myzib.dat\": the file changed while it was read\n",
-      .Err = "Cannot read file \"@/pkg/myzib.dat\": the file changed while it was read\n",
+             "安装失败：不能读取文件\"@/pkg/myzib.dat\"：文件在读取时被改动\n安装前的状态已恢复\n",
+      .Err = "不能读取文件\"@/pkg/myzib.dat\"：文件在读取时被改动\n",
       // Held at the log line of the first entry: that one is in place, the second not yet read.
       .HoldAfter = "安装目录：@/inst\n",
       .WhileHeld =
@@ -458,8 +458,8 @@ std::vector<THostileCase> HostileCases() {
           },
       .Check =
           [](const THostileWorld& w) {
-            // No temporary file of the second entry is left behind either.
-            EXPECT_EQ(Installed(w), (std::vector<std::string>{"filelist.tcb", "files.dcb", "install.txt"}));
+            // Undone: nothing is left, no temporary file of the second entry either.
+            EXPECT_EQ(Installed(w), std::vector<std::string>{});
           },
   });
 
@@ -474,7 +474,7 @@ std::vector<THostileCase> HostileCases() {
             ASSERT_TRUE(w.Lock->Held());
           },
       .Args = kInstallSingle,
-      .Err = "提示：Another install into \"@/inst\" is running\n",
+      .Err = "提示：另一个安装正在进行，安装目录：\"@/inst\"\n",
       .Check = NothingInstalled,
   });
 

@@ -2,6 +2,7 @@
 // HOME, TMPDIR and the XDG folders of a private temporary folder.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "support/test_environment.h"
 #include "support/test_package.h"
 #include "support/wait_for.h"
+#include "tools/child_process.h"
 
 namespace zar {
 namespace {
@@ -26,6 +28,9 @@ using testing::SettingsText;
 using testing::TProcessResult;
 using testing::TTestEnvironment;
 using testing::WaitFor;
+using testing::Package;
+using testing::TChild;
+using testing::TChildOptions;
 
 constexpr char kUsage[] =
     "usage: zar install [--package FILE] [--dir DIR] [--type single|client|server]... [--jobs N] [--no-start]\n";
@@ -56,7 +61,7 @@ TEST_F(ZarInstallTest, InstallsTheDemoPackageAsNetworkServerAndClient) {
                            "client/client.conf", "server/server.conf", "server/data/样例数据.txt"})
     expected += dir + "/" + file + "己生成\n";
   expected += "创建快捷-演示程序-成功!\n创建快捷-演示软件-成功!\n创建快捷-演示软件-成功!\n";
-  expected += "自启动创建-" + dir + "/demo.sh-成功!\n" + dir + "/demo.sh己启动!\n创建卸载程序快捷成功!\n";
+  expected += "自启动创建-" + dir + "/demo.sh-成功!\n创建卸载程序快捷成功!\n" + dir + "/demo.sh己启动!\n";
   EXPECT_EQ(result.Out, expected);
 
   // The started program runs on its own; wait for its trace before the folder goes away.
@@ -170,8 +175,8 @@ TEST_F(ZarInstallTest, ErrorOfTheRunIsPrintedAndFails) {
   const TProcessResult result = Install({"--dir", dir, "--type", "single"});
   EXPECT_EQ(result.ExitCode, 1);
   // The log says the run failed; the error itself goes to the error stream as well.
-  EXPECT_EQ(result.Out, "安装目录：" + dir + "\n安装失败：Unsafe path in the package: \"../evil.txt\"\n");
-  EXPECT_EQ(result.Err, "Unsafe path in the package: \"../evil.txt\"\n");
+  EXPECT_EQ(result.Out, "安装目录：" + dir + "\n安装失败：安装包中的路径不安全：\"../evil.txt\"\n");
+  EXPECT_EQ(result.Err, "安装包中的路径不安全：\"../evil.txt\"\n");
   EXPECT_FALSE(FileExists(dir + "/a.txt"));
   EXPECT_FALSE(FileExists(dir + "/install.txt")) << "refused before anything is written";
   EXPECT_FALSE(FileExists(env_ / "evil.txt"));
@@ -183,10 +188,13 @@ TEST_F(ZarInstallTest, DestinationFolderFailureEndsEarly) {
   writer.Add("a.txt", "", "a");
   env_.SaveArchive(writer);
   const std::string dir = env_ / "inst";
+  ASSERT_TRUE(ForceDirectories(dir));
+  WriteFileAtomic(dir + "/x", "a file where a folder belongs");
   const TProcessResult result = Install({"--dir", dir});
   EXPECT_EQ(result.ExitCode, 1);
-  EXPECT_EQ(result.Out, "安装目录：" + dir + "\n不能创建安装目录\n");
-  EXPECT_EQ(result.Err, "提示：不能创建安装目录\n");
+  const std::string message = "不能创建安装目录" + dir + "/x：File exists";
+  EXPECT_EQ(result.Out, "安装目录：" + dir + "\n" + message + "\n安装前的状态已恢复\n");
+  EXPECT_EQ(result.Err, "提示：" + message + "\n");
 }
 
 TEST_F(ZarInstallTest, ControlBytesOfPackageNamesAreNotSentToTheTerminal) {
@@ -200,4 +208,33 @@ TEST_F(ZarInstallTest, ControlBytesOfPackageNamesAreNotSentToTheTerminal) {
 }
 
 }  // namespace
+struct TSignalCase {
+  const char* Label;
+  int Signal;
+  int ExitCode;
+};
+
+class ZarInstallSignalTest : public ZarInstallTest, public ::testing::WithParamInterface<TSignalCase> {};
+
+TEST_P(ZarInstallSignalTest, StopsUndoesAndExitsWithTheSignalsCode) {
+  env_.SaveArchive(Package({{"公共组", "a.txt", ""}}, {}, {{"a.txt", "a"}}));
+  const std::string dir = env_ / "inst";
+  // Held at the log line of the second entry, which is in place then.
+  const std::string held = "安装目录：" + dir + "\n" + dir + "/read1.txt己生成\n";
+  TChildOptions options;
+  options.StdoutRoom = held.size();
+  TChild child(ZAR_TOOL_PATH, {"install", "--dir", dir, "--type", "single", "--jobs", "1"}, env_.Package(), options);
+  ASSERT_TRUE(WaitFor([&] { return FileExists(dir + "/read3.txt") || child.Ended(); }));
+  child.Signal(GetParam().Signal);
+  const TProcessResult result = child.Finish();
+  EXPECT_EQ(result.ExitCode, GetParam().ExitCode);
+  EXPECT_EQ(result.Out, held + dir + "/read3.txt己生成\n安装已中断\n安装前的状态已恢复\n");
+  EXPECT_FALSE(PathExists(dir)) << "the folder the run made is gone with what it held";
+}
+
+const TSignalCase kSignalCases[] = {{"ctrl_c", SIGINT, 130}, {"sigterm", SIGTERM, 143}};
+
+INSTANTIATE_TEST_SUITE_P(Signals, ZarInstallSignalTest, ::testing::ValuesIn(kSignalCases),
+                         [](const auto& info) { return std::string(info.param.Label); });
+
 }  // namespace zar

@@ -205,12 +205,13 @@ class ZarEntryErrorTest : public TZarToolTest, public ::testing::WithParamInterf
     Put("pkg.zar", BuildRawArchive(EncodeTable(table), goodPacked + c.Damage(badPacked)));
   }
 
+  // The reader's message, after the name of the entry it is about.
   void ExpectError(const std::string& err) const {
     const TEntryCase& c = GetParam();
     if (!c.Error.empty()) {
-      EXPECT_EQ(err, c.Error);
+      EXPECT_EQ(err, "Entry \"bad.txt\": " + c.Error);
     } else {
-      EXPECT_THAT(err, ::testing::MatchesRegex(c.Pattern));
+      EXPECT_THAT(err, ::testing::MatchesRegex("^Entry \"bad.txt\": " + c.Pattern.substr(1)));
     }
   }
 };

@@ -289,7 +289,9 @@ class TWizardFlowTest : public QObject {
       for (const char* step : {"CheckBox1", "BitBtn1", "rbtn2"}) Do(QString::fromLatin1(step));
       // The package goes missing between start-up and the install.
       QVERIFY(QFile::remove(QString::fromStdString(env_->Archive())));
-      expected = ErrorOf([] { ReadFileBytes(JoinPath(CurrentDirectory(), kArchiveName)); });
+      // Worded in Chinese by the run, with the system's reason.
+      expected = QStringLiteral("不能打开文件\"") + QString::fromStdString(JoinPath(CurrentDirectory(), kArchiveName)) +
+                 QStringLiteral("\"：No such file or directory");
       Do(QStringLiteral("BitBtn3"));
     }
     QVERIFY(!expected.isEmpty());
@@ -513,10 +515,11 @@ class TWizardFlowTest : public QObject {
 
     QCOMPARE(prompts_.Errors.size(), 1);
     const QString message = prompts_.Errors.first();
-    QVERIFY2(message.startsWith(QStringLiteral("ZLibError(3) ")), qPrintable(message));
+    QVERIFY2(message.startsWith(QStringLiteral("安装包中的文件\"b.txt\"已损坏：ZLibError(3) ")), qPrintable(message));
     const QStringList log = LogOf(*form_);
-    QCOMPARE(log.last(), kFailedLine + message);
-    QVERIFY(log.at(log.size() - 2).endsWith(QStringLiteral("/a.txt己生成")));
+    QCOMPARE(log.last(), QStringLiteral("安装前的状态已恢复"));
+    QCOMPARE(log.at(log.size() - 2), kFailedLine + message);
+    QVERIFY(log.at(log.size() - 3).endsWith(QStringLiteral("/a.txt己生成")));
     QCOMPARE(form_->Label8().Caption(), kUnfinishedSubtitle);
     QCOMPARE(form_->PageIndex(), kInstallPage);
     // The user can leave the page.
@@ -525,9 +528,14 @@ class TWizardFlowTest : public QObject {
   }
 
   void messageBoxOfTheRunWaitsForTheUser() {
-    // A destination folder of two levels whose first level no row makes.
+    // A destination folder where a file stands.
     env_->SaveArchive(PackageFromTexts("", SettingsText({"安装目录=App"}), FileTableText({{"公共组", "a.txt", "x\\y"}}),
                               {{"a.txt", "a"}}));
+    const std::string dir = *env_ / "home/MyProgram/App";
+    QVERIFY(ForceDirectories(dir));
+    WriteFileAtomic(dir + "/x", "a file where a folder belongs");
+    const QString message = QStringLiteral("不能创建安装目录") + QString::fromStdString(dir + "/x") +
+                            QStringLiteral("：File exists");
     Build();
     for (const char* step : {"CheckBox1", "BitBtn1"}) Do(QString::fromLatin1(step));
     bool installing = false;
@@ -540,13 +548,13 @@ class TWizardFlowTest : public QObject {
     };
     Do(QStringLiteral("BitBtn3"));
     prompts_.OnMessageBox = nullptr;
-    QCOMPARE(prompts_.Boxes, QStringList{TScriptedPrompts::Info(QStringLiteral("不能创建安装目录"))});
+    QCOMPARE(prompts_.Boxes, QStringList{TScriptedPrompts::Info(message)});
     // The run waits in the box, and the window shows everything the run did before it.
     QVERIFY(installing);
     QCOMPARE(pageAtTheBox, kInstallPage);
     QCOMPARE(logAtTheBox.size(), 2);
-    QCOMPARE(logAtTheBox.last(), QStringLiteral("不能创建安装目录"));
-    QCOMPARE(LogOf(*form_), logAtTheBox);
+    QCOMPARE(logAtTheBox.last(), message);
+    QCOMPARE(LogOf(*form_), logAtTheBox + QStringList{QStringLiteral("安装前的状态已恢复")});
   }
 
   void parametersPageTakesNoClicksDuringTheRun() {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/stop_signals.h"
 #include "printable.h"
 
 namespace zar {
@@ -17,6 +18,10 @@ TConsoleWizardState::TConsoleWizardState(std::ostream& out, std::ostream& err, T
     out.flush();
     err << "提示：" << PrintableText(text) << std::endl;
   };
+}
+
+bool TConsoleWizardState::StopRequested() const {
+  return TMemoryWizardState::StopRequested() || TStopSignals::Received() != 0;
 }
 
 }  // namespace zar

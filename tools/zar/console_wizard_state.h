@@ -1,6 +1,7 @@
 #pragma once
 // The wizard state for a run without a window: every line added to the install log is
-// printed on out as it comes, and a message box prints "提示：" and its text on err.
+// printed on out as it comes, and a message box prints "提示：" and its text on err. Ctrl+C
+// or SIGTERM, once a TStopSignals lives, asks the run to stop.
 
 #include <ostream>
 
@@ -16,6 +17,8 @@ class TConsoleWizardState final : public TMemoryWizardState {
   TConsoleWizardState(std::ostream& out, std::ostream& err, TConsoleProgress* progress = nullptr);
   TConsoleWizardState(const TConsoleWizardState&) = delete;
   TConsoleWizardState& operator=(const TConsoleWizardState&) = delete;
+
+  bool StopRequested() const override;
 };
 
 }  // namespace zar

@@ -1,5 +1,6 @@
 #include "install_command.h"
 
+#include <algorithm>
 #include <iostream>
 #include <optional>
 
@@ -9,6 +10,7 @@
 #include "setup/startup.h"
 #include "jobs_option.h"
 #include "platform/console.h"
+#include "platform/stop_signals.h"
 #include "setup/unsafe_path.h"
 #include "usage_error.h"
 
@@ -94,6 +96,8 @@ int RunInstallCommand(const std::vector<std::string>& args) {
     return 0;
   }
   const TInstallCommandOptions options = ParseOptions(args);
+  // Ctrl+C and SIGTERM stop the run between two files, and it is undone before the end.
+  const TStopSignals signals;
   TConsoleProgress progress(std::cerr, StderrIsTerminal());
   TConsoleWizardState form(std::cout, std::cerr, &progress);
   const std::string package = options.Package ? *options.Package : DefaultPackagePath();
@@ -118,7 +122,10 @@ int RunInstallCommand(const std::vector<std::string>& args) {
   };
   RunInstall(form, *desktop, install);
   progress.Clear();
-  return form.Messages().empty() ? 0 : 1;
+  const std::vector<std::string> log = form.Memo3Lines().Text().Lines;
+  const bool stopped = std::find(log.begin(), log.end(), kInstallStoppedLog) != log.end();
+  if (stopped && TStopSignals::Received() != 0) return 128 + TStopSignals::Received();
+  return form.Messages().empty() && !stopped ? 0 : 1;
 }
 
 }  // namespace zar

@@ -1,0 +1,216 @@
+#include "setup/install_plan.h"
+
+#include <algorithm>
+#include <set>
+#include <unordered_set>
+
+#include "formats/file_lookup.h"
+#include "formats/safe_path.h"
+#include "formats/settings.h"
+#include "platform/errors.h"
+#include "platform/paths.h"
+#include "setup/file_table.h"
+#include "setup/unsafe_path.h"
+
+namespace zar {
+
+namespace {
+
+constexpr char kUninstallShortcut[] = "卸载此程序";
+constexpr char kUninstallProgram[] = "uninstall.exe";
+
+// The part after the last "\", "/" or ":"; the whole text without one.
+std::string FileNamePart(const std::string& packageFile) {
+  const size_t at = packageFile.find_last_of("\\/:");
+  return at == std::string::npos ? packageFile : packageFile.substr(at + 1);
+}
+
+// Every folder level of a relative path, the shortest first: "a\b" gives "a", "a/b".
+std::vector<std::string> FolderLevels(const std::string& relative) {
+  std::vector<std::string> levels;
+  std::string path;
+  size_t start = 0;
+  while (start < relative.size()) {
+    size_t end = relative.find_first_of("\\/", start);
+    if (end == std::string::npos) end = relative.size();
+    if (end > start) {
+      path = path.empty() ? relative.substr(start, end - start) : JoinPath(path, relative.substr(start, end - start));
+      levels.push_back(path);
+    }
+    start = end + 1;
+  }
+  return levels;
+}
+
+// Adds each level of relative to folders once, parents before children.
+void AddFolder(const std::string& relative, std::vector<std::string>& folders, std::unordered_set<std::string>& seen) {
+  for (std::string& level : FolderLevels(relative)) {
+    if (seen.insert(level).second) folders.push_back(std::move(level));
+  }
+}
+
+class TPlanner {
+ public:
+  TPlanner(const TFileTable& table, TChosenGroups groups) : table_(table), groups_(groups) {}
+
+  // The row of name when the table names it and the boxes select its group. A row that
+  // the run does not fill is refused when it carries a destination: that came from the
+  // package unchecked (an empty one leads nowhere).
+  std::optional<TFileRow> Selected(const std::string& name) const {
+    std::optional<TFileRow> row = table_.Find(name);
+    if (!row || !groups_.Selects(row->Group)) return std::nullopt;
+    if (!row->IsFileRow && !row->Destination.empty()) RefuseUnsafePath(row->Destination);
+    return row;
+  }
+
+ private:
+  const TFileTable& table_;
+  TChosenGroups groups_;
+};
+
+}  // namespace
+
+TFileTable::TFileTable(const TStringGrid& grid) : colCount_(grid.ColCount()) {
+  // Only rows that hold a cell: a header may claim any number of rows.
+  std::set<int32_t> filled;
+  grid.ForEachCell([&](int32_t col, int32_t row, const std::string&) {
+    if (col >= kGroupCol && col <= kDestinationCol) filled.insert(row);
+  });
+  rows_.reserve(filled.size());
+  for (const int32_t r : filled) {
+    TFileRow row;
+    row.Row = r;
+    row.Group = Trim(grid.Cell(kGroupCol, r));
+    row.PackageFile = Trim(grid.Cell(kPackageFileCol, r));
+    row.Subdir = Trim(grid.Cell(kSubdirCol, r));
+    row.IsFileRow = r >= grid.FixedRows() && !row.PackageFile.empty();
+    row.FileName = row.IsFileRow ? FileNamePart(row.PackageFile) : Trim(grid.Cell(kFileNameCol, r));
+    row.Destination = Trim(grid.Cell(kDestinationCol, r));
+    if (colCount_ > kFileNameCol && !row.FileName.empty()) index_.try_emplace(FoldCase(row.FileName), rows_.size());
+    rows_.push_back(std::move(row));
+  }
+}
+
+std::optional<TFileRow> TFileTable::Find(std::string_view name) const {
+  if (name.empty()) {
+    // The first row with an empty column 4: row 0 unless it holds a name.
+    int32_t expected = 0;
+    for (const TFileRow& row : rows_) {
+      if (row.Row != expected || row.FileName.empty()) break;
+      ++expected;
+    }
+    if (expected < 1 || colCount_ <= kFileNameCol) return std::nullopt;
+    for (const TFileRow& row : rows_) {
+      if (row.Row == expected) return row;
+    }
+    TFileRow blank;
+    blank.Row = expected;
+    return blank;
+  }
+  const auto found = index_.find(FoldCase(name));
+  if (found == index_.end() || rows_[found->second].Row < 1) return std::nullopt;
+  return rows_[found->second];
+}
+
+std::vector<TSettingsAction> ParseSettingsLines(const std::vector<std::string>& lines) {
+  std::vector<TSettingsAction> actions;
+  actions.reserve(lines.size());
+  for (const std::string& text : lines) {
+    const std::string line = Trim(text);
+    TSettingsAction action;
+    if (HasKey(line, kKeyDesktopShortcut)) {
+      const std::string value = ValueAfterEquals(line);
+      action = {TSettingsKind::DesktopShortcut, TextBeforeDash(value), TextAfterDash(value), ""};
+    } else if (HasKey(line, kKeyStartMenu)) {
+      const std::string value = ValueAfterEquals(line);
+      const std::string rest = TextAfterDash(value);
+      action = {TSettingsKind::StartMenuShortcut, TextBeforeDash(value), TextBeforeDash(rest), TextAfterDash(rest)};
+    } else if (HasKey(line, kKeyAutostart)) {
+      action = {TSettingsKind::Autostart, ValueAfterEquals(line), "", ""};
+    }
+    actions.push_back(std::move(action));
+  }
+  return actions;
+}
+
+bool TChosenGroups::Selects(std::string_view group) const {
+  return group == kCommonGroup || (Client && group == kClientGroup) || (Server && group == kServerGroup);
+}
+
+TInstallPlan PlanInstall(const std::vector<std::string>& entryNames, const TFileTable& table,
+                         const std::vector<TSettingsAction>& settings, TChosenGroups groups,
+                         const std::string& installDir) {
+  TInstallPlan plan;
+
+  // Every file row: its folder is made (whatever its group), its columns 4 and 5 filled.
+  std::unordered_set<std::string> seen;
+  plan.Rows = table.Rows();
+  for (TFileRow& row : plan.Rows) {
+    if (!row.IsFileRow) continue;
+    // A table loaded with fewer than 4 columns has no columns 4 and 5 to fill.
+    if (table.ColCount() <= kDestinationCol) throw Exception("文件列表filelist.tcb少于4列");
+    if (EscapesFolder(row.Subdir)) RefuseUnsafePath(row.Subdir);
+    if (EscapesFolder(row.FileName)) RefuseUnsafePath(row.FileName);
+    const std::string subdir = ToNativeSeparators(row.Subdir);
+    AddFolder(subdir, plan.Folders, seen);
+    const std::string folder = WithoutTrailingDelim(subdir.empty() ? installDir : JoinPath(installDir, subdir));
+    row.Destination = JoinPath(folder, row.FileName);
+  }
+  // Lookups see the filled columns.
+  TFileTable filled = table;
+  for (size_t i = 0; i < plan.Rows.size(); ++i) {
+    if (plan.Rows[i].IsFileRow) filled.SetDestination(i, plan.Rows[i].Destination);
+  }
+  const TPlanner planner(filled, groups);
+
+  // Every entry: where the table puts it, else straight below the install directory.
+  std::unordered_set<std::string> entrySeen;
+  plan.Entries.resize(entryNames.size());
+  for (size_t i = 0; i < entryNames.size(); ++i) {
+    const std::string& name = entryNames[i];
+    TExtractJob& job = plan.Entries[i];
+    job.Index = static_cast<int32_t>(i);
+    if (!filled.Find(name)) {
+      if (EscapesFolder(name)) RefuseUnsafePath(name);
+      const std::string relative = ToNativeSeparators(name);
+      AddFolder(ParentFolder(relative), plan.EntryFolders, entrySeen);
+      job.Destination = JoinPath(installDir, relative);
+    } else if (const std::optional<TFileRow> row = planner.Selected(name)) {
+      job.Destination = row->Destination;
+    }
+  }
+
+  // Every settings line, with the Start-menu count and first folder for the uninstall link.
+  int32_t startMenuCount = 0;
+  std::string firstFolder;
+  plan.Lines.reserve(settings.size());
+  for (const TSettingsAction& action : settings) {
+    TDesktopStep step;
+    switch (action.Kind) {
+      case TSettingsKind::None:
+        break;
+      case TSettingsKind::DesktopShortcut:
+        if (const std::optional<TFileRow> row = planner.Selected(action.File))
+          step = {action.Kind, row->Destination, action.Name, ""};
+        break;
+      case TSettingsKind::StartMenuShortcut:
+        if (firstFolder.empty()) firstFolder = action.Folder;
+        if (!filled.Find(action.File)) break;
+        if (const std::optional<TFileRow> row = planner.Selected(action.File))
+          step = {action.Kind, row->Destination, action.Name, action.Folder};
+        ++startMenuCount;
+        break;
+      case TSettingsKind::Autostart:
+        if (const std::optional<TFileRow> row = planner.Selected(action.File)) {
+          const size_t dot = action.File.find('.');
+          step = {action.Kind, row->Destination, dot == std::string::npos ? "" : action.File.substr(0, dot), ""};
+        }
+        break;
+    }
+    plan.Lines.push_back(std::move(step));
+  }
+  if (startMenuCount > 0) plan.Uninstall = TShortcutStep{JoinPath(installDir, kUninstallProgram), kUninstallShortcut, firstFolder};
+  return plan;
+}
+
+}  // namespace zar

@@ -1,0 +1,51 @@
+#include "setup/run_messages.h"
+
+#include <string_view>
+
+#include "formats/archive_extractor.h"
+#include "platform/errors.h"
+
+namespace zar {
+
+namespace {
+
+struct TWording {
+  std::string_view English;
+  std::string_view Chinese;
+};
+
+// What the file layer tried.
+constexpr TWording kActions[] = {
+    {"Cannot create file", "不能创建文件"}, {"Cannot write file", "不能写入文件"},
+    {"Cannot open file", "不能打开文件"},   {"Cannot read file", "不能读取文件"},
+    {"Cannot create folder", "不能创建文件夹"},
+};
+
+// The reasons that this system gives itself; the operating system's own stay as it words them.
+constexpr TWording kOwnReasons[] = {
+    {"the file changed while it was read", "文件在读取时被改动"},
+    {"not a regular file", "不是普通文件"},
+    {"it was discarded", "文件已被丢弃"},
+    {"the file there cannot be kept aside", "原有文件无法保留"},
+    {"not a folder of its own", "不是独立的文件夹"},
+    {"owned by another user", "属于另一个用户"},
+};
+
+std::string Reword(std::string_view text, const auto& table) {
+  for (const TWording& wording : table) {
+    if (wording.English == text) return std::string(wording.Chinese);
+  }
+  return std::string(text);
+}
+
+}  // namespace
+
+std::string RunFailureText(const std::exception& error) {
+  if (const auto* entry = dynamic_cast<const EEntryError*>(&error))
+    return "安装包中的文件\"" + entry->Entry() + "\"已损坏：" + entry->Cause();
+  if (const auto* io = dynamic_cast<const EInOutError*>(&error); io != nullptr && !io->Action().empty())
+    return Reword(io->Action(), kActions) + "\"" + io->Path() + "\"：" + Reword(io->Reason(), kOwnReasons);
+  return error.what();
+}
+
+}  // namespace zar
