@@ -15,6 +15,7 @@
 #include "formats/settings.h"
 #include "platform/errors.h"
 #include "platform/file_system.h"
+#include "platform/name_rules.h"
 
 namespace zar {
 
@@ -118,12 +119,41 @@ std::optional<std::wstring> StringValue(HKEY key, const std::wstring& name) {
   return std::wstring(data.data());  // up to the first NUL, which need not be stored
 }
 
+// The program a Run value starts: the quoted text, else the text up to the first blank.
+std::wstring ProgramOfCommand(const std::wstring& command) {
+  if (!command.empty() && command.front() == L'"') {
+    const size_t close = command.find(L'"', 1);
+    return command.substr(1, close == std::wstring::npos ? std::wstring::npos : close - 1);
+  }
+  return command.substr(0, command.find(L' '));
+}
+
+// The target of an existing shell link; "" when it cannot be read.
+std::wstring LinkTarget(IShellLinkW& link, const std::wstring& linkPath) {
+  TComPtr<IPersistFile> file;
+  if (FAILED(link.QueryInterface(IID_IPersistFile, file.PutVoid())) || FAILED(file->Load(linkPath.c_str(), STGM_READ)))
+    return std::wstring();
+  std::vector<wchar_t> path(32768, L'\0');
+  if (FAILED(link.GetPath(path.data(), static_cast<int>(path.size()), nullptr, SLGP_RAWPATH))) return std::wstring();
+  return std::wstring(path.data());
+}
+
 }  // namespace
+
+bool TWin32Desktop::InInstallDirectory(const std::wstring& program) const {
+  if (installDir_.empty() || program.empty()) return false;
+  std::wstring own = AbsolutePath(installDir_);
+  if (!own.empty() && own.back() != L'\\') own += L'\\';
+  const std::wstring full = AbsolutePath(win32::Utf8(program));
+  return full.size() > own.size() && NameKey(win32::Utf8(full.substr(0, own.size()))) == NameKey(win32::Utf8(own));
+}
 
 bool TWin32Desktop::CreateShortcut(const std::string& target, const std::string& name, const std::string& folder) {
   if (!FileExists(target)) return false;
   // A name or folder from the package must not put the link anywhere else.
-  const std::string menuFolder = Trim(folder);
+  // A folder that names the Programs folder itself is no folder: the link would take the
+  // place of another program's link there.
+  const std::string menuFolder = LeadsNowhere(Trim(folder)) ? std::string() : Trim(folder);
   if (EscapesFolder(name) || HasPathSeparator(name) || !FitsFileName(name) || EscapesFolder(menuFolder) ||
       !FitsFolder(menuFolder))
     return false;
@@ -145,7 +175,14 @@ bool TWin32Desktop::CreateShortcut(const std::string& target, const std::string&
   const std::optional<std::string> linkFolder = LinkFolder(places_, menuFolder);
   if (!linkFolder) return false;
   const std::string linkPath = *linkFolder + "\\" + name + win32::Utf8(kLinkExtension);
-  if (FileExists(linkPath)) RemovePath(linkPath);
+  if (::GetFileAttributesW(win32::FilePath(linkPath).c_str()) != INVALID_FILE_ATTRIBUTES) {
+    // Only a link that an earlier install of this package made is replaced.
+    TComPtr<IShellLinkW> old;
+    if (FAILED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, old.PutVoid())) ||
+        IsSymbolicLink(linkPath) || !InInstallDirectory(LinkTarget(*old, win32::FilePath(linkPath))))
+      return false;
+    RemovePath(linkPath);
+  }
   return SUCCEEDED(file->Save(win32::Wide(linkPath).c_str(), FALSE));
 }
 
@@ -162,7 +199,12 @@ bool TWin32Desktop::RegisterAutostart(const std::string& valueName, const std::s
                         REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, key.Put(), nullptr) != ERROR_SUCCESS)
     return false;
   const std::wstring name = win32::Wide(valueName);
-  if (StringValue(key.Get(), name) == data) return true;
+  const std::optional<std::wstring> existing = StringValue(key.Get(), name);
+  if (existing == data) return true;
+  // A value of another kind, or one that starts another program, is another program's.
+  if (::RegQueryValueExW(key.Get(), name.c_str(), nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS &&
+      (!existing || !InInstallDirectory(ProgramOfCommand(*existing))))
+    return false;
   const auto bytes = static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t));
   return ::RegSetValueExW(key.Get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()), bytes) ==
          ERROR_SUCCESS;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 #include "formats/archive_extractor.h"
@@ -16,11 +17,13 @@
 #include "platform/directory_lock.h"
 #include "platform/errors.h"
 #include "platform/file_system.h"
+#include "platform/name_rules.h"
 #include "platform/paths.h"
 #include "platform/read_only_file.h"
 #include "platform/system_folders.h"
 #include "setup/file_index.h"
 #include "setup/file_table.h"
+#include "setup/planned_paths.h"
 #include "setup/startup.h"
 #include "setup/unsafe_path.h"
 
@@ -75,8 +78,9 @@ bool IsPrepared(const TStringGrid& grid, int32_t row) {
 }
 
 // Every file row must have room for its file name and destination, and its subdirectory
-// and file name must stay inside the install directory, through no link.
-void CheckFileRows(const TStringGrid& grid, TLinkedFolderCheck& links) {
+// and file name must stay inside the install directory, through no link, in folders this
+// system can make.
+void CheckFileRows(const TStringGrid& grid, TPlannedPaths& planned, TLinkedFolderCheck& links) {
   for (int32_t row = grid.FixedRows(); row < grid.RowCount(); ++row) {
     const std::string packageFile = Trim(grid.Cell(kPackageFileCol, row));
     if (packageFile.empty()) continue;
@@ -86,8 +90,16 @@ void CheckFileRows(const TStringGrid& grid, TLinkedFolderCheck& links) {
     if (EscapesFolder(subdir)) RefuseUnsafePath(subdir);
     const std::string name = FileNamePart(packageFile);
     if (EscapesFolder(name)) RefuseUnsafePath(name);
+    planned.AddFolder(subdir, subdir);
     links.Refuse(ToNativeSeparators(subdir));
   }
+}
+
+// Where a file row's file goes, relative to the install directory.
+std::string RowRelativePath(const TStringGrid& grid, int32_t row) {
+  const std::string subdir = WithoutTrailingDelim(ToNativeSeparators(Trim(grid.Cell(kSubdirCol, row))));
+  const std::string name = FileNamePart(Trim(grid.Cell(kPackageFileCol, row)));
+  return subdir.empty() ? name : JoinPath(subdir, name);
 }
 
 // The destination directory of a file row with a package file.
@@ -134,7 +146,8 @@ std::optional<int32_t> SelectedRow(IWizardState& form, const TFileIndex& index, 
 // Where every entry goes (empty: passed over), decided and checked before anything is
 // written, so that a hostile package leaves no trace.
 std::vector<TExtractJob> PlanEntries(IWizardState& form, const TArchiveReader& reader, const TFileIndex& index,
-                                     const std::string& installDir, TLinkedFolderCheck& links) {
+                                     const std::string& installDir, TPlannedPaths& planned,
+                                     TLinkedFolderCheck& links) {
   const TStringGrid& grid = form.SGrid1();
   std::vector<TExtractJob> jobs(static_cast<size_t>(reader.Count()));
   for (int32_t i = 0; i < reader.Count(); ++i) {
@@ -143,23 +156,46 @@ std::vector<TExtractJob> PlanEntries(IWizardState& form, const TArchiveReader& r
     if (index.Find(name) < 1) {
       if (EscapesFolder(name)) RefuseUnsafePath(name);
       const std::string relative = ToNativeSeparators(name);
+      planned.AddFile(relative, name);
       links.Refuse(ParentFolder(relative));
       jobs[static_cast<size_t>(i)].Destination = JoinPath(installDir, relative);
     } else if (const std::optional<int32_t> row = SelectedRow(form, index, name)) {
+      planned.AddFile(RowRelativePath(grid, *row), name);
       jobs[static_cast<size_t>(i)].Destination = Trim(grid.Cell(kDestinationCol, *row));
     }
   }
   return jobs;
 }
 
-// The settings lines that lead to a file of the table lead to a prepared row.
+// Every level of a shortcut's name or folder is one this system can hold. Levels that
+// lead nowhere or out are the desktop's to refuse, which it logs.
+void CheckShortcutNames(const std::string& value) {
+  size_t start = 0;
+  while (start <= value.size()) {
+    size_t end = value.find_first_of("\\/", start);
+    if (end == std::string::npos) end = value.size();
+    const std::string_view level = std::string_view(value).substr(start, end - start);
+    if (!Trim(level).empty() && level != "." && level != ".." && !NameFitsSystem(level))
+      RefuseUnsafePath(value);
+    start = end + 1;
+  }
+}
+
+// The settings lines that lead to a file of the table lead to a prepared row, and the
+// shortcuts they make have names this system can hold.
 void CheckSettingsTargets(IWizardState& form, const TFileIndex& index) {
   IMemo& settings = form.Memo4();
   for (int32_t i = 0; i < settings.Count(); ++i) {
     const std::string line = Trim(settings.Line(i));
     std::string file;
-    if (HasKey(line, kKeyDesktopShortcut) || HasKey(line, kKeyStartMenu)) {
+    if (HasKey(line, kKeyDesktopShortcut)) {
       file = TextBeforeDash(ValueAfterEquals(line));
+      CheckShortcutNames(TextAfterDash(ValueAfterEquals(line)));
+    } else if (HasKey(line, kKeyStartMenu)) {
+      file = TextBeforeDash(ValueAfterEquals(line));
+      const std::string rest = TextAfterDash(ValueAfterEquals(line));
+      CheckShortcutNames(TextBeforeDash(rest));
+      CheckShortcutNames(Trim(TextAfterDash(rest)));
     } else if (HasKey(line, kKeyAutostart)) {
       file = ValueAfterEquals(line);
     } else {
@@ -229,6 +265,8 @@ class TSettingsLines {
     const std::string valueName = dot == std::string::npos ? std::string() : file.substr(0, dot);
     const bool registered = desktop_.RegisterAutostart(valueName, program);
     form_.Memo3().Add(kLogAutostart + program + (registered ? kLogSucceeded : kLogFailed));
+    // Started once however many lines name it: each line would start another copy.
+    if (!started_.insert(program).second) return;
     const bool started = desktop_.StartProgram(form_.WindowHandle(), program);
     form_.Memo3().Add(program + (started ? kLogStarted : kLogStartFailed));
   }
@@ -237,6 +275,7 @@ class TSettingsLines {
   IDesktop& desktop_;
   const TFileIndex& index_;
   TStartMenuState startMenu_;
+  std::unordered_set<std::string> started_;
 };
 
 // Steps 4 to 8, on the install page; false when the user stopped the run.
@@ -246,14 +285,15 @@ bool InstallFiles(IWizardState& form, IDesktop& desktop, const std::string& inst
   // settings lines that lead to files are all checked before the first folder is made,
   // so that a hostile package leaves no trace.
   TStringGrid& grid = form.SGrid1();
+  TPlannedPaths planned(installDir);
   TLinkedFolderCheck links(installDir);
-  CheckFileRows(grid, links);
+  CheckFileRows(grid, planned, links);
   PrepareDestinations(grid, installDir);
   const TReadOnlyFile package(JoinPath(CurrentDirectory(), kArchiveName));
   TFileReadStream archive(package);
   TArchiveReader reader(&archive);
   const TFileIndex index(grid);
-  const std::vector<TExtractJob> jobs = PlanEntries(form, reader, index, installDir, links);
+  const std::vector<TExtractJob> jobs = PlanEntries(form, reader, index, installDir, planned, links);
   CheckSettingsTargets(form, index);
   if (!MakeDestinationDirs(grid, installDir)) {
     form.Memo3().Add(kCannotCreateDir);
@@ -288,6 +328,7 @@ bool InstallFiles(IWizardState& form, IDesktop& desktop, const std::string& inst
   if (!ExtractEntries(reader, package, jobs, extract)) return false;
 
   // Step 7: the settings lines.
+  desktop.SetInstallDirectory(installDir);
   TSettingsLines lines(form, desktop, index);
   for (int32_t i = 0; i < settingsCount; ++i) {
     if (form.StopRequested()) return false;
@@ -314,6 +355,8 @@ void RunInstall(IWizardState& form, IDesktop& desktop, const TInstallOptions& op
     ShowInfoMessage(form, kCannotCreateDir);
     return;
   }
+  // A folder too long for the system is named by its start: the box has no room for more.
+  if (!PathFitsSystem(installDir)) RefuseLongPath(installDir);
   if (!DirectoryExists(installDir) && !ForceDirectories(installDir)) {
     ShowInfoMessage(form, kCannotCreateDir + installDir);
     return;
