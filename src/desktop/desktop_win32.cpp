@@ -179,7 +179,7 @@ bool TWin32Desktop::CreateShortcut(const std::string& target, const std::string&
     // Only a link that an earlier install of this package made is replaced.
     TComPtr<IShellLinkW> old;
     if (FAILED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, old.PutVoid())) ||
-        IsSymbolicLink(linkPath) || !InInstallDirectory(LinkTarget(*old, win32::FilePath(linkPath))))
+        IsSymbolicLink(linkPath) || !InInstallDirectory(LinkTarget(*old.Get(), win32::FilePath(linkPath))))
       return false;
     RemovePath(linkPath);
   }

@@ -724,6 +724,36 @@ TEST_P(HostilePackageTest, StaysInsideTheInstallDirectory) {
   if (row.Check) row.Check(world);
 }
 
+// A reader that goes away after the first line ("| head -1") must not end the install
+// half-way: the run finishes as without it, shortcut and all, and leaves no temporary file.
+TEST(HostileWorldTest, ClosedOutputDoesNotStopTheInstall) {
+  THostileWorld world;
+  std::vector<std::pair<std::string, std::string>> entries = {
+      {"read3.txt", "桌面快捷=f0.txt-演示\r\n"}, {"filelist.tcb", "4,2,1,1\r\n1,1,公共组\r\n2,1,f0.txt\r\n"}};
+  std::vector<std::string> expected = {"filelist.tcb", "read3.txt"};
+  for (int i = 0; i < 300; ++i) {
+    entries.emplace_back("f" + std::to_string(i) + ".txt", RandomBytes(4096));
+    expected.push_back("f" + std::to_string(i) + ".txt");
+  }
+  world.Package(entries);
+  expected.insert(expected.end(), {"files.dcb", "install.txt"});
+  std::sort(expected.begin(), expected.end());
+
+  // The command's status goes to the shell's stderr, past the pipe.
+  TChild child("/bin/sh",
+               {"-c", "{ \"$0\" install --dir \"$1\" --type single --jobs 1; echo \"status $?\" >&2; } | head -1",
+                ZAR_TOOL_PATH, world.Path("inst")},
+               world.Env().Package());
+  const TProcessResult result = child.Finish();
+  EXPECT_EQ(result.ExitCode, 0);
+  EXPECT_EQ(result.Out, world.Expand("安装目录：@/inst\n"));
+  EXPECT_EQ(result.Err.find("Sanitizer"), std::string::npos) << result.Err;
+  // The log could not be written whole, which the command reports, and nothing else.
+  EXPECT_TRUE(result.Err == "status 0\n" || result.Err == "Cannot write to standard output\nstatus 1\n") << result.Err;
+  EXPECT_EQ(Installed(world), expected);
+  EXPECT_TRUE(FileExists(world.Path("home/Desktop/演示.desktop")));
+}
+
 INSTANTIATE_TEST_SUITE_P(Rows, HostilePackageTest, ::testing::ValuesIn(HostileCases()),
                          [](const auto& info) { return std::string(info.param.Name); });
 
