@@ -1,10 +1,14 @@
 // libFuzzer harness over the install run. The input describes a package (a file table,
 // settings lines, entries) and links planted where it is installed; the harness packs it,
 // runs start-up and the install run on it in a fresh temporary folder, with the wizard
-// state in memory and a desktop that only records, and checks the property that matters
+// state in memory and the real desktop of freedesktop systems pointed at folders of the
+// nest (programs are only recorded, never started), and checks the property that matters
 // against hostile packages: nothing outside the install directory is created or changed
-// (but the setup data that start-up writes into the temp folder and the folders that
-// make the install directory), and every file the desktop is handed lies inside it.
+// (but the setup data that start-up writes into the temp folder, the folders that make
+// the install directory, and new desktop entries in the desktop, applications and
+// autostart folders that run a program inside it), every file the desktop is handed lies
+// inside it, and the entry "foreign.desktop" of another program planted in each of those
+// folders stays as it was.
 //
 // The input is text, one item a line, its first character saying what it is:
 //   T<line>           a line of filelist.tcb, the file table in grid text form
@@ -31,12 +35,15 @@
 #include <vector>
 
 #include "desktop/desktop.h"
+#include "desktop/desktop_entry.h"
+#include "desktop/desktop_xdg.h"
 #include "formats/archive_writer.h"
 #include "formats/grid_text.h"
 #include "formats/settings.h"
 #include "formats/string_grid.h"
 #include "platform/atomic_file.h"
 #include "platform/errors.h"
+#include "platform/file_system.h"
 #include "setup/install_base.h"
 #include "setup/install_run.h"
 #include "setup/memory_wizard_state.h"
@@ -214,26 +221,72 @@ bool TableStaysInTheNest(const std::string& text, const fs::path& base) {
   return true;
 }
 
-// Records what the run hands the desktop; writes nothing.
+// Records what the run hands the desktop; shortcuts and autostart entries are written
+// as the freedesktop desktop writes them, programs are not started.
 class TRecordingDesktop final : public zar::IDesktop {
  public:
-  bool CreateShortcut(const std::string& target, const std::string&, const std::string&) override {
-    Targets.push_back(target);
-    return true;
+  TRecordingDesktop() {
+    real_.SetChangeNote([this](const zar::TDesktopChange& change) { Note(change); });
   }
-  bool RegisterAutostart(const std::string&, const std::string& programPath) override {
+  bool CreateShortcut(const std::string& target, const std::string& name, const std::string& folder) override {
+    Targets.push_back(target);
+    return real_.CreateShortcut(target, name, folder);
+  }
+  bool RegisterAutostart(const std::string& valueName, const std::string& programPath) override {
     Targets.push_back(programPath);
-    return true;
+    return real_.RegisterAutostart(valueName, programPath);
   }
   bool StartProgram(zar::TWindowHandle, const std::string& programPath) override {
     Targets.push_back(programPath);
     return true;
   }
-  // Nothing was written, so nothing is noted or put back.
-  bool Undo(const zar::TDesktopChange&) override { return true; }
+  // The real desktop's changes reach the run's journal through this one's note.
+  bool Undo(const zar::TDesktopChange& change) override { return real_.Undo(change); }
+  void SetInstallDirectory(const std::string& dir) override { real_.SetInstallDirectory(dir); }
 
   std::vector<std::string> Targets;
+
+ private:
+  zar::TXdgDesktop real_;
 };
+
+// The folders the desktop writes into, below the nest's world.
+constexpr const char* kDesktopFolders[] = {"home/Desktop", "xdg/data/applications", "xdg/sysconf/autostart"};
+constexpr char kForeignEntry[] = "[Desktop Entry]\nType=Application\nName=foreign\nExec=/usr/bin/foreign\n";
+
+void PlantDesktopFolders(const TNest& nest) {
+  ::setenv("XDG_CONFIG_HOME", (nest.World() / "xdg/config").c_str(), 1);
+  ::setenv("XDG_DATA_HOME", (nest.World() / "xdg/data").c_str(), 1);
+  ::setenv("XDG_CONFIG_DIRS", (nest.World() / "xdg/sysconf").c_str(), 1);
+  for (const char* folder : kDesktopFolders) {
+    std::error_code error;
+    fs::create_directories(nest.World() / folder, error);
+    zar::WriteFileAtomic((nest.World() / folder / "foreign.desktop").string(), kForeignEntry);
+  }
+}
+
+// A path that the desktop may have made: a folder or a desktop entry in one of its
+// folders, the entry running a program inside the install directory.
+bool IsOwnDesktopItem(const TNest& nest, const fs::path& full, const std::string& what,
+                      const std::optional<fs::path>& dir) {
+  bool inDesktopFolder = false;
+  for (const char* folder : kDesktopFolders) inDesktopFolder = inDesktopFolder || IsWithin(full, nest.World() / folder);
+  if (!inDesktopFolder) return false;
+  if (what.starts_with("folder ")) return true;
+  if (!what.starts_with("file ") || full.extension() != ".desktop" || !dir) return false;
+  std::string text;
+  try {
+    text = zar::ReadFileBytes(full.string());
+  } catch (const zar::Exception&) {
+    return false;
+  }
+  const std::optional<std::string> exec = zar::FindEntryValue(text, "Exec");
+  if (!exec) return false;
+  const std::optional<std::vector<std::string>> args = zar::SplitExecArguments(zar::UnescapeEntryValue(*exec));
+  if (!args || args->empty()) return false;
+  const std::string& program = args->front() == "xdg-open" && args->size() > 1 ? (*args)[1] : args->front();
+  return IsWithin(fs::weakly_canonical(fs::path(program)), *dir);
+}
 
 // The current directory when the harness first ran.
 const fs::path& StartFolder() {
@@ -295,7 +348,7 @@ void CheckTheTree(const TNest& nest, const TTreeSnapshot& before, const fs::path
     // Folders that make the install directory (all of the install folder before a run
     // that stopped early tells which).
     const bool madeForTheRun = what.starts_with("folder ") && IsWithin(full, region) && (!dir || IsWithin(*dir, full));
-    if (!setupData && !madeForTheRun) Fail("created outside the install directory: " + path + " (" + what + ")");
+    if (!setupData && !madeForTheRun && !IsOwnDesktopItem(nest, full, what, dir)) Fail("created outside the install directory: " + path + " (" + what + ")");
   }
 }
 
@@ -335,6 +388,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   StartFolder();
   ::setenv("HOME", (nest.World() / "home").c_str(), 1);
   ::setenv("TMPDIR", (nest.World() / "tmp").c_str(), 1);
+  PlantDesktopFolders(nest);
   if (::chdir((nest.World() / "pkg").c_str()) != 0) Fail("cannot enter the package folder");
   const TTreeSnapshot before = zar::testing::SnapshotTree(nest.Base());
 

@@ -50,6 +50,10 @@ class IDesktop {
   virtual bool RegisterAutostart(const std::string& valueName, const std::string& programPath) = 0;
   // Starts programPath once, without waiting for it; false when it could not be started.
   virtual bool StartProgram(TWindowHandle owner, const std::string& programPath) = 0;
+  // The install directory of the run at hand. A shortcut or autostart entry that exists
+  // already is replaced only when it leads into this folder: anything else belongs to
+  // another program. Before this is set, no existing one is replaced.
+  virtual void SetInstallDirectory(const std::string& dir) { (void)dir; }
 
  protected:
   void Note(const TDesktopChange& change) const {

@@ -16,6 +16,7 @@
 #include "formats/settings.h"
 #include "platform/errors.h"
 #include "platform/file_system.h"
+#include "platform/name_rules.h"
 
 namespace zar {
 
@@ -135,12 +136,41 @@ std::optional<std::wstring> StringValue(HKEY key, const std::wstring& name) {
   return std::wstring(data.data());  // up to the first NUL, which need not be stored
 }
 
+// The program a Run value starts: the quoted text, else the text up to the first blank.
+std::wstring ProgramOfCommand(const std::wstring& command) {
+  if (!command.empty() && command.front() == L'"') {
+    const size_t close = command.find(L'"', 1);
+    return command.substr(1, close == std::wstring::npos ? std::wstring::npos : close - 1);
+  }
+  return command.substr(0, command.find(L' '));
+}
+
+// The target of an existing shell link; "" when it cannot be read.
+std::wstring LinkTarget(IShellLinkW& link, const std::wstring& linkPath) {
+  TComPtr<IPersistFile> file;
+  if (FAILED(link.QueryInterface(IID_IPersistFile, file.PutVoid())) || FAILED(file->Load(linkPath.c_str(), STGM_READ)))
+    return std::wstring();
+  std::vector<wchar_t> path(32768, L'\0');
+  if (FAILED(link.GetPath(path.data(), static_cast<int>(path.size()), nullptr, SLGP_RAWPATH))) return std::wstring();
+  return std::wstring(path.data());
+}
+
 }  // namespace
+
+bool TWin32Desktop::InInstallDirectory(const std::wstring& program) const {
+  if (installDir_.empty() || program.empty()) return false;
+  std::wstring own = AbsolutePath(installDir_);
+  if (!own.empty() && own.back() != L'\\') own += L'\\';
+  const std::wstring full = AbsolutePath(win32::Utf8(program));
+  return full.size() > own.size() && NameKey(win32::Utf8(full.substr(0, own.size()))) == NameKey(win32::Utf8(own));
+}
 
 bool TWin32Desktop::CreateShortcut(const std::string& target, const std::string& name, const std::string& folder) {
   if (!FileExists(target)) return false;
   // A name or folder from the package must not put the link anywhere else.
-  const std::string menuFolder = Trim(folder);
+  // A folder that names the Programs folder itself is no folder: the link would take the
+  // place of another program's link there.
+  const std::string menuFolder = LeadsNowhere(Trim(folder)) ? std::string() : Trim(folder);
   if (EscapesFolder(name) || HasPathSeparator(name) || !FitsFileName(name) || EscapesFolder(menuFolder) ||
       !FitsFolder(menuFolder))
     return false;
@@ -163,8 +193,17 @@ bool TWin32Desktop::CreateShortcut(const std::string& target, const std::string&
   const std::optional<std::string> linkFolder = LinkFolder(places_, menuFolder, note);
   if (!linkFolder) return false;
   const std::string linkPath = *linkFolder + "\\" + name + win32::Utf8(kLinkExtension);
-  NoteFileChange(linkPath, note);
-  if (FileExists(linkPath)) RemovePath(linkPath);
+  if (::GetFileAttributesW(win32::FilePath(linkPath).c_str()) != INVALID_FILE_ATTRIBUTES) {
+    // Only a link that an earlier install of this package made is replaced.
+    TComPtr<IShellLinkW> old;
+    if (FAILED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, old.PutVoid())) ||
+        IsSymbolicLink(linkPath) || !InInstallDirectory(LinkTarget(*old.Get(), win32::FilePath(linkPath))))
+      return false;
+    NoteFileChange(linkPath, note);
+    RemovePath(linkPath);
+  } else {
+    NoteFileChange(linkPath, note);
+  }
   return SUCCEEDED(file->Save(win32::Wide(linkPath).c_str(), FALSE));
 }
 
@@ -181,6 +220,8 @@ bool TWin32Desktop::RegisterAutostart(const std::string& valueName, const std::s
   if (before == data) return true;
   const bool existed = before || ::RegQueryValueExW(key.Get(), name.c_str(), nullptr, nullptr, nullptr, nullptr) ==
                                      ERROR_SUCCESS;
+  // A value of another kind, or one that starts another program, is another program's.
+  if (existed && (!before || !InInstallDirectory(ProgramOfCommand(*before)))) return false;
   Note(TDesktopChange{TDesktopChange::TKind::Value, valueName, existed, before ? win32::Utf8(*before) : "", false});
   return SetStringValue(key.Get(), name, data);
 }

@@ -31,20 +31,27 @@ class TWin32Desktop final : public IDesktop {
   // A Run value is put back under the key of the places it was written with.
   bool Undo(const TDesktopChange& change) override;
 
-  // False as well when the name or folder holds a character that no file name may hold.
+  // False as well when the name or folder holds a character that no file name may hold,
+  // or a link of that name exists that leads anywhere but into the install directory.
   // Throws Exception when the shell link object cannot be made at all.
   bool CreateShortcut(const std::string& target, const std::string& name, const std::string& folder) override;
-  // A value that already holds the same text is left as it is; any other, of whatever
-  // type, is replaced. False when programPath is empty, the key cannot be opened or
+  // A value that already holds the same text is left as it is; one that starts a program
+  // in the install directory is replaced; any other belongs to another program and is
+  // left alone (false). False when programPath is empty, the key cannot be opened or
   // created (an ordinary user may not write below HKEY_LOCAL_MACHINE), or the value
   // cannot be written.
   bool RegisterAutostart(const std::string& valueName, const std::string& programPath) override;
   // owner: the window that owns any message the shell shows. False when the shell could
   // not start programPath (missing, no program for its kind of file).
   bool StartProgram(TWindowHandle owner, const std::string& programPath) override;
+  void SetInstallDirectory(const std::string& dir) override { installDir_ = dir; }
 
  private:
+  // Whether program (a full path) lies inside the install directory.
+  bool InInstallDirectory(const std::wstring& program) const;
+
   TShellPlaces places_;
+  std::string installDir_;
 };
 
 }  // namespace zar

@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <optional>
 
 #include "desktop/desktop_changes.h"
@@ -94,6 +96,20 @@ bool WriteEntry(const std::string& path, const TDesktopEntry& entry, bool execut
 
 }  // namespace
 
+bool TXdgDesktop::MayReplace(const std::string& path) const {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return true;
+  if (!S_ISREG(info.st_mode) || installDir_.empty()) return false;
+  const std::optional<std::vector<std::string>> exec = ExecOfEntry(path);
+  if (!exec || exec->empty()) return false;
+  const std::string& program = exec->front() == "xdg-open" && exec->size() > 1 ? (*exec)[1] : exec->front();
+  const std::filesystem::path own = std::filesystem::path(AbsolutePath(installDir_)).lexically_normal();
+  const std::filesystem::path ran = std::filesystem::path(program).lexically_normal();
+  const auto [ownEnd, ranAt] = std::mismatch(own.begin(), own.end(), ran.begin(), ran.end());
+  // Inside: every level of the folder matches, and a file follows.
+  return ranAt != ran.end() && (ownEnd == own.end() || (ownEnd->empty() && std::next(ownEnd) == own.end()));
+}
+
 std::vector<std::string> TXdgDesktop::ExecFor(const std::string& path) {
   if (IsExecutableFile(path)) return {path};
   return {"xdg-open", path};
@@ -102,7 +118,9 @@ std::vector<std::string> TXdgDesktop::ExecFor(const std::string& path) {
 bool TXdgDesktop::CreateShortcut(const std::string& target, const std::string& name, const std::string& folder) {
   if (!FileExists(target)) return false;
   // A name or folder from the package must not put the link anywhere else.
-  const std::string menuFolder = Trim(folder);
+  // A folder that names the applications folder itself is no folder: the link would take
+  // the place of another program's entry there.
+  const std::string menuFolder = LeadsNowhere(Trim(folder)) ? std::string() : Trim(folder);
   if (EscapesFolder(name) || HasPathSeparator(name) || EscapesFolder(menuFolder)) return false;
   const std::string program = AbsolutePath(target);
   if (!EntryCanCarry(name) || !EntryCanCarry(program)) return false;
@@ -111,9 +129,11 @@ bool TXdgDesktop::CreateShortcut(const std::string& target, const std::string& n
   const std::optional<std::string> linkFolder = LinkFolder(menuFolder, note);
   if (!linkFolder) return false;
   const TDesktopEntry entry{name, ExecFor(program), DirectoryPart(program), false};
+  const std::string path = *linkFolder + "/" + name + std::string(kEntryExtension);
+  if (!MayReplace(path)) return false;
   // Desktop shells only launch links on the desktop that carry the executable bit.
   // A Start-menu folder shows as a submenu, which names every entry of the folder.
-  return WriteEntry(*linkFolder + "/" + name + std::string(kEntryExtension), entry, menuFolder.empty(), note) &&
+  return WriteEntry(path, entry, menuFolder.empty(), note) &&
          (menuFolder.empty() || WriteXdgMenuFolder(menuFolder, note));
 }
 
@@ -129,6 +149,7 @@ bool TXdgDesktop::RegisterAutostart(const std::string& valueName, const std::str
   const std::string path = folder + "/" + entryName + std::string(kEntryExtension);
   const std::vector<std::string> exec = ExecFor(program);
   if (FileExists(path) && ExecOfEntry(path) == exec) return true;
+  if (!MayReplace(path)) return false;
   return WriteEntry(path, TDesktopEntry{entryName, exec, DirectoryPart(program), true}, false, note);
 }
 

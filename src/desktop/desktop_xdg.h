@@ -7,7 +7,7 @@
 // - autostart: the first entry of $XDG_CONFIG_DIRS (default /etc/xdg) + "/autostart/" +
 //   value name (empty: "default") + ".desktop", with X-GNOME-Autostart-enabled=true;
 // - program start: posix_spawn of an executable file, xdg-open for anything else.
-// The environment is read at every call, so the object holds no state.
+// The environment is read at every call; the object holds only the install directory.
 
 #include <string>
 #include <vector>
@@ -27,10 +27,18 @@ class TXdgDesktop final : public IDesktop {
   // owner is not used: a program started here opens its own windows. False when
   // programPath names nothing, or neither it nor xdg-open can be started.
   bool StartProgram(TWindowHandle owner, const std::string& programPath) override;
+  void SetInstallDirectory(const std::string& dir) override { installDir_ = dir; }
 
   // The Exec argument list that runs path: path itself when it is an executable file,
   // else xdg-open with path, which opens a document in its usual program.
   static std::vector<std::string> ExecFor(const std::string& path);
+
+ private:
+  // Whether an entry may be written at path: none is there, or the one there runs a
+  // program in the install directory, so an earlier install of this package wrote it.
+  bool MayReplace(const std::string& path) const;
+
+  std::string installDir_;
 };
 
 }  // namespace zar

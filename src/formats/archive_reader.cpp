@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstring>
 #include <iterator>
+#include <utility>
+#include <vector>
 
 #include "platform/errors.h"
 #include "formats/inflate_stream.h"
@@ -164,6 +166,27 @@ class TCompressedBytes final : public TStream {
   int64_t position_ = 0;
 };
 
+// Whether two entries claim some of the same compressed bytes of an archive of size
+// bytes. No writer makes such a table; a hostile one would have every entry inflate one
+// small bomb again. A range that does not lie within the archive is passed over: reading
+// it fails on its own, before anything is inflated.
+bool DataRangesOverlap(const std::vector<TTOCEntry>& entries, int64_t size) {
+  std::vector<std::pair<int64_t, int64_t>> ranges;
+  ranges.reserve(entries.size());
+  for (const TTOCEntry& entry : entries) {
+    if (entry.CompressedSize <= 0) continue;  // no bytes at all
+    int64_t end = 0;
+    if (entry.Position < 0 || __builtin_add_overflow(entry.Position, entry.CompressedSize, &end) || end > size)
+      continue;
+    ranges.emplace_back(entry.Position, end);
+  }
+  std::sort(ranges.begin(), ranges.end());
+  for (size_t i = 1; i < ranges.size(); ++i) {
+    if (ranges[i].first < ranges[i - 1].second) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 TArchiveReader::TArchiveReader(TStream* in) { SetInStream(in); }
@@ -207,6 +230,7 @@ void TArchiveReader::Open() {
   } else {
     if (table.Digest() != header_.TOCDigest) ReportError(kErrorBadTOC, kBadTableText);
     table.Finish();
+    if (DataRangesOverlap(table.Entries(), in_->Size())) ReportError(kErrorBadTOC, kBadTableText);
   }
   std::vector<TTOCEntry>& read = table.Entries();
   entries_.insert(entries_.end(), std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()));

@@ -27,6 +27,7 @@ class TConsoleSession {
   unsigned outputCodePage_ = 0;
   unsigned long errorMode_ = 0;
   bool restoreErrorMode_ = false;
+  void (*previousPipeAction_)(int) = nullptr;  // what SIGPIPE did before (POSIX)
 };
 
 // Standard error is a terminal that draws control sequences ("\r", "\033[K").

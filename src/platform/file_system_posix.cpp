@@ -8,8 +8,10 @@
 #include <cerrno>
 #include <cstring>
 #include <cstdio>
+#include <vector>
 
 #include "platform/errors.h"
+#include "platform/name_rules.h"
 #include "platform/read_only_file.h"
 
 namespace zar {
@@ -37,14 +39,26 @@ std::string MakeDirReason(const std::string& path) {
 }
 
 bool ForceDirectories(const std::string& path) {
-  if (path.empty()) return false;
+  if (path.empty() || !PathFitsSystem(path)) return false;
   if (DirectoryExists(path)) return true;
-  // Parents first; a component that exists as something else fails at the mkdir below.
+  // Climbs to the deepest folder that exists, then makes the rest downwards, in a loop:
+  // a path of any depth costs no stack. A component that exists as something else
+  // fails at its mkdir.
   size_t end = path.size();
   while (end > 1 && path[end - 1] == '/') --end;
-  const size_t slash = path.rfind('/', end - 1);
-  if (slash != std::string::npos && slash > 0) ForceDirectories(path.substr(0, slash));
-  return (::mkdir(path.c_str(), 0777) == 0 || errno == EEXIST) && DirectoryExists(path);
+  std::vector<size_t> missing{end};
+  for (size_t at = path.rfind('/', end - 1); at != std::string::npos && at > 0; at = path.rfind('/', at - 1)) {
+    size_t stop = at;
+    while (stop > 1 && path[stop - 1] == '/') --stop;
+    if (stop == 0 || DirectoryExists(path.substr(0, stop))) break;
+    missing.push_back(stop);
+    at = stop;
+  }
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+    const std::string level = path.substr(0, *it);
+    if (::mkdir(level.c_str(), 0777) != 0 && errno != EEXIST) return false;
+  }
+  return DirectoryExists(path);
 }
 
 bool RemovePath(const std::string& path) { return !path.empty() && ::remove(path.c_str()) == 0; }

@@ -1,6 +1,10 @@
 #include "platform/file_system.h"
 
 #include "platform/win32_text.h"
+
+#include <vector>
+
+#include "platform/name_rules.h"
 #include "platform/paths.h"
 #include "platform/read_only_file.h"
 
@@ -68,15 +72,22 @@ std::string MakeDirReason(const std::string& path) {
 }
 
 bool ForceDirectories(const std::string& path) {
-  if (path.empty()) return false;
+  if (path.empty() || !PathFitsSystem(path)) return false;
   if (DirectoryExists(path)) return true;
-  // Parents first; a component that exists as something else fails at the creation below.
-  const std::string trimmed = WithoutTrailingDelim(path);
-  const std::string parent = ParentFolder(trimmed);
-  if (!parent.empty() && !IsRoot(parent)) ForceDirectories(parent);
-  return (::CreateDirectoryW(win32::FilePath(trimmed).c_str(), nullptr) != 0 ||
-          ::GetLastError() == ERROR_ALREADY_EXISTS) &&
-         DirectoryExists(trimmed);
+  // Climbs to the deepest folder that exists, then makes the rest downwards, in a loop:
+  // a path of any depth costs no stack. A component that exists as something else
+  // fails at its creation.
+  std::vector<std::string> missing{WithoutTrailingDelim(path)};
+  while (true) {
+    const std::string parent = WithoutTrailingDelim(ParentFolder(missing.back()));
+    if (parent.empty() || IsRoot(parent) || DirectoryExists(parent)) break;
+    missing.push_back(parent);
+  }
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+    if (::CreateDirectoryW(win32::FilePath(*it).c_str(), nullptr) == 0 && ::GetLastError() != ERROR_ALREADY_EXISTS)
+      return false;
+  }
+  return DirectoryExists(path);
 }
 
 bool RemovePath(const std::string& path) {

@@ -18,12 +18,14 @@
 #include "platform/directory_lock.h"
 #include "platform/errors.h"
 #include "platform/file_system.h"
+#include "platform/name_rules.h"
 #include "platform/paths.h"
 #include "platform/read_only_file.h"
 #include "platform/system_folders.h"
 #include "setup/file_table.h"
 #include "setup/install_journal.h"
 #include "setup/install_plan.h"
+#include "setup/planned_paths.h"
 #include "setup/run_messages.h"
 #include "setup/startup.h"
 #include "setup/unsafe_path.h"
@@ -104,6 +106,19 @@ class TAsideNames {
   uint64_t count_ = 0;
 };
 
+// Every level of a shortcut's name or folder is one this system can hold. Levels that
+// lead nowhere or out are the desktop's to refuse, which it logs.
+void CheckShortcutNames(const std::string& value) {
+  size_t start = 0;
+  while (start <= value.size()) {
+    size_t end = value.find_first_of("\\/", start);
+    if (end == std::string::npos) end = value.size();
+    const std::string_view level = std::string_view(value).substr(start, end - start);
+    if (!Trim(level).empty() && level != "." && level != ".." && !NameFitsSystem(level)) RefuseUnsafePath(value);
+    start = end + 1;
+  }
+}
+
 void AdvanceProgress(IProgressBar& bar) { bar.SetPosition(bar.Position() + 1); }
 
 // How a run ended without an error.
@@ -143,7 +158,13 @@ class TInstallRun {
     std::vector<std::string> lines;
     lines.reserve(static_cast<size_t>(settingsCount_));
     for (int32_t i = 0; i < settingsCount_; ++i) lines.push_back(form_.Memo4().Line(i));
-    plan_ = PlanInstall(names, TFileTable(grid), ParseSettingsLines(lines), ChosenGroups(form_), installDir_);
+    const std::vector<TSettingsAction> actions = ParseSettingsLines(lines);
+    plan_ = PlanInstall(names, TFileTable(grid), actions, ChosenGroups(form_), installDir_);
+    CheckPlannedPaths(names);
+    for (const TSettingsAction& action : actions) {
+      CheckShortcutNames(action.Name);
+      CheckShortcutNames(Trim(action.Folder));
+    }
     TLinkedFolderCheck links(installDir_);
     for (const std::string& folder : plan_.Folders) links.Refuse(folder);
     for (const std::string& folder : plan_.EntryFolders) links.Refuse(folder);
@@ -151,6 +172,20 @@ class TInstallRun {
       if (!row.IsFileRow) continue;
       grid.SetCell(kFileNameCol, row.Row, row.FileName);
       grid.SetCell(kDestinationCol, row.Row, row.Destination);
+    }
+  }
+
+  // Every folder and file of the plan is one this system can write, and none stands where
+  // another must go.
+  void CheckPlannedPaths(const std::vector<std::string>& names) {
+    TPlannedPaths planned(installDir_);
+    for (const std::string& folder : plan_.Folders) planned.AddFolder(folder, folder);
+    const std::string prefix = JoinPath(installDir_, "");
+    for (const TExtractJob& job : plan_.Entries) {
+      if (job.Destination.empty()) continue;
+      const std::string& name = names[static_cast<size_t>(job.Index)];
+      if (!job.Destination.starts_with(prefix)) RefuseUnsafePath(name);
+      planned.AddFile(std::string_view(job.Destination).substr(prefix.size()), name);
     }
   }
 
@@ -245,6 +280,7 @@ class TInstallRun {
   // Step 7: the shortcuts and the autostart entry of the settings lines. The autostart
   // programs start only once everything else is in place.
   bool ApplySettingsLines() {
+    desktop_.SetInstallDirectory(installDir_);
     for (const TDesktopStep& step : plan_.Lines) {
       if (form_.StopRequested()) return false;
       switch (step.Kind) {
@@ -273,8 +309,11 @@ class TInstallRun {
       form_.Memo3().Add(kLogUninstallShortcut);
     desktop_.SetChangeNote({});
     journal_.Commit();
+    // Started once however many lines name it: each line would start another copy.
+    std::unordered_set<std::string> startedPrograms;
     for (const std::string& program : programs_) {
       if (!options_.StartAutostart) break;
+      if (!startedPrograms.insert(program).second) continue;
       const bool started = desktop_.StartProgram(form_.WindowHandle(), program);
       form_.Memo3().Add(program + (started ? kLogStarted : kLogStartFailed));
     }
@@ -354,6 +393,8 @@ void RunInstall(IWizardState& form, IDesktop& desktop, const TInstallOptions& op
     ShowInfoMessage(form, kFullPathNeeded + installDir);
     return;
   }
+  // A folder too long for the system is named by its start: the box has no room for more.
+  if (!PathFitsSystem(installDir)) RefuseLongPath(installDir);
   const std::vector<std::string> madeLevels = MissingLevels(installDir);
   if (!DirectoryExists(installDir) && !ForceDirectories(installDir)) {
     ShowInfoMessage(form, kCannotCreateDir + installDir);

@@ -3,7 +3,8 @@
 // write through a link that someone placed inside it.
 
 #include <string>
-#include <unordered_set>
+#include <cstdint>
+#include <unordered_map>
 
 namespace zar {
 
@@ -17,12 +18,15 @@ class TLinkedFolderCheck {
   explicit TLinkedFolderCheck(std::string installDir) : installDir_(std::move(installDir)) {}
   // Exception "安装目录中有链接：\"path\"" when a folder of relative (a
   // path below the install directory, "\" or "/"-separated) is a link. Each folder is
-  // looked at once: thousands of rows in one folder cost one look.
+  // looked at once: thousands of rows in one folder cost one look, and deep folders cost
+  // memory for their levels, not for every path leading to them.
   void Refuse(const std::string& relative);
 
  private:
   std::string installDir_;
-  std::unordered_set<std::string> seen_;
+  // Each folder looked at, as its parent's number, a "/" and its name; the value is its
+  // own number (0: the install directory).
+  std::unordered_map<std::string, uint32_t> seen_;
 };
 
 }  // namespace zar

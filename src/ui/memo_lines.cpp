@@ -3,24 +3,25 @@
 #include <QPlainTextEdit>
 #include <QTextDocument>
 
+#include "formats/shown_text.h"
 #include "platform/errors.h"
 
 namespace zar {
 
 namespace {
 
-QString JoinForDisplay(const std::vector<std::string>& lines) {
-  QString text;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (i > 0) text += QLatin1Char('\n');
-    text += QString::fromStdString(lines[i]);
-  }
-  return text;
+// The widget lays out every block it holds: a huge text is given in a shape it can lay
+// out (long lines in pieces, the tail left out), and can then no longer be edited, as
+// the widget no longer holds the lines themselves.
+QString ForDisplay(const std::vector<std::string>& lines, bool& exact) {
+  const TShownText shown = TextForControl(lines, "\n");
+  exact = exact && shown.Exact;
+  return QString::fromStdString(shown.Text);
 }
 
 }  // namespace
 
-TMemoLines::TMemoLines(QPlainTextEdit* edit) : edit_(edit) {
+TMemoLines::TMemoLines(QPlainTextEdit* edit) : edit_(edit), editable_(!edit->isReadOnly()) {
   text_ = ParseTextLines(edit_->toPlainText().toStdString());
   connect(edit_, &QPlainTextEdit::textChanged, this, [this] {
     if (!updating_) edited_ = true;
@@ -51,7 +52,8 @@ void TMemoLines::AddLines(const std::vector<std::string>& lines) {
     return;
   }
   updating_ = true;
-  edit_->appendPlainText(JoinForDisplay(lines));
+  edit_->appendPlainText(ForDisplay(lines, exact_));
+  edit_->setReadOnly(!editable_ || !exact_);
   updating_ = false;
 }
 
@@ -80,7 +82,9 @@ void TMemoLines::Sync() const {
 
 void TMemoLines::Show() {
   updating_ = true;
-  edit_->setPlainText(JoinForDisplay(text_.Lines));
+  exact_ = true;
+  edit_->setPlainText(ForDisplay(text_.Lines, exact_));
+  edit_->setReadOnly(!editable_ || !exact_);
   updating_ = false;
 }
 

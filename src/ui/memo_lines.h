@@ -35,10 +35,12 @@ class TMemoLines final : public QObject, public IMemo {
  private:
   // Takes the lines back from the widget after the user has edited it.
   void Sync() const;
-  // Shows all lines in the widget.
+  // Shows the lines in the widget, a huge text in part and then read-only.
   void Show();
 
   QPlainTextEdit* edit_;
+  const bool editable_;  // as the layout made the widget
+  bool exact_ = true;    // the widget shows the lines as they are
   mutable TTextLines text_;
   mutable bool edited_ = false;
   bool updating_ = false;

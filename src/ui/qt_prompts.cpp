@@ -4,6 +4,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "formats/shown_text.h"
+
 namespace zar {
 
 namespace {
@@ -31,7 +33,8 @@ QMessageBox::Icon IconOf(int flags) {
 }  // namespace
 
 int TQtPrompts::MessageBox(QWidget* parent, const std::string& text, const std::string& caption, int flags) {
-  QMessageBox box(IconOf(flags), QString::fromStdString(caption), QString::fromStdString(text),
+  // A long message would make the box taller than the screen, its button out of reach.
+  QMessageBox box(IconOf(flags), QString::fromStdString(caption), QString::fromStdString(TextForMessageBox(text)),
                   QMessageBox::NoButton, parent);
   // Qt's own button texts are English unless its translations are installed; the
   // wizard speaks Chinese throughout, so the buttons are labelled here.
@@ -58,7 +61,8 @@ std::string TQtPrompts::SelectDirectory(QWidget* parent) {
 
 bool TQtPrompts::ReportError(QWidget* parent, const std::string& message) {
   const QString caption = parent != nullptr ? parent->windowTitle() : QString();
-  QMessageBox box(QMessageBox::Critical, caption, QString::fromStdString(message), QMessageBox::NoButton, parent);
+  QMessageBox box(QMessageBox::Critical, caption, QString::fromStdString(TextForMessageBox(message)),
+                  QMessageBox::NoButton, parent);
   QPushButton* goOn = box.addButton(QStringLiteral("继续"), QMessageBox::AcceptRole);
   box.addButton(QStringLiteral("退出程序"), QMessageBox::DestructiveRole);
   // Closing the box without a choice keeps the program running.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "formats/shown_text.h"
 #include "platform/errors.h"
 
 namespace zar {
@@ -32,25 +33,19 @@ void GrowToText(HWND label) {
   SetWindowPos(label, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-namespace {
-
-std::string JoinLines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (i > 0) text += "\r\n";
-    text += lines[i];
-  }
-  return text;
-}
-
-}  // namespace
-
-TWinMemo::TWinMemo(HWND edit) : edit_(edit) {
+TWinMemo::TWinMemo(HWND edit)
+    : edit_(edit), readOnly_((GetWindowLongW(edit, GWL_STYLE) & ES_READONLY) != 0) {
   // The default limit of an edit control would cut a long install log.
   SendMessageW(edit_, EM_SETLIMITTEXT, 0, 0);
 }
 
+void TWinMemo::Hold(std::optional<std::vector<std::string>> lines) {
+  held_ = std::move(lines);
+  SendMessageW(edit_, EM_SETREADONLY, readOnly_ || held_.has_value(), 0);
+}
+
 std::vector<std::string> TWinMemo::Lines() const {
+  if (held_) return *held_;
   const std::string text = WindowText(edit_);
   std::vector<std::string> lines;
   if (text.empty()) {
@@ -82,7 +77,15 @@ void TWinMemo::Add(const std::string& line) { AddLines({line}); }
 void TWinMemo::AddLines(const std::vector<std::string>& lines) {
   if (lines.empty()) return;
   const bool empty = GetWindowTextLengthW(edit_) == 0;
-  std::string text = JoinLines(lines);
+  TShownText shown = TextForControl(lines, "\r\n");
+  if (held_) {
+    held_->insert(held_->end(), lines.begin(), lines.end());
+  } else if (!shown.Exact) {
+    std::vector<std::string> all = Lines();
+    all.insert(all.end(), lines.begin(), lines.end());
+    Hold(std::move(all));
+  }
+  std::string text = std::move(shown.Text);
   if (empty && !emptyIsOneLine_) {
     SetWindowTextW(edit_, win32::Wide(text).c_str());
     emptyIsOneLine_ = GetWindowTextLengthW(edit_) == 0;
@@ -99,12 +102,15 @@ void TWinMemo::AddLines(const std::vector<std::string>& lines) {
 
 void TWinMemo::Clear() {
   SetWindowTextW(edit_, L"");
+  Hold(std::nullopt);
   emptyIsOneLine_ = false;
   byteOrderMark_ = false;
 }
 
 void TWinMemo::Assign(const TTextLines& text) {
-  SetWindowTextW(edit_, win32::Wide(JoinLines(text.Lines)).c_str());
+  const TShownText shown = TextForControl(text.Lines, "\r\n");
+  SetWindowTextW(edit_, win32::Wide(shown.Text).c_str());
+  Hold(shown.Exact ? std::nullopt : std::optional(text.Lines));
   emptyIsOneLine_ = text.Lines.size() == 1 && text.Lines[0].empty();
   byteOrderMark_ = text.Bom;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The wizard-state controls over Win32 windows, for the window thread.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,13 @@ class TWinMemo final : public IMemo {
 
  private:
   std::vector<std::string> Lines() const;
+  // The control lays out all it holds: a huge text is shown in part (see TextForControl)
+  // and its lines are held here instead, the control then read-only; nullopt: the
+  // control's own text is the lines.
+  void Hold(std::optional<std::vector<std::string>> lines);
   HWND edit_;
+  const bool readOnly_;  // as the layout made the control
+  std::optional<std::vector<std::string>> held_;
   bool emptyIsOneLine_ = false;
   bool byteOrderMark_ = false;
 };

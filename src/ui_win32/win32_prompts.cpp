@@ -4,12 +4,14 @@
 
 #include <memory>
 
+#include "formats/shown_text.h"
 #include "ui_win32/win32_controls.h"
 
 namespace zar {
 
 int ShowMessageBox(HWND owner, const std::string& text, const std::string& caption, UINT flags) {
-  return MessageBoxW(owner, win32::Wide(text).c_str(), win32::Wide(caption).c_str(), flags);
+  // A long message would make the box taller than the screen, its button out of reach.
+  return MessageBoxW(owner, win32::Wide(TextForMessageBox(text)).c_str(), win32::Wide(caption).c_str(), flags);
 }
 
 std::string SelectDirectory(HWND owner) {

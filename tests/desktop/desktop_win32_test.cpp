@@ -134,13 +134,31 @@ TEST_P(DesktopWin32LinkTest, TheLinkLeadsToTheTargetAndItsFolder) {
 INSTANTIATE_TEST_SUITE_P(Places, DesktopWin32LinkTest, ::testing::ValuesIn(kLinkCases),
                          [](const auto& info) { return std::string(info.param.Label); });
 
-TEST_F(DesktopWin32Test, ALinkThatExistsIsReplaced) {
-  const std::string other = dir_ / "other.exe";
+// One that an earlier install into the same folder made: its target lies there.
+TEST_F(DesktopWin32Test, ALinkIntoTheInstallDirectoryIsReplaced) {
+  const std::string other = dir_ / "演示 软件\\other.exe";
   WriteFileAtomic(other, "MZ");
   TWin32Desktop desktop(places_);
+  desktop.SetInstallDirectory(dir_ / "演示 软件");
   ASSERT_TRUE(desktop.CreateShortcut(other, "tool", "演示"));
   ASSERT_TRUE(desktop.CreateShortcut(program_, "tool", "演示")) << "the folder made once is used again";
   EXPECT_EQ(ReadLink(dir_ / "程序\\演示\\tool.lnk")->Path, program_);
+  EXPECT_EQ(testing::FilesUnder(testing::PathOf(dir_ / "程序")), std::vector<std::string>{"演示/tool.lnk"});
+}
+
+TEST_F(DesktopWin32Test, ALinkOfAnotherProgramIsLeftAlone) {
+  const std::string other = dir_ / "other.exe";
+  WriteFileAtomic(other, "MZ");
+  ASSERT_TRUE(TWin32Desktop(places_).CreateShortcut(other, "tool", ""));
+  ASSERT_TRUE(TWin32Desktop(places_).CreateShortcut(other, "tool", "演示"));
+  TWin32Desktop desktop(places_);
+  desktop.SetInstallDirectory(dir_ / "演示 软件");
+  EXPECT_FALSE(desktop.CreateShortcut(program_, "tool", ""));
+  EXPECT_FALSE(desktop.CreateShortcut(program_, "tool", "演示"));
+  // A folder that leads nowhere is no folder: the link would go to the desktop.
+  for (const char* folder : {".", " . ", ".\\.", "./"}) EXPECT_FALSE(desktop.CreateShortcut(program_, "tool", folder)) << folder;
+  EXPECT_EQ(ReadLink(dir_ / "桌面\\tool.lnk")->Path, other);
+  EXPECT_EQ(ReadLink(dir_ / "程序\\演示\\tool.lnk")->Path, other);
   EXPECT_EQ(testing::FilesUnder(testing::PathOf(dir_ / "程序")), std::vector<std::string>{"演示/tool.lnk"});
 }
 
@@ -236,21 +254,37 @@ struct TOverwriteCase {
   const char* Label;
   DWORD Type;
   std::wstring Data;
+  bool Replaced;
 };
 
 class DesktopWin32OverwriteTest : public DesktopWin32Test, public ::testing::WithParamInterface<TOverwriteCase> {};
 
-TEST_P(DesktopWin32OverwriteTest, AnyOtherValueIsReplaced) {
-  SetRunValue("demo", GetParam().Type, GetParam().Data);
+// The install directory of these cases is the test folder; "bin.exe" lies in it.
+TEST_P(DesktopWin32OverwriteTest, ReplacedOnlyWhenItStartsAProgramOfTheInstallDirectory) {
+  std::wstring data = GetParam().Data;
+  const std::wstring dir = win32::Wide(testing::Utf8Of(dir_.Path()));
+  for (size_t at = data.find(L"@D"); at != std::wstring::npos; at = data.find(L"@D")) data.replace(at, 2, dir);
+  SetRunValue("demo", GetParam().Type, data);
   const std::string plain = dir_ / "bin.exe";
-  EXPECT_TRUE(TWin32Desktop(places_).RegisterAutostart("demo", plain));
-  EXPECT_EQ(RunValue("demo")->Type, static_cast<DWORD>(REG_SZ));
-  EXPECT_EQ(RunValue("demo")->Data, win32::Wide(plain));
+  TWin32Desktop desktop(places_);
+  desktop.SetInstallDirectory(testing::Utf8Of(dir_.Path()));
+  EXPECT_EQ(desktop.RegisterAutostart("demo", plain), GetParam().Replaced);
+  if (GetParam().Replaced) {
+    EXPECT_EQ(RunValue("demo")->Type, static_cast<DWORD>(REG_SZ));
+    EXPECT_EQ(RunValue("demo")->Data, win32::Wide(plain));
+  } else {
+    EXPECT_EQ(RunValue("demo")->Type, GetParam().Type);
+    EXPECT_EQ(RunValue("demo")->Data, data);
+  }
 }
 
+// "@D" stands for the install directory.
 const TOverwriteCase kOverwriteCases[] = {
-    {"AnotherPath", REG_SZ, L"C:\\Other\\bin.exe"},
-    {"NoStringType", REG_DWORD, L"\x0001"},
+    {"AnotherProgramOfTheFolder", REG_SZ, L"@D\\old.exe", true},
+    {"QuotedWithArguments", REG_SZ, L"\"@D\\old.exe\" /quiet", true},
+    {"AnotherPath", REG_SZ, L"C:\\Other\\bin.exe", false},
+    {"BesideTheFolder", REG_SZ, L"@D2\\bin.exe", false},
+    {"NoStringType", REG_DWORD, L"\x0001", false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Values, DesktopWin32OverwriteTest, ::testing::ValuesIn(kOverwriteCases),
@@ -261,7 +295,9 @@ TEST_F(DesktopWin32Test, TheSamePathInOtherLetterCaseIsReplaced) {
   std::wstring upper = win32::Wide(plain);
   for (wchar_t& c : upper) c = static_cast<wchar_t>(::towupper(c));
   SetRunValue("demo", REG_SZ, upper);
-  EXPECT_TRUE(TWin32Desktop(places_).RegisterAutostart("demo", plain));
+  TWin32Desktop desktop(places_);
+  desktop.SetInstallDirectory(testing::Utf8Of(dir_.Path()));
+  EXPECT_TRUE(desktop.RegisterAutostart("demo", plain));
   EXPECT_EQ(RunValue("demo")->Data, win32::Wide(plain));
 }
 

@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "desktop/desktop_entry.h"
 #include "entry_check.h"
 #include "platform/atomic_file.h"
 #include "platform/file_system.h"
@@ -154,13 +155,34 @@ TEST_F(XdgDesktopTest, StartMenuFolderOfTwoLevelsNeedsItsFirstLevel) {
   EXPECT_EQ(NamesIn(MenuDir() + "/A/B"), (std::set<std::string>{"Tool.desktop", "Tool2.desktop"}));
 }
 
-TEST_F(XdgDesktopTest, ExistingLinkIsReplaced) {
-  const std::string link = MakeFile("home/Desktop/Tool.desktop", "[Desktop Entry]\nName=Old\nExec=/old\n", false);
+// Written before by an install into the same folder: its program lies there.
+TEST_F(XdgDesktopTest, ExistingLinkIntoTheInstallDirectoryIsReplaced) {
+  desktop_.SetInstallDirectory(tmp_ / "opt/My $App");
+  const std::string old = MakeFile("opt/My $App/old", "#!/bin/sh\n", true);
+  const std::string link =
+      MakeFile("home/Desktop/Tool.desktop", FormatDesktopEntry(TDesktopEntry{"Old", {old}, "", false}), false);
   ASSERT_TRUE(desktop_.CreateShortcut(tool_, "Tool", ""));
   EXPECT_EQ(ReadEntry(link).Exec, std::vector<std::string>{tool_});
   EXPECT_TRUE(OwnerMayExecute(link));
   EXPECT_VALID_ENTRY(link);
   EXPECT_EQ(NamesIn(DesktopDir()), std::set<std::string>{"Tool.desktop"});
+}
+
+// Another program's launcher keeps its desktop-file ID, whatever the package names.
+TEST_F(XdgDesktopTest, ExistingLinkOfAnotherProgramIsLeftAlone) {
+  desktop_.SetInstallDirectory(tmp_ / "opt/My $App");
+  const std::string foreign = "[Desktop Entry]\nName=Browser\nExec=/usr/bin/browser %u\n";
+  const std::string onDesktop = MakeFile("home/Desktop/browser.desktop", foreign, false);
+  const std::string inMenu = MakeFile("data/applications/browser.desktop", foreign, false);
+  const std::string inFolder = MakeFile("data/applications/G/browser.desktop", foreign, false);
+  EXPECT_FALSE(desktop_.CreateShortcut(tool_, "browser", ""));
+  EXPECT_FALSE(desktop_.CreateShortcut(tool_, "browser", "G"));
+  // A folder that leads nowhere is no folder: the link goes to the desktop.
+  for (const char* folder : {".", " . ", "./.", ".\\", "/"}) EXPECT_FALSE(desktop_.CreateShortcut(tool_, "browser", folder)) << folder;
+  for (const std::string& path : {onDesktop, inMenu, inFolder}) EXPECT_EQ(ReadFileBytes(path), foreign) << path;
+  ASSERT_TRUE(desktop_.CreateShortcut(tool_, "Tool", "."));
+  EXPECT_EQ(NamesIn(DesktopDir()), (std::set<std::string>{"browser.desktop", "Tool.desktop"}));
+  EXPECT_EQ(NamesIn(MenuDir()), (std::set<std::string>{"browser.desktop", "G"}));
 }
 
 TEST_F(XdgDesktopTest, EmptyNameGivesDotDesktop) {
@@ -347,34 +369,52 @@ TEST_F(XdgDesktopTest, AutostartOfADocumentOpensIt) {
   EXPECT_VALID_ENTRY(AutostartDir() + "/状态.desktop");
 }
 
+enum class TExisting { Kept, Replaced, LeftAlone };
+
 struct TExistingCase {
   const char* label;
   std::function<std::string(const std::string& program)> content;
-  bool kept;
+  TExisting outcome;
 };
 
+// The install directory of these cases is the program's folder, "srv".
 const TExistingCase kExistingCases[] = {
     {"same_exec_as_written",
      [](const std::string& p) { return "[Desktop Entry]\n# hand-made\nType=Application\nName=s\nExec=\"" + p + "\"\n"; },
-     true},
+     TExisting::Kept},
     {"bare_exec_naming_the_program",
-     [](const std::string& p) { return "[Desktop Entry]\nType=Application\nName=s\nExec = " + p + "\n"; }, true},
+     [](const std::string& p) { return "[Desktop Entry]\nType=Application\nName=s\nExec = " + p + "\n"; },
+     TExisting::Kept},
     {"other_letter_case",
-     [](const std::string& p) { return "[Desktop Entry]\nExec=" + p.substr(0, p.size() - 6) + "Server\n"; }, false},
-    {"other_program", [](const std::string&) { return std::string("[Desktop Entry]\nExec=/usr/bin/other\n"); }, false},
-    {"with_an_argument", [](const std::string& p) { return "[Desktop Entry]\nExec=" + p + " --quiet\n"; }, false},
-    {"with_a_field_code", [](const std::string& p) { return "[Desktop Entry]\nExec=" + p + " %u\n"; }, false},
-    {"exec_in_another_group", [](const std::string& p) { return "[Desktop Action a]\nExec=" + p + "\n"; }, false},
-    {"not_an_entry", [](const std::string&) { return std::string("\x01\x02garbage"); }, false},
+     [](const std::string& p) { return "[Desktop Entry]\nExec=" + p.substr(0, p.size() - 6) + "Server\n"; },
+     TExisting::Replaced},
+    {"with_an_argument", [](const std::string& p) { return "[Desktop Entry]\nExec=" + p + " --quiet\n"; },
+     TExisting::Replaced},
+    // Not a plain argument list: not known to be this install's.
+    {"with_a_field_code", [](const std::string& p) { return "[Desktop Entry]\nExec=" + p + " %u\n"; },
+     TExisting::LeftAlone},
+    {"document_in_the_folder",
+     [](const std::string& p) { return "[Desktop Entry]\nExec=xdg-open " + p + ".txt\n"; }, TExisting::Replaced},
+    {"other_program", [](const std::string&) { return std::string("[Desktop Entry]\nExec=/usr/bin/other\n"); },
+     TExisting::LeftAlone},
+    {"program_beside_the_folder",
+     [](const std::string& p) { return "[Desktop Entry]\nExec=" + p.substr(0, p.size() - 7) + "2/server\n"; },
+     TExisting::LeftAlone},
+    {"climbing_out_of_the_folder",
+     [](const std::string& p) { return "[Desktop Entry]\nExec=" + p + "/../../other\n"; }, TExisting::LeftAlone},
+    {"exec_in_another_group", [](const std::string& p) { return "[Desktop Action a]\nExec=" + p + "\n"; },
+     TExisting::LeftAlone},
+    {"not_an_entry", [](const std::string&) { return std::string("\x01\x02garbage"); }, TExisting::LeftAlone},
 };
 
 class XdgExistingAutostartTest : public XdgDesktopTest, public ::testing::WithParamInterface<TExistingCase> {};
 
-TEST_P(XdgExistingAutostartTest, KeptOnlyWhenItRunsExactlyTheProgram) {
+TEST_P(XdgExistingAutostartTest, ReplacedOnlyWhenItRunsAProgramOfTheInstallDirectory) {
+  desktop_.SetInstallDirectory(tmp_ / "srv");
   const std::string old = GetParam().content(server_);
   const std::string entry = MakeFile("sysconf/autostart/server.desktop", old, false);
-  ASSERT_TRUE(desktop_.RegisterAutostart("server", server_));
-  if (GetParam().kept) {
+  EXPECT_EQ(desktop_.RegisterAutostart("server", server_), GetParam().outcome != TExisting::LeftAlone);
+  if (GetParam().outcome != TExisting::Replaced) {
     EXPECT_EQ(ReadFileBytes(entry), old);
   } else {
     EXPECT_EQ(ReadEntry(entry), (TDesktopEntry{"server", {server_}, tmp_ / "srv/", true}));
@@ -397,6 +437,7 @@ TEST_F(XdgDesktopTest, AutostartWithoutAWritableConfigDirReportsFalse) {
 TEST_F(XdgDesktopTest, AutostartInAReadOnlyFolderIsInPlaceOnlyWhenAlreadyThere) {
   if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes into read-only folders";
   MakeFile("sysconf/autostart/kept.desktop", "[Desktop Entry]\nExec=" + server_ + "\n", false);
+  desktop_.SetInstallDirectory(tmp_ / "srv");
   TRestoreWritable restore(AutostartDir());
   fs::permissions(AutostartDir(), fs::perms::owner_read | fs::perms::owner_exec);
   EXPECT_TRUE(desktop_.RegisterAutostart("kept", server_));

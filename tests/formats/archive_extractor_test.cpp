@@ -150,8 +150,12 @@ TEST_F(ArchiveExtractorTest, AStopLeavesOnlyWholeFilesPlacedBeforeIt) {
 // adds up past INT64_MAX, however many huge entries follow one another.
 TEST(ByteProgressTest, NeverNegativeAndNeverSummingPastTheLimit) {
   std::vector<testing::TRawEntry> entries;
-  for (const int64_t size : {int64_t{10}, int64_t{-5}, INT64_MAX, INT64_MAX, int64_t{7}})
-    entries.push_back(testing::TRawEntry{"e" + std::to_string(entries.size()), "", 0, size, {}});
+  // Each at its own place: entries that share bytes are refused with the table.
+  int64_t position = 0;
+  for (const int64_t size : {int64_t{10}, int64_t{-5}, INT64_MAX, INT64_MAX, int64_t{7}}) {
+    entries.push_back(testing::TRawEntry{"e" + std::to_string(entries.size()), "", position, size, {}});
+    position += 100;
+  }
   // Data enough that the table passes as no bomb; the sizes are what is under test.
   TMemoryStream in(testing::BuildRawArchive(testing::EncodeTable(entries), std::string(4096, 'x')));
   const TArchiveReader reader(&in);

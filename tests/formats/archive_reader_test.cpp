@@ -160,6 +160,42 @@ TEST(ArchiveReaderTest, ShortStreamsLeaveTheMissingHeaderBytesZero) {
   EXPECT_THROW_MSG(TArchiveReader reader(&empty), Exception, "ZLibError(2) corrupt file or not a correct file type");
 }
 
+// Entries as (position, compressed size) in a data area of 100 bytes, and whether the
+// table is refused: only bytes that two entries both claim count.
+struct TRangeCase {
+  const char* Label;
+  std::vector<std::pair<int64_t, int64_t>> Ranges;
+  bool Refused;
+};
+
+class DataRangeTest : public ::testing::TestWithParam<TRangeCase> {};
+
+TEST_P(DataRangeTest, SharedBytesRefuseTheTable) {
+  std::vector<testing::TRawEntry> entries;
+  for (const auto& [position, size] : GetParam().Ranges)
+    entries.push_back({"e" + std::to_string(entries.size()), "", position, size, {}});
+  TMemoryStream in(BuildRawArchive(testing::EncodeTable(entries), std::string(100, 'x')));
+  if (GetParam().Refused) {
+    EXPECT_THROW_MSG(TArchiveReader reader(&in), Exception, "ZLibError(1) corrupted table of contents");
+  } else {
+    EXPECT_EQ(TArchiveReader(&in).Count(), static_cast<int32_t>(entries.size()));
+  }
+}
+
+const TRangeCase kRangeCases[] = {
+    {"side_by_side", {{0, 10}, {10, 10}, {20, 80}}, false},
+    {"listed_out_of_order", {{50, 50}, {0, 50}}, false},
+    {"empty_entries_anywhere", {{0, 10}, {5, 0}, {5, -3}, {5, 0}}, false},
+    {"past_the_end_fails_on_its_own", {{0, 100}, {50, 1000}}, false},
+    {"the_same_bytes", {{0, 10}, {0, 10}}, true},
+    {"one_inside_another", {{0, 50}, {10, 5}}, true},
+    {"one_byte_shared", {{0, 11}, {10, 10}}, true},
+    {"far_apart_in_the_list", {{0, 10}, {20, 10}, {40, 10}, {9, 2}}, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Tables, DataRangeTest, ::testing::ValuesIn(kRangeCases),
+                         [](const auto& info) { return std::string(info.param.Label); });
+
 TEST(ArchiveReaderTest, ArchiveCutInsideTheTableIsAStreamReadError) {
   const std::string bytes = ThreeEntryArchive();
   TMemoryStream in(bytes.substr(0, 45));

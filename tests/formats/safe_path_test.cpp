@@ -42,5 +42,10 @@ TEST(HasPathSeparatorTest, BothSeparatorsCount) {
   EXPECT_FALSE(HasPathSeparator("我的程序"));
 }
 
+TEST(LeadsNowhereTest, OnlyEmptyAndDotLevels) {
+  for (const char* folder : {"", " ", ".", " . ", "./", ".\\.", "/", "\t.\t"}) EXPECT_TRUE(LeadsNowhere(folder)) << folder;
+  for (const char* folder : {"..", "...", "a", "./a", ". a", ".a"}) EXPECT_FALSE(LeadsNowhere(folder)) << folder;
+}
+
 }  // namespace
 }  // namespace zar

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -117,6 +118,9 @@ struct THostileCase {
   // the error is one line and no report of a sanitizer or of exhausted memory.
   const char* Out = "";
   const char* Err = "";
+  // When set, the error must start with this text (expanded) and be one line; for
+  // messages that name only the start of something long.
+  const char* ErrStart = nullptr;
   bool MemoryBound = false;
   // When set, the child is held after writing this text (expanded) to its standard
   // output, and WhileHeld runs before it is let go.
@@ -188,6 +192,34 @@ std::string EntryBomb(const std::string& name) {
   const auto [packed, digest] = PackedRun('a', kBombSize);
   const TRawEntry entry{name, "", 0, static_cast<int64_t>(packed.size()), digest};
   return BuildRawArchive(EncodeTable({entry}), packed);
+}
+
+// An archive whose entries, each with its own name, all lie on the bytes of one zlib
+// stream, from the given offsets into it.
+std::string SharedDataArchive(const std::vector<int64_t>& offsets) {
+  const std::string packed = ZlibCompress("shared");
+  std::vector<TRawEntry> entries;
+  for (size_t i = 0; i < offsets.size(); ++i)
+    entries.push_back({"e" + std::to_string(i) + ".txt", "", offsets[i],
+                       static_cast<int64_t>(packed.size()) - offsets[i], BytesDigest("shared")});
+  return BuildRawArchive(EncodeTable(entries), packed);
+}
+
+// One entry, "a.txt", whose zlib header claims a window of 64 KiB with valid check
+// bits: zlib refuses it.
+std::string WideWindowArchive() {
+  std::string packed = ZlibCompress("wide window");
+  packed[0] = static_cast<char>(0xF8);
+  packed[1] = 0;  // 0xF800 is a multiple of 31, and no preset dictionary
+  return BuildRawArchive(EncodeTable({{"a.txt", "", 0, static_cast<int64_t>(packed.size()), BytesDigest("wide window")}}),
+                         packed);
+}
+
+std::string Repeated(const std::string& text, size_t times) {
+  std::string out;
+  out.reserve(text.size() * times);
+  for (size_t i = 0; i < times; ++i) out += text;
+  return out;
 }
 
 std::string RandomBytes(size_t size) {
@@ -493,6 +525,162 @@ std::vector<THostileCase> HostileCases() {
       .Out = "安装目录：@/inst\n@/inst/read3.txt己生成\n@/inst/filelist.tcb己生成\n@/inst/a.txt己生成\n"
              "@/inst/uninstall.exe己生成\n创建快捷-../../outside/evil-失败!\n创建快捷-../../../outside-失败!\n",
   });
+  // 10. Deep folders are refused by their length before any folder is made.
+  cases.push_back({
+      .Name = "proposed_install_directory_deeper_than_the_system_allows",
+      .Arrange = [](THostileWorld& w) { w.Package({{"read3.txt", "安装目录=" + Repeated("a/", 70000) + "\r\n"}}); },
+      .Args = {"install", "--type", "single"},
+      .Err = nullptr,
+      .ErrStart = "路径太长，本系统无法写入：\"@/home/MyProgram/a/a/",
+      .MemoryBound = true,
+      .Check = [](const THostileWorld& w) { EXPECT_FALSE(fs::exists(w.Path("home/MyProgram"))); },
+  });
+  cases.push_back({
+      .Name = "row_folder_deeper_than_the_system_allows",
+      .Arrange =
+          [](THostileWorld& w) {
+            w.Package({{"filelist.tcb", "4,2,1,1\r\n1,1,公共组\r\n2,1,a.txt\r\n3,1," + Repeated("a/", 150000) + "\r\n"},
+                       {"a.txt", "a"}});
+          },
+      .Args = kInstallSingle,
+      .Out = nullptr,
+      .Err = nullptr,
+      .ErrStart = "路径太长，本系统无法写入：\"@/inst/a/a/a/",
+      .MemoryBound = true,
+      .Check = NothingInstalled,
+  });
+
+  // 11. Entries that share compressed bytes are refused with the table, before any inflating.
+  cases.push_back({
+      .Name = "entries_share_one_stream",
+      .Arrange = [](THostileWorld& w) { w.PackageBytes(SharedDataArchive({0, 0, 0})); },
+      .Args = {"test", "@/pkg/myzib.dat"},
+      .Err = "ZLibError(1) corrupted table of contents\n",
+  });
+  cases.push_back({
+      .Name = "entry_starts_inside_another",
+      .Arrange = [](THostileWorld& w) { w.PackageBytes(SharedDataArchive({0, 2})); },
+      .Args = kInstallSingle,
+      .Err = "ZLibError(1) corrupted table of contents\n",
+      .Check = NothingInstalled,
+  });
+
+  // 12. One verdict on a zlib header, whichever inflater runs.
+  cases.push_back({
+      .Name = "zlib_header_claims_too_wide_a_window",
+      .Arrange = [](THostileWorld& w) { w.PackageBytes(WideWindowArchive()); },
+      .Args = {"test", "@/pkg/myzib.dat"},
+      .Err = nullptr,
+      .ErrStart = "ZLibError(3) Saved=",
+  });
+
+  // 13. Names the run could not write are refused by the plan, nothing written.
+  static std::deque<std::string> texts;  // the rows' names and messages live as long as the rows
+  for (const char* name : {"", ".", "d/", "./", "install.txt", "files.dcb", ".zar-install.lock"}) {
+    std::string& rowName = texts.emplace_back(std::string("unwritable_entry_name_") + (name[0] == '\0' ? "empty" : name));
+    for (char& c : rowName)
+      if (c == '.' || c == '/' || c == '-') c = '_';
+    const std::string& err = texts.emplace_back("Unsafe path in the package: \"" + std::string(name) + "\"\n");
+    const std::string& out = texts.emplace_back("安装目录：@/inst\n安装失败：" + err);
+    cases.push_back({
+        .Name = rowName.c_str(),
+        .Arrange =
+            [name](THostileWorld& w) {
+              std::vector<std::pair<std::string, std::string>> entries = kOneFile;
+              entries.emplace_back(name, "evil");
+              w.Package(entries);
+            },
+        .Args = kInstallSingle,
+        .Out = out.c_str(),
+        .Err = err.c_str(),
+        .Check = NothingInstalled,
+    });
+  }
+  cases.push_back({
+      .Name = "entry_name_longer_than_the_system_allows",
+      .Arrange =
+          [](THostileWorld& w) {
+            std::vector<std::pair<std::string, std::string>> entries = kOneFile;
+            entries.emplace_back(std::string(300, 'n'), "long");
+            w.Package(entries);
+          },
+      .Args = kInstallSingle,
+      .Out = nullptr,
+      .Err = nullptr,
+      .ErrStart = "Unsafe path in the package: \"nnnnnnnn",
+      .Check = NothingInstalled,
+  });
+  cases.push_back({
+      .Name = "entry_stands_where_a_row_needs_a_folder",
+      .Arrange =
+          [](THostileWorld& w) {
+            w.Package({{"filelist.tcb", "4,2,1,1\r\n1,1,公共组\r\n2,1,a.txt\r\n3,1,sub\r\n"}, {"sub", "x"}, {"a.txt", "a"}});
+          },
+      .Args = kInstallSingle,
+      .Out = "安装目录：@/inst\n安装失败：安装包中的两个名称写到同一个位置：\"sub\"与\"sub\"\n",
+      .Err = "安装包中的两个名称写到同一个位置：\"sub\"与\"sub\"\n",
+      .Check = NothingInstalled,
+  });
+
+  // 14. extract refuses a link in its target folder as install does.
+  cases.push_back({
+      .Name = "extract_through_a_link_in_the_target_folder",
+      .Arrange =
+          [](THostileWorld& w) {
+            w.Package({{"sub\\x.txt", "x"}});
+            w.Link("out/sub", "@/outside");
+          },
+      .Args = {"extract", "@/pkg/myzib.dat", "-C", "@/out"},
+      .Err = "The install directory holds a link: \"@/out/sub\"\n",
+  });
+
+  // 15. Other programs' launchers and autostart entries are left alone; a folder "."
+  // is no folder.
+  cases.push_back({
+      .Name = "launcher_and_autostart_of_another_program",
+      .Arrange =
+          [](THostileWorld& w) {
+            w.Package({{"read3.txt", "开始菜单=a.sh-firefox-.\r\n自启动=gnome-keyring-ssh.sh\r\n"},
+                       {"filelist.tcb", "4,3,1,1\r\n1,1,公共组\r\n2,1,a.sh\r\n1,2,公共组\r\n2,2,gnome-keyring-ssh.sh\r\n"},
+                       {"a.sh", "#!/bin/sh\n"},
+                       {"gnome-keyring-ssh.sh", "#!/bin/sh\n"}});
+            const std::string foreign = "[Desktop Entry]\nType=Application\nName=x\nExec=/usr/bin/firefox\n";
+            for (const char* entry : {"home/Desktop/firefox.desktop", "xdg/data/applications/firefox.desktop",
+                                      "xdg/config/autostart/gnome-keyring-ssh.desktop"}) {
+              fs::create_directories(fs::path(w.Path(entry)).parent_path());
+              WriteFileAtomic(w.Path(entry), foreign);
+            }
+          },
+      .Args = kInstallSingle,
+      .ExitCode = 0,
+      .Out = "安装目录：@/inst\n@/inst/read3.txt己生成\n@/inst/filelist.tcb己生成\n@/inst/a.sh己生成\n"
+             "@/inst/gnome-keyring-ssh.sh己生成\n创建快捷-.-失败!\n自启动创建-@/inst/gnome-keyring-ssh.sh-失败!\n"
+             "@/inst/gnome-keyring-ssh.sh己启动!\n",
+  });
+
+  // 16. Each autostart program starts once, however many lines name it.
+  cases.push_back({
+      .Name = "autostart_line_repeated",
+      .Arrange =
+          [](THostileWorld& w) {
+            w.Package({{"read3.txt", Repeated("自启动=run.sh\r\n", 200)},
+                       {"filelist.tcb", "4,2,1,1\r\n1,1,公共组\r\n2,1,run.sh\r\n"},
+                       {"run.sh", "#!/bin/sh\n"}});
+            // Already in place, so that the run writes nothing outside.
+            fs::create_directories(w.Path("xdg/config/autostart"));
+            WriteFileAtomic(w.Path("xdg/config/autostart/run.desktop"),
+                            w.Expand("[Desktop Entry]\nType=Application\nName=run\nExec=@/inst/run.sh\n"));
+          },
+      .Args = kInstallSingle,
+      .ExitCode = 0,
+      .Out = [] {
+        static const std::string out = "安装目录：@/inst\n@/inst/read3.txt己生成\n@/inst/filelist.tcb己生成\n"
+                                       "@/inst/run.sh己生成\n" +
+                                       Repeated("自启动创建-@/inst/run.sh-成功!\n", 1) + "@/inst/run.sh己启动!\n" +
+                                       Repeated("自启动创建-@/inst/run.sh-成功!\n", 199);
+        return out.c_str();
+      }(),
+  });
   return cases;
 }
 
@@ -522,7 +710,10 @@ TEST_P(HostilePackageTest, StaysInsideTheInstallDirectory) {
   if (row.Out != nullptr) {
     EXPECT_EQ(result.Out, world.Expand(row.Out));
   }
-  if (row.Err != nullptr) {
+  if (row.ErrStart != nullptr) {
+    EXPECT_TRUE(result.Err.starts_with(world.Expand(row.ErrStart))) << result.Err.substr(0, 400);
+    EXPECT_EQ(std::count(result.Err.begin(), result.Err.end(), '\n'), 1);
+  } else if (row.Err != nullptr) {
     EXPECT_EQ(result.Err, world.Expand(row.Err));
   } else {
     EXPECT_EQ(result.Err.find("Sanitizer"), std::string::npos) << result.Err;
@@ -531,6 +722,36 @@ TEST_P(HostilePackageTest, StaysInsideTheInstallDirectory) {
   }
   EXPECT_EQ(world.ChangesOutside(), std::vector<std::string>{});
   if (row.Check) row.Check(world);
+}
+
+// A reader that goes away after the first line ("| head -1") must not end the install
+// half-way: the run finishes as without it, shortcut and all, and leaves no temporary file.
+TEST(HostileWorldTest, ClosedOutputDoesNotStopTheInstall) {
+  THostileWorld world;
+  std::vector<std::pair<std::string, std::string>> entries = {
+      {"read3.txt", "桌面快捷=f0.txt-演示\r\n"}, {"filelist.tcb", "4,2,1,1\r\n1,1,公共组\r\n2,1,f0.txt\r\n"}};
+  std::vector<std::string> expected = {"filelist.tcb", "read3.txt"};
+  for (int i = 0; i < 300; ++i) {
+    entries.emplace_back("f" + std::to_string(i) + ".txt", RandomBytes(4096));
+    expected.push_back("f" + std::to_string(i) + ".txt");
+  }
+  world.Package(entries);
+  expected.insert(expected.end(), {"files.dcb", "install.txt"});
+  std::sort(expected.begin(), expected.end());
+
+  // The command's status goes to the shell's stderr, past the pipe.
+  TChild child("/bin/sh",
+               {"-c", "{ \"$0\" install --dir \"$1\" --type single --jobs 1; echo \"status $?\" >&2; } | head -1",
+                ZAR_TOOL_PATH, world.Path("inst")},
+               world.Env().Package());
+  const TProcessResult result = child.Finish();
+  EXPECT_EQ(result.ExitCode, 0);
+  EXPECT_EQ(result.Out, world.Expand("安装目录：@/inst\n"));
+  EXPECT_EQ(result.Err.find("Sanitizer"), std::string::npos) << result.Err;
+  // The log could not be written whole, which the command reports, and nothing else.
+  EXPECT_TRUE(result.Err == "status 0\n" || result.Err == "Cannot write to standard output\nstatus 1\n") << result.Err;
+  EXPECT_EQ(Installed(world), expected);
+  EXPECT_TRUE(FileExists(world.Path("home/Desktop/演示.desktop")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, HostilePackageTest, ::testing::ValuesIn(HostileCases()),

@@ -499,6 +499,36 @@ class TWizardFlowTest : public QObject {
     QVERIFY(prompts_.Errors.isEmpty());
   }
 
+  // Notes of the full 4 MiB that a package may carry: the parameters page answers at
+  // once, and the widget is given a small part to lay out.
+  void hugeNotesLeaveTheWindowResponsive_data() {
+    QTest::addColumn<QByteArray>("notes");
+    QTest::newRow("one-line-without-blanks") << QByteArray(4 << 20, 'x');
+    QTest::newRow("line-breaks-only") << QByteArray(4 << 20, '\n');
+  }
+
+  void hugeNotesLeaveTheWindowResponsive() {
+    QFETCH(QByteArray, notes);
+    env_->SaveArchive(PackageFromTexts(notes.toStdString(), SettingsText({"安装目录=App"}),
+                                       FileTableText({{"公共组", "a.txt", ""}}), {{"a.txt", "a"}}));
+    Build();
+    Do(QStringLiteral("CheckBox1"));
+    QElapsedTimer clock;
+    clock.start();
+    Do(QStringLiteral("BitBtn1"));
+    QCoreApplication::processEvents();
+    form_->repaint();
+    // Generous for a loaded machine and sanitizers; before, this took minutes.
+    QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(form_->PageIndex(), kParametersPage);
+    const auto* shown = Child<QPlainTextEdit>("Memo2");
+    QVERIFY(shown->document()->blockCount() <= 20001);
+    QVERIFY(shown->document()->characterCount() <= (1 << 20) + 20001);
+    QVERIFY(shown->isReadOnly());
+    // The lines themselves are kept whole for the run.
+    QCOMPARE(form_->Memo2().Count(), static_cast<int32_t>(notes.front() == 'x' ? 1 : notes.size()));
+  }
+
   void failedRunSaysSoOnThePage() {
     // Stored entries keep their bytes visible, so one can be damaged in place.
     TArchiveWriter writer(0);

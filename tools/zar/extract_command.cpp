@@ -15,6 +15,7 @@
 #include "platform/paths.h"
 #include "platform/read_only_file.h"
 #include "printable.h"
+#include "setup/unsafe_path.h"
 #include "usage_error.h"
 
 namespace zar {
@@ -120,7 +121,14 @@ int RunExtractCommand(const std::vector<std::string>& args) {
   TFileReadStream in(file);
   TArchiveReader reader(&in);
   const std::vector<int32_t> selected = SelectEntries(reader, options);
-  for (const int32_t i : selected) CheckEntryName(reader.Entries(i).Name);
+  // A folder of the target that is a link would carry entries elsewhere: refused as the
+  // install refuses it, before anything is written. The target folder itself may be one.
+  TLinkedFolderCheck links(options.Folder);
+  for (const int32_t i : selected) {
+    const std::string name = reader.Entries(i).Name;
+    CheckEntryName(name);
+    links.Refuse(ParentFolder(ToNativeSeparators(name)));
+  }
 
   MakeFolder(options.Folder);
   // Each entry goes to a temporary name beside its target and is renamed into place

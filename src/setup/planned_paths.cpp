@@ -1,0 +1,92 @@
+#include "setup/planned_paths.h"
+
+#include "formats/utf8.h"
+#include "platform/errors.h"
+#include "platform/name_rules.h"
+#include "platform/paths.h"
+#include "setup/unsafe_path.h"
+
+namespace zar {
+
+namespace {
+
+constexpr size_t kShownStart = 80;  // code points of a long path that a message names
+
+// What the run writes itself at the top of the install directory, and the lock file
+// that keeps a second run out on systems that need one.
+constexpr const char* kOwnNames[] = {"install.txt", "files.dcb", ".zar-install.lock"};
+
+std::string PathStart(std::string_view path) {
+  size_t at = 0;
+  for (size_t n = 0; n < kShownStart && at < path.size(); ++n) NextCodePoint(path, at);
+  return at < path.size() ? SanitizeUtf8(path.substr(0, at)) + "…" : SanitizeUtf8(path);
+}
+
+[[noreturn]] void RefuseSamePlace(const std::string& first, const std::string& second) {
+  throw Exception("安装包中的两个名称写到同一个位置：\"" + first + "\"与\"" + second + "\"");
+}
+
+// Calls visit(component, last) for every level of relative that leads somewhere.
+template <typename TVisit>
+void ForEachLevel(std::string_view relative, TVisit visit) {
+  size_t start = 0;
+  while (start <= relative.size()) {
+    size_t end = relative.find_first_of("\\/", start);
+    if (end == std::string_view::npos) end = relative.size();
+    visit(relative.substr(start, end - start), end == relative.size());
+    start = end + 1;
+  }
+}
+
+}  // namespace
+
+void RefuseLongPath(const std::string& path) {
+  if (!PathFitsSystem(path)) throw Exception("路径太长，本系统无法写入：\"" + PathStart(path) + "\"");
+}
+
+uint32_t TPlannedPaths::Step(uint32_t parent, std::string_view component, bool file, const std::string& text,
+                             const std::string& name) {
+  if (!NameFitsSystem(component)) RefuseUnsafePath(name);
+  const std::string key = NameKey(component);
+  if (parent == 0) {
+    for (const char* own : kOwnNames)
+      if (key == NameKey(own)) RefuseUnsafePath(name);
+  }
+  const auto [found, added] =
+      children_.try_emplace(std::to_string(parent) + '\0' + key, static_cast<uint32_t>(nodes_.size()));
+  if (added) {
+    nodes_.push_back(TNode{file, file ? text : std::string(), name});
+    return found->second;
+  }
+  const TNode& node = nodes_[found->second];
+  // A folder may be named in several spellings that lead to it; a file must be named
+  // the same each time, and never stand where a folder goes.
+  if (node.File != file || (file && node.Text != text)) RefuseSamePlace(node.Name, name);
+  return found->second;
+}
+
+void TPlannedPaths::AddFolder(std::string_view relative, const std::string& name) {
+  RefuseLongPath(JoinPath(installDir_, relative));
+  uint32_t node = 0;
+  ForEachLevel(relative, [&](std::string_view component, bool) {
+    if (!component.empty() && component != ".") node = Step(node, component, false, std::string(), name);
+  });
+}
+
+void TPlannedPaths::AddFile(std::string_view relative, const std::string& name) {
+  RefuseLongPath(JoinPath(installDir_, relative));
+  std::string text;
+  ForEachLevel(relative, [&](std::string_view component, bool last) {
+    if (last || (!component.empty() && component != ".")) text.append(text.empty() ? "" : "/").append(component);
+  });
+  uint32_t node = 0;
+  ForEachLevel(relative, [&](std::string_view component, bool last) {
+    if (last) {
+      node = Step(node, component, true, text, name);
+    } else if (!component.empty() && component != ".") {
+      node = Step(node, component, false, std::string(), name);
+    }
+  });
+}
+
+}  // namespace zar
