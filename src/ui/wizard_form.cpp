@@ -8,33 +8,20 @@
 #include <QStyle>
 #include <QStyleHints>
 #include <QTimer>
-#include <exception>
-#include <utility>
 
-#include "formats/settings.h"
-#include "setup/install_run.h"
-#include "platform/paths.h"
-#include "platform/system_folders.h"
-#include "setup/install_base.h"
-#include "setup/startup.h"
+#include "setup/wizard_controller.h"
 #include "ui/check_box_control.h"
 #include "ui/font_fallback.h"
-#include "ui/install_worker.h"
 #include "ui/label_control.h"
 #include "ui/memo_lines.h"
 #include "ui/progress_control.h"
+#include "ui/qt_window_thread.h"
 #include "ui/string_grid_model.h"
 #include "ui_wizard_form.h"
 
 namespace zar {
 
 TFrmsetup* Frmsetup = nullptr;
-
-namespace {
-
-constexpr char kUnknownErrorMessage[] = "未知错误";
-
-}  // namespace
 
 struct TFrmsetup::TAdapters {
   TAdapters(Ui::TFrmsetup& ui, TStringGrid& grid)
@@ -61,8 +48,30 @@ struct TFrmsetup::TAdapters {
   TStringGridModel GridModel;
 };
 
+// The wizard's questions as Qt boxes owned by the form.
+class TFrmsetup::TFormPrompts final : public IWizardPrompts {
+ public:
+  TFormPrompts(IPrompts& prompts, QWidget* form) : prompts_(prompts), form_(form) {}
+
+  void Message(const std::string& text) override {
+    prompts_.MessageBox(form_, text, kMessageCaption, kMbOk | kMbIconInformation);
+  }
+  bool Ask(const std::string& question) override {
+    return prompts_.MessageBox(form_, question, kMessageCaption, kMbYesNo | kMbIconQuestion) == kIdYes;
+  }
+  std::string SelectDirectory() override { return prompts_.SelectDirectory(form_); }
+  bool ReportError(const std::string& message) override { return prompts_.ReportError(form_, message); }
+
+ private:
+  IPrompts& prompts_;
+  QWidget* form_;
+};
+
 TFrmsetup::TFrmsetup(IPrompts& prompts, IDesktop& desktop, QWidget* parent)
-    : QWidget(parent), prompts_(prompts), desktop_(desktop), ui_(std::make_unique<Ui::TFrmsetup>()) {
+    : QWidget(parent),
+      ui_(std::make_unique<Ui::TFrmsetup>()),
+      prompts_(std::make_unique<TFormPrompts>(prompts, this)),
+      windowThread_(std::make_unique<TQtWindowThread>()) {
   InstallFontFallbacks();
   ui_->setupUi(this);
   // Fixed dialog frame: a close box, no minimise or maximise box.
@@ -83,26 +92,22 @@ TFrmsetup::TFrmsetup(IPrompts& prompts, IDesktop& desktop, QWidget* parent)
     setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
   }
 
+  controller_ = std::make_unique<TWizardController>(*this, static_cast<IWizardWindow&>(*this), *prompts_, desktop);
   Frmsetup = this;
-  Guarded([this] { FormCreate(); });
+  FormCreate();
 }
 
 TFrmsetup::~TFrmsetup() {
   // A run still going stops before anything else of the form goes.
-  install_.reset();
+  controller_.reset();
   if (Frmsetup == this) Frmsetup = nullptr;
 }
 
 void TFrmsetup::ConnectHandlers() {
   const auto wire = [this](QPushButton* button, void (TFrmsetup::*handler)()) {
-    connect(button, &QPushButton::clicked, this, [this, handler] {
-      if (Installing() && handler != &TFrmsetup::BtncloseClick) return;
-      Guarded([this, handler] { (this->*handler)(); });
-    });
+    connect(button, &QPushButton::clicked, this, handler);
   };
-  connect(ui_->CheckBox1, &QCheckBox::toggled, this, [this] {
-    if (!Installing()) Guarded([this] { CheckBox1Change(); });
-  });
+  connect(ui_->CheckBox1, &QCheckBox::toggled, this, &TFrmsetup::CheckBox1Change);
   wire(ui_->BitBtn1, &TFrmsetup::BitBtn1Click);
   wire(ui_->Btnclose, &TFrmsetup::BtncloseClick);
   wire(ui_->BitBtn6, &TFrmsetup::BitBtn6Click);
@@ -113,116 +118,47 @@ void TFrmsetup::ConnectHandlers() {
   wire(ui_->BitBtn8, &TFrmsetup::BtncloseClick);
 }
 
-void TFrmsetup::Guarded(const std::function<void()>& handler) {
-  // Nothing may be thrown through Qt's event loop: this is where errors end.
-  try {
-    handler();
-  } catch (const std::exception& error) {
-    ReportError(error.what());
-  } catch (...) {
-    ReportError(kUnknownErrorMessage);
-  }
-}
-
-void TFrmsetup::ReportError(const std::string& message) {
-  if (!prompts_.ReportError(this, message)) Terminate();
-}
+bool TFrmsetup::Installing() const { return controller_->Installing(); }
 
 // Handlers
 
-void TFrmsetup::FormCreate() { RunStartup(*this); }
+void TFrmsetup::FormCreate() { controller_->FormCreate(); }
+void TFrmsetup::CheckBox1Change() { controller_->CheckBox1Change(); }
+void TFrmsetup::BitBtn1Click() { controller_->BitBtn1Click(); }
+void TFrmsetup::BitBtn6Click() { controller_->BitBtn6Click(); }
+void TFrmsetup::BitBtn5Click() { controller_->BitBtn5Click(); }
+void TFrmsetup::BitBtn3Click() { controller_->BitBtn3Click(); }
+void TFrmsetup::BitBtn4Click() { controller_->BitBtn4Click(); }
+void TFrmsetup::BtncloseClick() { controller_->BtncloseClick(); }
 
-void TFrmsetup::CheckBox1Change() {
-  // Unticking the box again does not take the permission back; BitBtn1Click checks it.
-  ui_->BitBtn1->setEnabled(true);
-}
-
-void TFrmsetup::BitBtn1Click() {
-  if (ui_->CheckBox1->isChecked()) SetPageIndex(kParametersPage);
-}
-
-void TFrmsetup::BitBtn6Click() { SetPageIndex(kLicencePage); }
-
-void TFrmsetup::BitBtn5Click() {
-  const std::string chosen = prompts_.SelectDirectory(this);
-  if (chosen.empty()) return;
-  const std::string value = ProposedInstallSubdir(Memo4());
-  // The package's folder always goes below the chosen directory, never the chosen
-  // directory alone.
-  if (!value.empty()) SetEdit1Text(JoinPath(chosen, value));
-}
-
-void TFrmsetup::BitBtn3Click() {
-  if (Installing()) return;
-  ui_->BitBtn7->setEnabled(false);
-  installClicked_.start();
-  install_ = std::make_unique<TInstallWorker>(*this, adapters_->Memo3, desktop_, this,
-                                              [this] { Guarded([this] { InstallEnded(); }); });
-}
-
-void TFrmsetup::InstallEnded() {
-  std::exception_ptr error;
-  bool stopped = false;
-  {
-    const std::unique_ptr<TInstallWorker> ended = std::move(install_);
-    error = ended->End();
-    stopped = ended->StopRequested();
-    // The run filled columns 4 and 5 of its own copy; the grid's view keeps following
-    // the form's grid.
-    std::function<void()> observer = std::move(grid_.OnChange);
-    grid_ = std::move(ended->Grid());
-    grid_.OnChange = std::move(observer);
-    if (grid_.OnChange) grid_.OnChange();
+void TFrmsetup::closeEvent(QCloseEvent* event) {
+  if (controller_->CloseBox()) {
+    event->accept();
+  } else {
+    event->ignore();
   }
-  EnableFinish();
-  if (error) Guarded([&error] { std::rethrow_exception(error); });
-  if (stopped) BtncloseClick();
 }
 
-void TFrmsetup::EnableFinish() {
-  const qint64 wait = QGuiApplication::styleHints()->mouseDoubleClickInterval() - installClicked_.elapsed();
-  if (wait <= 0) {
+// IWizardWindow
+
+bool TFrmsetup::LicenceAccepted() const { return ui_->CheckBox1->isChecked(); }
+void TFrmsetup::EnableAccept() { ui_->BitBtn1->setEnabled(true); }
+void TFrmsetup::DisableFinish() { ui_->BitBtn7->setEnabled(false); }
+
+void TFrmsetup::EnableFinish(std::chrono::milliseconds delay) {
+  if (delay.count() <= 0) {
     ui_->BitBtn7->setEnabled(true);
     return;
   }
-  QTimer::singleShot(static_cast<int>(wait), this, [this] { ui_->BitBtn7->setEnabled(true); });
+  QTimer::singleShot(delay, this, [this] { ui_->BitBtn7->setEnabled(true); });
 }
 
-void TFrmsetup::BitBtn4Click() {
-  if (prompts_.MessageBox(this, kQuitQuestion, kMessageCaption, kMbYesNo | kMbIconQuestion) == kIdYes) {
-    close();
-    Terminate();
-  }
+std::chrono::milliseconds TFrmsetup::DoubleClickTime() const {
+  return std::chrono::milliseconds(QGuiApplication::styleHints()->mouseDoubleClickInterval());
 }
 
-void TFrmsetup::BtncloseClick() {
-  if (!MayEnd()) return;
-  close();
-  Terminate();
-}
-
-void TFrmsetup::closeEvent(QCloseEvent* event) {
-  // The close box ends the program without asking, on every page, unless the install
-  // runs.
-  if (!MayEnd()) {
-    event->ignore();
-    return;
-  }
-  event->accept();
-  Terminate();
-}
-
-bool TFrmsetup::MayEnd() {
-  if (!Installing()) return true;
-  // Asked once: a run that is stopping ends the program when it has stopped.
-  if (install_->StopRequested()) return false;
-  if (prompts_.MessageBox(this, kStopInstallQuestion, kMessageCaption, kMbYesNo | kMbIconQuestion) != kIdYes)
-    return false;
-  // The run may have ended while the question was open.
-  if (!Installing()) return true;
-  install_->RequestStop();
-  return false;
-}
+void TFrmsetup::CloseWindow() { close(); }
+IWindowThread& TFrmsetup::WindowThread() { return *windowThread_; }
 
 // IWizardState
 
@@ -246,9 +182,7 @@ void TFrmsetup::SetPageIndex(int32_t page) { ui_->PageControl1->setCurrentIndex(
 std::string TFrmsetup::Caption() const { return windowTitle().toStdString(); }
 void TFrmsetup::SetCaption(const std::string& caption) { setWindowTitle(QString::fromStdString(caption)); }
 
-void TFrmsetup::ShowMessage(const std::string& text) {
-  prompts_.MessageBox(this, text, kMessageCaption, kMbOk | kMbIconInformation);
-}
+void TFrmsetup::ShowMessage(const std::string& text) { prompts_->Message(text); }
 
 void TFrmsetup::ProcessMessages() { QCoreApplication::processEvents(); }
 

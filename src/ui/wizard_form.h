@@ -3,15 +3,15 @@
 // layout comes from wizard_form.ui; the handlers delegate to the setup flow, which sees
 // the form through IWizardState.
 
-#include <QElapsedTimer>
 #include <QWidget>
-#include <functional>
+#include <chrono>
 #include <memory>
 #include <string>
 
 #include "desktop/desktop.h"
 #include "formats/string_grid.h"
 #include "setup/wizard_state.h"
+#include "setup/wizard_window.h"
 #include "ui/prompts.h"
 
 namespace Ui {
@@ -20,17 +20,10 @@ class TFrmsetup;
 
 namespace zar {
 
-class TCheckBoxControl;
-class TInstallWorker;
-class TLabelControl;
-class TMemoLines;
-class TProgressControl;
-class TStringGridModel;
+class TQtWindowThread;
+class TWizardController;
 
-inline constexpr char kQuitQuestion[] = "您确实要退出安装程序吗？";
-inline constexpr char kStopInstallQuestion[] = "安装尚未完成，确定要中断安装吗？";
-
-class TFrmsetup final : public QWidget, public IWizardState {
+class TFrmsetup final : public QWidget, public IWizardState, private IWizardWindow {
   Q_OBJECT
 
  public:
@@ -47,23 +40,17 @@ class TFrmsetup final : public QWidget, public IWizardState {
   bool Terminated() const { return terminated_; }
   // Whether the install run is going on: from the click on "安装" until the window has
   // shown how the run ended.
-  bool Installing() const { return install_ != nullptr; }
+  bool Installing() const;
 
-  // The handlers, each wired to its control. Errors they raise propagate; the wiring
-  // routes them to the error report. While the install runs, only BtncloseClick (and the
-  // close box) answer: the run's own page offers nothing else, and clicks that reach the
-  // parameters page before the install page shows are dropped.
-  void FormCreate();       // building the form: RunStartup
-  void CheckBox1Change();  // "您必须接受【授权协议】才能安装此软件。"
-  void BitBtn1Click();     // "我接受"
-  void BitBtn6Click();     // "上一步"
-  void BitBtn5Click();     // "浏览..."
-  // "安装": starts RunInstall on a worker thread and returns; the window shows its
-  // progress and reports how it ended (InstallEnded).
+  // The handlers, each wired to its control; TWizardController holds their bodies and
+  // routes their errors to the error report.
+  void FormCreate();
+  void CheckBox1Change();
+  void BitBtn1Click();
+  void BitBtn6Click();
+  void BitBtn5Click();
   void BitBtn3Click();
-  void BitBtn4Click();  // "取消" on the parameters page: asks first
-  // "取消" on the licence page, "完成" and "关闭" on the install page. During the install
-  // run: asks whether to stop it; "yes" ends the program once the run has stopped.
+  void BitBtn4Click();
   void BtncloseClick();
 
   // IWizardState
@@ -93,31 +80,27 @@ class TFrmsetup final : public QWidget, public IWizardState {
 
  private:
   struct TAdapters;
+  class TFormPrompts;
 
-  // Runs a handler; an error that leaves it is shown in the error report, and the
-  // program ends when the user asks for that.
-  void Guarded(const std::function<void()>& handler);
-  void ReportError(const std::string& message);
+  // IWizardWindow
+  bool LicenceAccepted() const override;
+  void EnableAccept() override;
+  void DisableFinish() override;
+  void EnableFinish(std::chrono::milliseconds delay) override;
+  std::chrono::milliseconds DoubleClickTime() const override;
+  void CloseWindow() override;
+  IWindowThread& WindowThread() override;
+
   void ConnectHandlers();
-  // The worker's run has ended: the window shows its last lines, takes the file table
-  // back, reports an error and ends the program if the user chose to stop the run.
-  void InstallEnded();
-  // False when the program must not end now: during the install run the user is asked
-  // whether to stop it, and the program ends when it has stopped.
-  bool MayEnd();
-  // "完成" again, but never within a double-click of the click on "安装", so that the
-  // second click of a double click cannot end the wizard.
-  void EnableFinish();
   // Follows the grid's column widths and row heights in SGrid1's view.
   void ApplyGridSizes();
 
-  IPrompts& prompts_;
-  IDesktop& desktop_;
   TStringGrid grid_;
   std::unique_ptr<Ui::TFrmsetup> ui_;
   std::unique_ptr<TAdapters> adapters_;  // declared after grid_: detaches from it first
-  std::unique_ptr<TInstallWorker> install_;  // declared after the adapters: ends first
-  QElapsedTimer installClicked_;
+  std::unique_ptr<TFormPrompts> prompts_;
+  std::unique_ptr<TQtWindowThread> windowThread_;
+  std::unique_ptr<TWizardController> controller_;  // last: its run ends first
   bool terminated_ = false;
 };
 

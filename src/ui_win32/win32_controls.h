@@ -18,7 +18,7 @@ class TWinMemo final : public IMemo {
   std::string Line(int32_t index) const override;
   void Add(const std::string& line) override;
   // Several lines in one change of the control (the batched install log).
-  void AddLines(const std::vector<std::string>& lines);
+  void AddLines(const std::vector<std::string>& lines) override;
   void Clear() override;
   void Assign(const TTextLines& text) override;
   TTextLines Text() const override;

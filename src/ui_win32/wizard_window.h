@@ -4,19 +4,23 @@
 // handlers are the wizard's own; the install run works on a worker thread.
 
 #include <array>
+#include <chrono>
 #include <memory>
 #include <string>
 
 #include "desktop/desktop.h"
 #include "setup/wizard_state.h"
-#include "ui_win32/wizard_layout.h"
+#include "setup/wizard_window.h"
 #include "ui_win32/win32_controls.h"
+#include "ui_win32/wizard_layout.h"
 
 namespace zar {
 
-class TInstallThread;
+class TWin32Prompts;
+class TWin32WindowThread;
+class TWizardController;
 
-class TFrmsetup final : public IWizardState {
+class TFrmsetup final : public IWizardState, private IWizardWindow {
  public:
   // Creates the window (not yet shown) and runs start-up. desktop outlives the form.
   explicit TFrmsetup(IDesktop& desktop);
@@ -31,7 +35,8 @@ class TFrmsetup final : public IWizardState {
   bool Terminated() const { return terminated_; }
   HWND Window() const { return window_; }
 
-  // Handlers.
+  // Handlers, each wired to its control; TWizardController holds their bodies and routes
+  // their errors to the error report.
   void FormCreate();
   void CheckBox1Change();
   void BitBtn1Click();
@@ -76,23 +81,24 @@ class TFrmsetup final : public IWizardState {
   void CreateControls();
   void Command(int id, int code);
   LRESULT ControlColour(HDC dc, HWND control);
-  // Runs a handler; an error that leaves it goes to the general error report.
-  template <class F>
-  void Guarded(F handler);
-  void ReportError(const std::string& message);
-  bool Installing() const { return install_ != nullptr; }
-  void InstallEnded();
-  bool MayEnd();
-  void CloseForm();
+  // IWizardWindow
+  bool LicenceAccepted() const override;
+  void EnableAccept() override;
+  void DisableFinish() override;
+  void EnableFinish(std::chrono::milliseconds delay) override;
+  std::chrono::milliseconds DoubleClickTime() const override;
+  void CloseWindow() override;
+  IWindowThread& WindowThread() override;
 
-  IDesktop& desktop_;
   HWND window_ = nullptr;
   std::array<HWND, layout::kControlCount> controls_{};
   TGdiObject normalFont_;
   TGdiObject titleFont_;
   TGdiObject acceptBrush_;
   std::unique_ptr<TAdapters> adapters_;
-  std::unique_ptr<TInstallThread> install_;
+  std::unique_ptr<TWin32Prompts> prompts_;
+  std::unique_ptr<TWin32WindowThread> windowThread_;
+  std::unique_ptr<TWizardController> controller_;  // after what it uses: its run ends first
   int32_t page_ = kLicencePage;
   bool terminated_ = false;
 };

@@ -1,0 +1,61 @@
+#include "ui/qt_window_thread.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace zar {
+
+namespace {
+
+// One tick per frame of the screen; a screen that tells no rate gets 60 frames a second.
+int TickInterval() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const double rate = screen != nullptr && screen->refreshRate() > 1.0 ? screen->refreshRate() : 60.0;
+  return std::clamp(static_cast<int>(std::lround(1000.0 / rate)), 8, 40);
+}
+
+}  // namespace
+
+TQtWindowThread::TQtWindowThread() { ticks_.setInterval(TickInterval()); }
+
+void TQtWindowThread::Begin(std::function<void()> tick, std::function<void()> ended) {
+  waits_.Rearm();
+  ended_ = std::move(ended);
+  ticks_.disconnect();
+  QObject::connect(&ticks_, &QTimer::timeout, this, std::move(tick));
+  ticks_.start();
+}
+
+void TQtWindowThread::Finish() {
+  ticks_.stop();
+  ticks_.disconnect();
+  ended_ = nullptr;
+}
+
+void TQtWindowThread::RunAndWait(const std::function<void()>& task) {
+  // A job still queued when this object goes away is dropped with it.
+  waits_.RunAndWait(task, [this](std::function<void()> job) {
+    QMetaObject::invokeMethod(this, std::move(job), Qt::QueuedConnection);
+  });
+}
+
+void TQtWindowThread::PostEnded() {
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        // Copied: the run that ended may be destroyed by the call, and Finish with it.
+        const std::function<void()> ended = ended_;
+        if (ended) ended();
+      },
+      Qt::QueuedConnection);
+}
+
+void TQtWindowThread::Release(const std::atomic<bool>&) {
+  // A waiting worker returns at once; the caller then joins it.
+  waits_.Release();
+}
+
+}  // namespace zar
