@@ -37,4 +37,24 @@ class IWindowThread {
   virtual void Release(const std::atomic<bool>& done) = 0;
 };
 
+// What every window thread does alike: it keeps the run's tick and end, and calls them
+// when the window's timer fires or the posted end arrives.
+class TWindowThreadBase : public IWindowThread {
+ public:
+  void Begin(std::function<void()> tick, std::function<void()> ended) final;
+  void Finish() final;
+
+ protected:
+  // As a run begins: the window starts its timer. As it finishes: stops it.
+  virtual void OnBegin() = 0;
+  virtual void OnFinish() = 0;
+  // On the window thread: the timer fired; the end that PostEnded posted arrived.
+  void Tick();
+  void Ended();
+
+ private:
+  std::function<void()> tick_;
+  std::function<void()> ended_;
+};
+
 }  // namespace zar

@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <utility>
 
 namespace zar {
@@ -19,20 +20,14 @@ int TickInterval() {
 
 }  // namespace
 
-TQtWindowThread::TQtWindowThread() { ticks_.setInterval(TickInterval()); }
-
-void TQtWindowThread::Begin(std::function<void()> tick, std::function<void()> ended) {
-  waits_.Rearm();
-  ended_ = std::move(ended);
-  ticks_.disconnect();
-  QObject::connect(&ticks_, &QTimer::timeout, this, std::move(tick));
-  ticks_.start();
+TQtWindowThread::TQtWindowThread() {
+  ticks_.setInterval(TickInterval());
+  QObject::connect(&ticks_, &QTimer::timeout, this, [this] { Tick(); });
 }
 
-void TQtWindowThread::Finish() {
-  ticks_.stop();
-  ticks_.disconnect();
-  ended_ = nullptr;
+void TQtWindowThread::OnBegin() {
+  waits_.Rearm();
+  ticks_.start();
 }
 
 void TQtWindowThread::RunAndWait(const std::function<void()>& task) {
@@ -43,19 +38,7 @@ void TQtWindowThread::RunAndWait(const std::function<void()>& task) {
 }
 
 void TQtWindowThread::PostEnded() {
-  QMetaObject::invokeMethod(
-      this,
-      [this] {
-        // Copied: the run that ended may be destroyed by the call, and Finish with it.
-        const std::function<void()> ended = ended_;
-        if (ended) ended();
-      },
-      Qt::QueuedConnection);
-}
-
-void TQtWindowThread::Release(const std::atomic<bool>&) {
-  // A waiting worker returns at once; the caller then joins it.
-  waits_.Release();
+  QMetaObject::invokeMethod(this, [this] { Ended(); }, Qt::QueuedConnection);
 }
 
 }  // namespace zar

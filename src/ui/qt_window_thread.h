@@ -5,27 +5,27 @@
 
 #include <QObject>
 #include <QTimer>
-#include <functional>
 
 #include "setup/queued_waits.h"
 #include "setup/window_thread.h"
 
 namespace zar {
 
-class TQtWindowThread final : public QObject, public IWindowThread {
+class TQtWindowThread final : public QObject, public TWindowThreadBase {
  public:
   // The window thread is the one that constructs this.
   TQtWindowThread();
 
-  void Begin(std::function<void()> tick, std::function<void()> ended) override;
-  void Finish() override;
   void RunAndWait(const std::function<void()>& task) override;
   void PostEnded() override;
-  void Release(const std::atomic<bool>& done) override;
+  // A waiting worker returns at once; the caller then joins it.
+  void Release(const std::atomic<bool>&) override { waits_.Release(); }
 
  private:
+  void OnBegin() override;
+  void OnFinish() override { ticks_.stop(); }
+
   QTimer ticks_;
-  std::function<void()> ended_;
   TQueuedWaits waits_;
 };
 

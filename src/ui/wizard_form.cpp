@@ -9,7 +9,6 @@
 #include <QStyleHints>
 #include <QTimer>
 
-#include "setup/wizard_controller.h"
 #include "ui/check_box_control.h"
 #include "ui/font_fallback.h"
 #include "ui/label_control.h"
@@ -92,47 +91,33 @@ TFrmsetup::TFrmsetup(IPrompts& prompts, IDesktop& desktop, QWidget* parent)
     setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
   }
 
-  controller_ = std::make_unique<TWizardController>(*this, static_cast<IWizardWindow&>(*this), *prompts_, desktop);
+  Bind({adapters_->Memo2, adapters_->Memo3, adapters_->Memo4, grid_, adapters_->rbtn1, adapters_->rbtn2,
+        adapters_->rbtn3, adapters_->Label6, adapters_->Label8, adapters_->pbar},
+       *this, *prompts_, desktop);
   Frmsetup = this;
   FormCreate();
 }
 
 TFrmsetup::~TFrmsetup() {
   // A run still going stops before anything else of the form goes.
-  controller_.reset();
+  Unbind();
   if (Frmsetup == this) Frmsetup = nullptr;
 }
 
 void TFrmsetup::ConnectHandlers() {
-  const auto wire = [this](QPushButton* button, void (TFrmsetup::*handler)()) {
-    connect(button, &QPushButton::clicked, this, handler);
-  };
-  connect(ui_->CheckBox1, &QCheckBox::toggled, this, &TFrmsetup::CheckBox1Change);
-  wire(ui_->BitBtn1, &TFrmsetup::BitBtn1Click);
-  wire(ui_->Btnclose, &TFrmsetup::BtncloseClick);
-  wire(ui_->BitBtn6, &TFrmsetup::BitBtn6Click);
-  wire(ui_->BitBtn5, &TFrmsetup::BitBtn5Click);
-  wire(ui_->BitBtn3, &TFrmsetup::BitBtn3Click);
-  wire(ui_->BitBtn4, &TFrmsetup::BitBtn4Click);
-  wire(ui_->BitBtn7, &TFrmsetup::BtncloseClick);
-  wire(ui_->BitBtn8, &TFrmsetup::BtncloseClick);
+  connect(ui_->CheckBox1, &QCheckBox::toggled, this, [this] { CheckBox1Change(); });
+  connect(ui_->BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+  connect(ui_->Btnclose, &QPushButton::clicked, this, [this] { BtncloseClick(); });
+  connect(ui_->BitBtn6, &QPushButton::clicked, this, [this] { BitBtn6Click(); });
+  connect(ui_->BitBtn5, &QPushButton::clicked, this, [this] { BitBtn5Click(); });
+  connect(ui_->BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
+  connect(ui_->BitBtn4, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
+  connect(ui_->BitBtn7, &QPushButton::clicked, this, [this] { BtncloseClick(); });
+  connect(ui_->BitBtn8, &QPushButton::clicked, this, [this] { BtncloseClick(); });
 }
 
-bool TFrmsetup::Installing() const { return controller_->Installing(); }
-
-// Handlers
-
-void TFrmsetup::FormCreate() { controller_->FormCreate(); }
-void TFrmsetup::CheckBox1Change() { controller_->CheckBox1Change(); }
-void TFrmsetup::BitBtn1Click() { controller_->BitBtn1Click(); }
-void TFrmsetup::BitBtn6Click() { controller_->BitBtn6Click(); }
-void TFrmsetup::BitBtn5Click() { controller_->BitBtn5Click(); }
-void TFrmsetup::BitBtn3Click() { controller_->BitBtn3Click(); }
-void TFrmsetup::BitBtn4Click() { controller_->BitBtn4Click(); }
-void TFrmsetup::BtncloseClick() { controller_->BtncloseClick(); }
-
 void TFrmsetup::closeEvent(QCloseEvent* event) {
-  if (controller_->CloseBox()) {
+  if (CloseBox()) {
     event->accept();
   } else {
     event->ignore();
@@ -162,27 +147,14 @@ IWindowThread& TFrmsetup::WindowThread() { return *windowThread_; }
 
 // IWizardState
 
-IMemo& TFrmsetup::Memo2() { return adapters_->Memo2; }
-IMemo& TFrmsetup::Memo3() { return adapters_->Memo3; }
-IMemo& TFrmsetup::Memo4() { return adapters_->Memo4; }
-
 std::string TFrmsetup::Edit1Text() const { return ui_->Edit1->text().toStdString(); }
 void TFrmsetup::SetEdit1Text(const std::string& text) { ui_->Edit1->setText(QString::fromStdString(text)); }
-
-ICheckBox& TFrmsetup::rbtn1() { return adapters_->rbtn1; }
-ICheckBox& TFrmsetup::rbtn2() { return adapters_->rbtn2; }
-ICheckBox& TFrmsetup::rbtn3() { return adapters_->rbtn3; }
-ILabel& TFrmsetup::Label6() { return adapters_->Label6; }
-ILabel& TFrmsetup::Label8() { return adapters_->Label8; }
-IProgressBar& TFrmsetup::pbar() { return adapters_->pbar; }
 
 int32_t TFrmsetup::PageIndex() const { return ui_->PageControl1->currentIndex(); }
 void TFrmsetup::SetPageIndex(int32_t page) { ui_->PageControl1->setCurrentIndex(page); }
 
 std::string TFrmsetup::Caption() const { return windowTitle().toStdString(); }
 void TFrmsetup::SetCaption(const std::string& caption) { setWindowTitle(QString::fromStdString(caption)); }
-
-void TFrmsetup::ShowMessage(const std::string& text) { prompts_->Message(text); }
 
 void TFrmsetup::ProcessMessages() { QCoreApplication::processEvents(); }
 

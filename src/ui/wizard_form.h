@@ -10,7 +10,7 @@
 
 #include "desktop/desktop.h"
 #include "formats/string_grid.h"
-#include "setup/wizard_state.h"
+#include "setup/wizard_form_base.h"
 #include "setup/wizard_window.h"
 #include "ui/prompts.h"
 
@@ -21,9 +21,8 @@ class TFrmsetup;
 namespace zar {
 
 class TQtWindowThread;
-class TWizardController;
 
-class TFrmsetup final : public QWidget, public IWizardState, private IWizardWindow {
+class TFrmsetup final : public QWidget, public TWizardFormBase, private IWizardWindow {
   Q_OBJECT
 
  public:
@@ -38,39 +37,13 @@ class TFrmsetup final : public QWidget, public IWizardState, private IWizardWind
   // Whether the program was asked to end: by start-up, a button, the close box or the
   // error report.
   bool Terminated() const { return terminated_; }
-  // Whether the install run is going on: from the click on "安装" until the window has
-  // shown how the run ended.
-  bool Installing() const;
-
-  // The handlers, each wired to its control; TWizardController holds their bodies and
-  // routes their errors to the error report.
-  void FormCreate();
-  void CheckBox1Change();
-  void BitBtn1Click();
-  void BitBtn6Click();
-  void BitBtn5Click();
-  void BitBtn3Click();
-  void BitBtn4Click();
-  void BtncloseClick();
-
-  // IWizardState
-  IMemo& Memo2() override;
-  IMemo& Memo3() override;
-  IMemo& Memo4() override;
-  TStringGrid& SGrid1() override { return grid_; }
+  // IWizardState, besides what the base hands out.
   std::string Edit1Text() const override;
   void SetEdit1Text(const std::string& text) override;
-  ICheckBox& rbtn1() override;
-  ICheckBox& rbtn2() override;
-  ICheckBox& rbtn3() override;
-  ILabel& Label6() override;
-  ILabel& Label8() override;
-  IProgressBar& pbar() override;
   int32_t PageIndex() const override;
   void SetPageIndex(int32_t page) override;
   std::string Caption() const override;
   void SetCaption(const std::string& caption) override;
-  void ShowMessage(const std::string& text) override;
   void ProcessMessages() override;
   void Terminate() override;
   TWindowHandle WindowHandle() const override;
@@ -100,7 +73,6 @@ class TFrmsetup final : public QWidget, public IWizardState, private IWizardWind
   std::unique_ptr<TAdapters> adapters_;  // declared after grid_: detaches from it first
   std::unique_ptr<TFormPrompts> prompts_;
   std::unique_ptr<TQtWindowThread> windowThread_;
-  std::unique_ptr<TWizardController> controller_;  // last: its run ends first
   bool terminated_ = false;
 };
 

@@ -1,7 +1,5 @@
 #include "ui_win32/win32_window_thread.h"
 
-#include <utility>
-
 namespace zar {
 
 namespace {
@@ -22,32 +20,20 @@ bool TWin32WindowThread::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case kWindowCallMessage:
       (*reinterpret_cast<const std::function<void()>*>(lParam))();
       return true;
-    case kRunEndedMessage: {
-      // Copied: the run that ended may be destroyed by the call, and Finish with it.
-      const std::function<void()> ended = ended_;
-      if (ended) ended();
+    case kRunEndedMessage:
+      Ended();
       return true;
-    }
     case WM_TIMER:
       if (wParam != kTickTimer) return false;
-      if (tick_) tick_();
+      Tick();
       return true;
     default:
       return false;
   }
 }
 
-void TWin32WindowThread::Begin(std::function<void()> tick, std::function<void()> ended) {
-  tick_ = std::move(tick);
-  ended_ = std::move(ended);
-  SetTimer(window_, kTickTimer, kTickInterval, nullptr);
-}
-
-void TWin32WindowThread::Finish() {
-  KillTimer(window_, kTickTimer);
-  tick_ = nullptr;
-  ended_ = nullptr;
-}
+void TWin32WindowThread::OnBegin() { SetTimer(window_, kTickTimer, kTickInterval, nullptr); }
+void TWin32WindowThread::OnFinish() { KillTimer(window_, kTickTimer); }
 
 void TWin32WindowThread::RunAndWait(const std::function<void()>& task) {
   SendMessageW(window_, kWindowCallMessage, 0, reinterpret_cast<LPARAM>(&task));

@@ -10,7 +10,7 @@
 
 namespace zar {
 
-class TWin32WindowThread final : public IWindowThread {
+class TWin32WindowThread final : public TWindowThreadBase {
  public:
   // window must outlive this; its procedure hands every message to Handle first.
   explicit TWin32WindowThread(HWND window) : window_(window) {}
@@ -18,16 +18,15 @@ class TWin32WindowThread final : public IWindowThread {
   // On the window thread: true when message was this thread's own and is handled.
   bool Handle(UINT message, WPARAM wParam, LPARAM lParam);
 
-  void Begin(std::function<void()> tick, std::function<void()> ended) override;
-  void Finish() override;
   void RunAndWait(const std::function<void()>& task) override;
   void PostEnded() override;
   void Release(const std::atomic<bool>& done) override;
 
  private:
+  void OnBegin() override;
+  void OnFinish() override;
+
   HWND window_;
-  std::function<void()> tick_;
-  std::function<void()> ended_;
 };
 
 }  // namespace zar

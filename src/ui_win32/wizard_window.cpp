@@ -10,7 +10,6 @@
 
 #include "formats/string_grid.h"
 #include "setup/memory_wizard_state.h"
-#include "setup/wizard_controller.h"
 #include "ui_win32/win32_prompts.h"
 #include "ui_win32/win32_window_thread.h"
 
@@ -117,13 +116,15 @@ TFrmsetup::TFrmsetup(IDesktop& desktop) {
   adapters_ = std::make_unique<TAdapters>(controls_);
   prompts_ = std::make_unique<TWin32Prompts>(window_);
   windowThread_ = std::make_unique<TWin32WindowThread>(window_);
-  controller_ = std::make_unique<TWizardController>(*this, static_cast<IWizardWindow&>(*this), *prompts_, desktop);
+  Bind({adapters_->Memo2, adapters_->Memo3, adapters_->Memo4, adapters_->SGrid1, adapters_->rbtn1, adapters_->rbtn2,
+        adapters_->rbtn3, adapters_->Label6, adapters_->Label8, adapters_->pbar},
+       *this, *prompts_, desktop);
   FormCreate();
 }
 
 TFrmsetup::~TFrmsetup() {
   // A run still going stops before anything else of the form goes.
-  controller_.reset();
+  Unbind();
   if (window_ != nullptr) {
     SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
     DestroyWindow(window_);
@@ -256,7 +257,7 @@ LRESULT TFrmsetup::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CTLCOLORBTN:
       return ControlColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
     case WM_CLOSE:
-      if (controller_ != nullptr && controller_->CloseBox()) CloseWindow();
+      if (windowThread_ != nullptr && CloseBox()) CloseWindow();
       return 0;
     case WM_TIMER:
       if (wParam == kFinishTimer) {
@@ -310,25 +311,12 @@ int TFrmsetup::Run() {
   return 0;
 }
 
-// Handlers
-
-void TFrmsetup::FormCreate() { controller_->FormCreate(); }
-void TFrmsetup::CheckBox1Change() { controller_->CheckBox1Change(); }
-void TFrmsetup::BitBtn1Click() { controller_->BitBtn1Click(); }
-void TFrmsetup::BitBtn6Click() { controller_->BitBtn6Click(); }
-void TFrmsetup::BitBtn5Click() { controller_->BitBtn5Click(); }
-void TFrmsetup::BitBtn3Click() { controller_->BitBtn3Click(); }
-void TFrmsetup::BitBtn4Click() { controller_->BitBtn4Click(); }
-void TFrmsetup::BtncloseClick() { controller_->BtncloseClick(); }
-
 // IWizardWindow
 
 bool TFrmsetup::LicenceAccepted() const {
   return SendMessageW(controls_[layout::CheckBox1], BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
-void TFrmsetup::EnableAccept() { EnableWindow(controls_[layout::BitBtn1], TRUE); }
-void TFrmsetup::DisableFinish() { EnableWindow(controls_[layout::BitBtn7], FALSE); }
 
 void TFrmsetup::EnableFinish(std::chrono::milliseconds delay) {
   if (delay.count() <= 0) {
@@ -338,28 +326,14 @@ void TFrmsetup::EnableFinish(std::chrono::milliseconds delay) {
   SetTimer(window_, kFinishTimer, static_cast<UINT>(delay.count()), nullptr);
 }
 
-std::chrono::milliseconds TFrmsetup::DoubleClickTime() const { return std::chrono::milliseconds(GetDoubleClickTime()); }
-void TFrmsetup::CloseWindow() { ShowWindow(window_, SW_HIDE); }
 IWindowThread& TFrmsetup::WindowThread() { return *windowThread_; }
 
 // IWizardState
-
-IMemo& TFrmsetup::Memo2() { return adapters_->Memo2; }
-IMemo& TFrmsetup::Memo3() { return adapters_->Memo3; }
-IMemo& TFrmsetup::Memo4() { return adapters_->Memo4; }
-TStringGrid& TFrmsetup::SGrid1() { return adapters_->SGrid1; }
 
 std::string TFrmsetup::Edit1Text() const { return WindowText(controls_[layout::Edit1]); }
 void TFrmsetup::SetEdit1Text(const std::string& text) {
   SetWindowTextW(controls_[layout::Edit1], win32::Wide(text).c_str());
 }
-
-ICheckBox& TFrmsetup::rbtn1() { return adapters_->rbtn1; }
-ICheckBox& TFrmsetup::rbtn2() { return adapters_->rbtn2; }
-ICheckBox& TFrmsetup::rbtn3() { return adapters_->rbtn3; }
-ILabel& TFrmsetup::Label6() { return adapters_->Label6; }
-ILabel& TFrmsetup::Label8() { return adapters_->Label8; }
-IProgressBar& TFrmsetup::pbar() { return adapters_->pbar; }
 
 void TFrmsetup::SetPageIndex(int32_t page) {
   page_ = page;
@@ -374,8 +348,6 @@ void TFrmsetup::SetPageIndex(int32_t page) {
 
 std::string TFrmsetup::Caption() const { return WindowText(window_); }
 void TFrmsetup::SetCaption(const std::string& caption) { SetWindowTextW(window_, win32::Wide(caption).c_str()); }
-
-void TFrmsetup::ShowMessage(const std::string& text) { prompts_->Message(text); }
 
 void TFrmsetup::ProcessMessages() {
   MSG message;

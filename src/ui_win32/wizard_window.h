@@ -9,7 +9,7 @@
 #include <string>
 
 #include "desktop/desktop.h"
-#include "setup/wizard_state.h"
+#include "setup/wizard_form_base.h"
 #include "setup/wizard_window.h"
 #include "ui_win32/win32_controls.h"
 #include "ui_win32/wizard_layout.h"
@@ -18,9 +18,8 @@ namespace zar {
 
 class TWin32Prompts;
 class TWin32WindowThread;
-class TWizardController;
 
-class TFrmsetup final : public IWizardState, private IWizardWindow {
+class TFrmsetup final : public TWizardFormBase, private IWizardWindow {
  public:
   // Creates the window (not yet shown) and runs start-up. desktop outlives the form.
   explicit TFrmsetup(IDesktop& desktop);
@@ -35,35 +34,13 @@ class TFrmsetup final : public IWizardState, private IWizardWindow {
   bool Terminated() const { return terminated_; }
   HWND Window() const { return window_; }
 
-  // Handlers, each wired to its control; TWizardController holds their bodies and routes
-  // their errors to the error report.
-  void FormCreate();
-  void CheckBox1Change();
-  void BitBtn1Click();
-  void BitBtn6Click();
-  void BitBtn5Click();
-  void BitBtn3Click();
-  void BitBtn4Click();
-  void BtncloseClick();
-
-  // IWizardState.
-  IMemo& Memo2() override;
-  IMemo& Memo3() override;
-  IMemo& Memo4() override;
-  TStringGrid& SGrid1() override;
+  // IWizardState, besides what the base hands out.
   std::string Edit1Text() const override;
   void SetEdit1Text(const std::string& text) override;
-  ICheckBox& rbtn1() override;
-  ICheckBox& rbtn2() override;
-  ICheckBox& rbtn3() override;
-  ILabel& Label6() override;
-  ILabel& Label8() override;
-  IProgressBar& pbar() override;
   int32_t PageIndex() const override { return page_; }
   void SetPageIndex(int32_t page) override;
   std::string Caption() const override;
   void SetCaption(const std::string& caption) override;
-  void ShowMessage(const std::string& text) override;
   void ProcessMessages() override;
   void Terminate() override;
   TWindowHandle WindowHandle() const override { return reinterpret_cast<TWindowHandle>(window_); }
@@ -83,11 +60,11 @@ class TFrmsetup final : public IWizardState, private IWizardWindow {
   LRESULT ControlColour(HDC dc, HWND control);
   // IWizardWindow
   bool LicenceAccepted() const override;
-  void EnableAccept() override;
-  void DisableFinish() override;
+  void EnableAccept() override { EnableWindow(controls_[layout::BitBtn1], TRUE); }
+  void DisableFinish() override { EnableWindow(controls_[layout::BitBtn7], FALSE); }
   void EnableFinish(std::chrono::milliseconds delay) override;
-  std::chrono::milliseconds DoubleClickTime() const override;
-  void CloseWindow() override;
+  std::chrono::milliseconds DoubleClickTime() const override { return std::chrono::milliseconds(GetDoubleClickTime()); }
+  void CloseWindow() override { ShowWindow(window_, SW_HIDE); }
   IWindowThread& WindowThread() override;
 
   HWND window_ = nullptr;
@@ -98,7 +75,6 @@ class TFrmsetup final : public IWizardState, private IWizardWindow {
   std::unique_ptr<TAdapters> adapters_;
   std::unique_ptr<TWin32Prompts> prompts_;
   std::unique_ptr<TWin32WindowThread> windowThread_;
-  std::unique_ptr<TWizardController> controller_;  // after what it uses: its run ends first
   int32_t page_ = kLicencePage;
   bool terminated_ = false;
 };

@@ -16,7 +16,7 @@
 
 namespace zar::testing {
 
-class TFakeWindowThread final : public IWindowThread {
+class TFakeWindowThread final : public TWindowThreadBase {
  public:
   TFakeWindowThread() : thread_([this] { Loop(); }) {}
   ~TFakeWindowThread() override {
@@ -53,32 +53,15 @@ class TFakeWindowThread final : public IWindowThread {
     changed_.wait(lock, [&] { return *done; });
   }
   // One tick of the screen, queued.
-  void Tick() {
-    Post([this] {
-      if (tick_) tick_();
-    });
+  void PostTick() {
+    Post([this] { Tick(); });
   }
   bool OnWindowThread() const { return std::this_thread::get_id() == thread_.get_id(); }
-  // Whether a run is between Begin and Finish (read on the window thread).
-  bool Begun() const { return static_cast<bool>(ended_); }
-
-  void Begin(std::function<void()> tick, std::function<void()> ended) override {
-    tick_ = std::move(tick);
-    ended_ = std::move(ended);
-    waits_.Rearm();
-  }
-  void Finish() override {
-    tick_ = nullptr;
-    ended_ = nullptr;
-  }
   void RunAndWait(const std::function<void()>& task) override {
     waits_.RunAndWait(task, [this](std::function<void()> job) { Post(std::move(job)); });
   }
   void PostEnded() override {
-    Post([this] {
-      const std::function<void()> ended = ended_;
-      if (ended) ended();
-    });
+    Post([this] { Ended(); });
   }
   void Release(const std::atomic<bool>&) override { waits_.Release(); }
 
@@ -97,8 +80,9 @@ class TFakeWindowThread final : public IWindowThread {
     }
   }
 
-  std::function<void()> tick_;   // window thread only
-  std::function<void()> ended_;  // window thread only
+  void OnBegin() override { waits_.Rearm(); }
+  void OnFinish() override {}
+
   TQueuedWaits waits_;
   std::mutex mutex_;
   std::condition_variable changed_;

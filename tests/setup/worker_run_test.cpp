@@ -176,7 +176,7 @@ TEST_F(TRunFixture, TheWorkSeesTheStopRequestAndTicksShowItsLog) {
   while (units == 0) std::this_thread::yield();
   bool shown = false;
   while (!shown) {
-    window.Tick();
+    window.PostTick();
     window.Do([&] { shown = form.Memo3Lines().Count() == 1; });
   }
   window.Do([&] { run->RequestStop(); });
