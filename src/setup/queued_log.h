@@ -34,7 +34,7 @@ class TQueuedLog final : public IMemo {
   IMemo& shown_;
   TWindowCalls& calls_;
   std::mutex mutex_;
-  bool clearFirst_ = false;            // guarded by mutex_
+  bool clearFirst_ = false;           // guarded by mutex_
   std::vector<std::string> pending_;  // guarded by mutex_
 };
 

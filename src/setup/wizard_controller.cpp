@@ -114,8 +114,8 @@ void TWizardController::RunEnded() {
   }
   // "完成" stands where "安装" stood: never within a double click of the click on
   // "安装", so that its second click cannot end the wizard.
-  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                                             installClicked_);
+  const auto elapsed =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - installClicked_);
   window_.EnableFinish(std::max(window_.DoubleClickTime() - elapsed, std::chrono::milliseconds(0)));
   if (error) Guarded([&error] { std::rethrow_exception(error); });
   // The program may be ending already: the error report's end, or the close box.

@@ -38,7 +38,8 @@ void TQtWindowThread::RunAndWait(const std::function<void()>& task) {
 }
 
 void TQtWindowThread::PostEnded() {
-  QMetaObject::invokeMethod(this, [this] { Ended(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { Ended(); }, Qt::QueuedConnection);
 }
 
 }  // namespace zar

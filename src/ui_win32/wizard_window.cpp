@@ -286,16 +286,31 @@ LRESULT TFrmsetup::ControlColour(HDC dc, HWND control) {
 void TFrmsetup::Command(int id, int code) {
   if (code != BN_CLICKED) return;
   switch (id) {
-    case layout::CheckBox1: CheckBox1Change(); break;
-    case layout::BitBtn1: BitBtn1Click(); break;
-    case layout::BitBtn6: BitBtn6Click(); break;
-    case layout::BitBtn5: BitBtn5Click(); break;
-    case layout::BitBtn3: BitBtn3Click(); break;
-    case layout::BitBtn4: BitBtn4Click(); break;
+    case layout::CheckBox1:
+      CheckBox1Change();
+      break;
+    case layout::BitBtn1:
+      BitBtn1Click();
+      break;
+    case layout::BitBtn6:
+      BitBtn6Click();
+      break;
+    case layout::BitBtn5:
+      BitBtn5Click();
+      break;
+    case layout::BitBtn3:
+      BitBtn3Click();
+      break;
+    case layout::BitBtn4:
+      BitBtn4Click();
+      break;
     case layout::Btnclose:
     case layout::BitBtn7:
-    case layout::BitBtn8: BtncloseClick(); break;
-    default: break;
+    case layout::BitBtn8:
+      BtncloseClick();
+      break;
+    default:
+      break;
   }
 }
 
@@ -316,7 +331,6 @@ int TFrmsetup::Run() {
 bool TFrmsetup::LicenceAccepted() const {
   return SendMessageW(controls_[layout::CheckBox1], BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
-
 
 void TFrmsetup::EnableFinish(std::chrono::milliseconds delay) {
   if (delay.count() <= 0) {

@@ -160,6 +160,8 @@ std::vector<std::string> Then(std::vector<std::string> steps, const std::vector<
   return steps;
 }
 
+// One row a flow, as the user clicks it.
+// clang-format off
 const TFlowCase kFlows[] = {
     {"accept-without-the-box", TWork::Succeeds, {"BitBtn1"}, {}, true, kLicencePage, {}, {}, false, {}, {}},
     {"accept", TWork::Succeeds, kToParameters, {}, true, kParametersPage, {}, {}, false, {}, {}},
@@ -193,6 +195,7 @@ const TFlowCase kFlows[] = {
      Then(kToParameters, {"BitBtn3", "BitBtn6", "BitBtn4", "BitBtn3", "Btnclose", "wait"}), {true}, true,
      kParametersPage, {kStopInstallQuestion}, {}, true, {}, true},
 };
+// clang-format on
 
 class WizardControllerFlowTest : public ::testing::TestWithParam<TFlowCase> {};
 

@@ -5,11 +5,11 @@
 
 #include "console_wizard_state.h"
 #include "desktop/desktop.h"
-#include "setup/install_run.h"
-#include "setup/startup.h"
 #include "jobs_option.h"
 #include "platform/console.h"
-#include "setup/unsafe_path.h"
+#include "setup/install_dir_guard.h"
+#include "setup/install_run.h"
+#include "setup/startup.h"
 #include "usage_error.h"
 
 namespace zar {
