@@ -37,7 +37,9 @@ void TWizardController::Guarded(const std::function<void()>& handler) {
   } catch (...) {
     message = kUnknownErrorMessage;
   }
-  if (!prompts_.ReportError(message)) EndProgram();
+  if (prompts_.ReportError(message)) return;
+  exitCode_ = kExitFailed;
+  EndProgram();
 }
 
 void TWizardController::EndProgram() {
@@ -104,6 +106,7 @@ void TWizardController::RunEnded() {
     const std::unique_ptr<TWorkerRun> ended = std::move(run_);
     error = ended->End();
     stopped = ended->StopRequested();
+    exitCode_ = error ? kExitFailed : stopped ? kExitCancelled : kExitInstalled;
     // The run filled columns 4 and 5 of its own copy; a view of the form's grid keeps
     // following it.
     TStringGrid& grid = form_.SGrid1();

@@ -17,6 +17,11 @@
 
 namespace zar {
 
+// How the program ends, as its exit code says.
+inline constexpr int kExitInstalled = 0;  // installed, or ended after an install
+inline constexpr int kExitFailed = 1;     // start-up or the install failed
+inline constexpr int kExitCancelled = 2;  // ended without installing, or the install stopped
+
 class TWizardController {
  public:
   // The window's controller: the install run is RunInstall on desktop. form, window,
@@ -34,6 +39,9 @@ class TWizardController {
   // the run's own page offers nothing else, and clicks that reach the parameters page
   // before the install page shows are dropped.
   bool Installing() const { return run_ != nullptr; }
+  // The exit code for the program if it ends now: kExitCancelled until a run has ended,
+  // kExitFailed after an error report that ended the program.
+  int ExitCode() const { return exitCode_; }
 
   void FormCreate();       // building the form: RunStartup
   void CheckBox1Change();  // "您必须接受【授权协议】才能安装此软件。"
@@ -70,6 +78,7 @@ class TWizardController {
   TWorkerRun::TWork install_;
   std::chrono::steady_clock::time_point installClicked_;
   bool ending_ = false;
+  int exitCode_ = kExitCancelled;
   std::unique_ptr<TWorkerRun> run_;  // last: ends first
 };
 

@@ -35,6 +35,8 @@ class TWizardFormBase : public IWizardState {
   // Whether the install run is going on: from the click on "安装" until the window has
   // shown how the run ended.
   bool Installing() const { return controller_->Installing(); }
+  // The program's exit code when it ends now (TWizardController::ExitCode).
+  int ExitCode() const { return controller_->ExitCode(); }
 
   // The handlers, each wired to its control; TWizardController holds their bodies and
   // routes their errors to the error report.

@@ -160,8 +160,9 @@ void TFrmsetup::ProcessMessages() { QCoreApplication::processEvents(); }
 
 void TFrmsetup::Terminate() {
   terminated_ = true;
-  // Ends a running event loop; before the loop runs, the program entry sees the flag.
-  QCoreApplication::exit(0);
+  // Ends a running event loop with how the wizard ended; before the loop runs, the
+  // program entry sees the flag.
+  QCoreApplication::exit(ExitCode());
 }
 
 TWindowHandle TFrmsetup::WindowHandle() const { return static_cast<TWindowHandle>(effectiveWinId()); }

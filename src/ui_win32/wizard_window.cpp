@@ -323,7 +323,7 @@ int TFrmsetup::Run() {
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
-  return 0;
+  return ExitCode();
 }
 
 // IWizardWindow

@@ -29,7 +29,8 @@ class TFrmsetup final : public TWizardFormBase, private IWizardWindow {
 
   // Registers the window classes; once per program.
   static void RegisterClasses(HINSTANCE instance);
-  // Shows the window and runs the message loop until the program ends; the exit code.
+  // Shows the window and runs the message loop until the program ends; the exit code
+  // (TWizardController::ExitCode).
   int Run();
   bool Terminated() const { return terminated_; }
   HWND Window() const { return window_; }

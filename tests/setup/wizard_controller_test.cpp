@@ -151,6 +151,7 @@ struct TFlowCase {
   bool Ended;  // the window closed and the program asked to end
   std::vector<bool> CloseBoxAnswers;
   std::optional<bool> FinishEnabled;
+  int ExitCode;
 };
 
 const std::vector<std::string> kToParameters = {"tick", "BitBtn1"};
@@ -163,37 +164,37 @@ std::vector<std::string> Then(std::vector<std::string> steps, const std::vector<
 // One row a flow, as the user clicks it.
 // clang-format off
 const TFlowCase kFlows[] = {
-    {"accept-without-the-box", TWork::Succeeds, {"BitBtn1"}, {}, true, kLicencePage, {}, {}, false, {}, {}},
-    {"accept", TWork::Succeeds, kToParameters, {}, true, kParametersPage, {}, {}, false, {}, {}},
+    {"accept-without-the-box", TWork::Succeeds, {"BitBtn1"}, {}, true, kLicencePage, {}, {}, false, {}, {}, 2},
+    {"accept", TWork::Succeeds, kToParameters, {}, true, kParametersPage, {}, {}, false, {}, {}, 2},
     {"back-and-forth", TWork::Succeeds, Then(kToParameters, {"BitBtn6", "BitBtn1", "BitBtn6"}), {}, true,
-     kLicencePage, {}, {}, false, {}, {}},
+     kLicencePage, {}, {}, false, {}, {}, 2},
     {"cancel-on-the-licence-page-ends-without-asking", TWork::Succeeds, {"Btnclose"}, {}, true, kLicencePage, {}, {},
-     true, {}, {}},
+     true, {}, {}, 2},
     {"cancel-on-parameters-yes", TWork::Succeeds, Then(kToParameters, {"BitBtn4"}), {true}, true, kParametersPage,
-     {kQuitQuestion}, {}, true, {}, {}},
+     {kQuitQuestion}, {}, true, {}, {}, 2},
     {"cancel-on-parameters-no", TWork::Succeeds, Then(kToParameters, {"BitBtn4"}), {false}, true, kParametersPage,
-     {kQuitQuestion}, {}, false, {}, {}},
+     {kQuitQuestion}, {}, false, {}, {}, 2},
     {"close-box-ends-without-asking", TWork::Succeeds, Then(kToParameters, {"close-box"}), {}, true, kParametersPage,
-     {}, {}, false, {true}, {}},
+     {}, {}, false, {true}, {}, 2},
     {"install-then-finish", TWork::Succeeds, Then(kToParameters, {"BitBtn3", "wait", "Btnclose"}), {}, true,
-     kParametersPage, {}, {}, true, {}, true},
+     kParametersPage, {}, {}, true, {}, true, 0},
     {"install-fails-and-the-user-goes-on", TWork::Fails, Then(kToParameters, {"BitBtn3", "wait"}), {}, true,
-     kParametersPage, {}, {"安装失败：磁盘已满"}, false, {}, true},
+     kParametersPage, {}, {"安装失败：磁盘已满"}, false, {}, true, 1},
     {"install-fails-and-the-user-ends", TWork::Fails, Then(kToParameters, {"BitBtn3", "wait"}), {}, false,
-     kParametersPage, {}, {"安装失败：磁盘已满"}, false, {}, true},
+     kParametersPage, {}, {"安装失败：磁盘已满"}, false, {}, true, 1},
     {"stop-yes-ends-once-the-run-stopped", TWork::HoldsUntilStopped,
      Then(kToParameters, {"BitBtn3", "Btnclose", "wait"}), {true}, true, kParametersPage, {kStopInstallQuestion}, {},
-     true, {}, true},
+     true, {}, true, 2},
     {"stop-no-goes-on", TWork::HoldsUntilStopped, Then(kToParameters, {"BitBtn3", "Btnclose"}), {false}, true,
-     kParametersPage, {kStopInstallQuestion}, {}, false, {}, false},
+     kParametersPage, {kStopInstallQuestion}, {}, false, {}, false, 2},
     {"stop-is-asked-once", TWork::HoldsUntilStopped, Then(kToParameters, {"BitBtn3", "Btnclose", "Btnclose", "wait"}),
-     {true}, true, kParametersPage, {kStopInstallQuestion}, {}, true, {}, true},
+     {true}, true, kParametersPage, {kStopInstallQuestion}, {}, true, {}, true, 2},
     {"close-box-during-the-run-asks-and-stays", TWork::HoldsUntilStopped,
      Then(kToParameters, {"BitBtn3", "close-box", "wait"}), {true}, true, kParametersPage, {kStopInstallQuestion}, {},
-     true, {false}, true},
+     true, {false}, true, 2},
     {"other-clicks-during-the-run-are-dropped", TWork::HoldsUntilStopped,
      Then(kToParameters, {"BitBtn3", "BitBtn6", "BitBtn4", "BitBtn3", "Btnclose", "wait"}), {true}, true,
-     kParametersPage, {kStopInstallQuestion}, {}, true, {}, true},
+     kParametersPage, {kStopInstallQuestion}, {}, true, {}, true, 2},
 };
 // clang-format on
 
@@ -216,6 +217,7 @@ TEST_P(WizardControllerFlowTest, EndsAsTheUserChose) {
     EXPECT_EQ(f.CloseBoxAnswers, flow.CloseBoxAnswers);
     EXPECT_EQ(f.window.FinishEnabled, flow.FinishEnabled);
     EXPECT_EQ(f.window.AcceptEnabled, flow.Steps.front() == "tick");
+    EXPECT_EQ(f.controller->ExitCode(), flow.ExitCode);
   });
 }
 
