@@ -149,10 +149,13 @@ bool TWizardController::MayEnd() {
   if (!Installing()) return true;
   // Asked once: a run that is stopping ends the program when it has stopped.
   if (run_->StopRequested()) return false;
-  if (!prompts_.Ask(kStopInstallQuestion)) return false;
+  // The run waits between two files while the question is open.
+  run_->Hold();
+  const bool stop = prompts_.Ask(kStopInstallQuestion);
   // The run may have ended while the question was open.
   if (!Installing()) return true;
-  run_->RequestStop();
+  if (stop) run_->RequestStop();
+  run_->Resume();
   return false;
 }
 

@@ -53,7 +53,8 @@ class TWizardController {
   void BitBtn3Click();
   void BitBtn4Click();  // "取消" on the parameters page: asks first
   // "取消" on the licence page, "完成" and "关闭" on the install page. During the install
-  // run: asks whether to stop it; 是 ends the program once the run has stopped.
+  // run: asks whether to stop it, the run waiting between two files meanwhile; 是 ends
+  // the program once the run has stopped, 否 lets it go on.
   void BtncloseClick();
   // The close box: true when the window may close (the program then ends). It ends the
   // program without asking on every page, unless the install runs: then it is

@@ -21,7 +21,7 @@ TWorkerRun::TWorkerRun(IWizardState& shown, IWindowThread& window, TWork work, s
 }
 
 TWorkerRun::~TWorkerRun() {
-  stop_ = true;
+  stop_.Request();
   calls_.Close(done_);
   if (thread_.joinable()) thread_.join();
   window_.Finish();

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "formats/string_grid.h"
+#include "setup/stop_signal.h"
 #include "setup/window_calls.h"
 #include "setup/window_thread.h"
 #include "setup/wizard_state.h"
@@ -31,8 +32,11 @@ class TWorkerRun {
   TWorkerRun& operator=(const TWorkerRun&) = delete;
 
   // The work stops before its next unit (an entry, a settings line).
-  void RequestStop() { stop_ = true; }
-  bool StopRequested() const { return stop_; }
+  void RequestStop() { stop_.Request(); }
+  bool StopRequested() const { return stop_.Requested(); }
+  // The work waits before its next unit until Resume or RequestStop.
+  void Hold() { stop_.Hold(); }
+  void Resume() { stop_.Resume(); }
 
   // After ended: waits for the worker to be gone, shows the last log lines and progress,
   // and gives the error that ended the work (null when none).
@@ -42,7 +46,7 @@ class TWorkerRun {
 
  private:
   IWindowThread& window_;
-  std::atomic<bool> stop_ = false;
+  TStopSignal stop_;
   std::atomic<bool> done_ = false;
   TWindowCalls calls_;
   TWorkerWizardState state_;

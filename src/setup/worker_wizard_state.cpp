@@ -4,7 +4,7 @@
 
 namespace zar {
 
-TWorkerWizardState::TWorkerWizardState(IWizardState& shown, TWindowCalls& calls, const std::atomic<bool>& stop)
+TWorkerWizardState::TWorkerWizardState(IWizardState& shown, TWindowCalls& calls, const TStopSignal& stop)
     : shown_(shown),
       calls_(calls),
       stop_(stop),

@@ -10,12 +10,12 @@
 // and 5 while the window thread may paint the form's grid, and the two never share it.
 // The window takes the copy back when the run has ended.
 
-#include <atomic>
 #include <string>
 
 #include "setup/batched_progress.h"
 #include "setup/detail/marshalled_controls.h"
 #include "setup/queued_log.h"
+#include "setup/stop_signal.h"
 #include "setup/wizard_state.h"
 
 namespace zar {
@@ -26,7 +26,7 @@ class TWorkerWizardState final : public IWizardState {
  public:
   // On the window thread. shown is the form; it, calls and stop must outlive the state.
   // The caller makes calls flush this state before each call.
-  TWorkerWizardState(IWizardState& shown, TWindowCalls& calls, const std::atomic<bool>& stop);
+  TWorkerWizardState(IWizardState& shown, TWindowCalls& calls, const TStopSignal& stop);
 
   // On the window thread: shows the queued log lines and the latest progress.
   void Flush();
@@ -55,12 +55,13 @@ class TWorkerWizardState final : public IWizardState {
   void ProcessMessages() override {}
   void Terminate() override;
   TWindowHandle WindowHandle() const override { return window_; }
-  bool StopRequested() const override { return stop_; }
+  // Waits while the stop question is open.
+  bool StopRequested() const override { return stop_.Await(); }
 
  private:
   IWizardState& shown_;
   TWindowCalls& calls_;
-  const std::atomic<bool>& stop_;
+  const TStopSignal& stop_;
   detail::TMarshalledMemo memo2_;
   TQueuedLog memo3_;
   detail::TMarshalledMemo memo4_;

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -57,10 +59,13 @@ class TFakePrompts final : public IWizardPrompts {
   std::vector<std::string> Asked;
   std::vector<std::string> Messages;
   std::vector<std::string> Errors;
+  // Told of every question while it is open.
+  std::function<void()> OnAsk;
 
   void Message(const std::string& text) override { Messages.push_back(text); }
   bool Ask(const std::string& question) override {
     Asked.push_back(question);
+    if (OnAsk) OnAsk();
     if (Answers.empty()) return false;
     const bool answer = Answers.front();
     Answers.pop_front();
@@ -87,12 +92,14 @@ struct TControllerFixture {
   TFakeWindow window{thread};
   TFakePrompts prompts;
   std::unique_ptr<TWizardController> controller;
+  std::atomic<int> units = 0;  // of the run that holds until stopped
 
   explicit TControllerFixture(TWork work) {
-    controller = std::make_unique<TWizardController>(form, window, prompts, [work](IWizardState& state) {
+    controller = std::make_unique<TWizardController>(form, window, prompts, [this, work](IWizardState& state) {
       state.Memo3().Add("开始安装");
       if (work == TWork::Fails) throw Exception("安装失败：磁盘已满");
       while (work == TWork::HoldsUntilStopped && !state.StopRequested()) {
+        ++units;
         std::this_thread::sleep_for(milliseconds(1));
       }
     });
@@ -243,6 +250,29 @@ TEST(WizardControllerTest, FinishComesBackNoSoonerThanADoubleClickAfterInstall) 
       EXPECT_EQ(f.form.Memo3Lines().Text().Lines, (std::vector<std::string>{"", "开始安装"}));
     });
   }
+}
+
+TEST(WizardControllerTest, TheStopQuestionHoldsTheRunUntilAnswered) {
+  TControllerFixture f(TWork::HoldsUntilStopped);
+  std::vector<bool> movedWhileAsked;
+  f.prompts.OnAsk = [&] {
+    // A unit begun before the question may still end; the next one must not begin.
+    std::this_thread::sleep_for(milliseconds(30));
+    const int before = f.units;
+    std::this_thread::sleep_for(milliseconds(50));
+    movedWhileAsked.push_back(f.units != before);
+  };
+  f.prompts.Answers = {false, true};
+  for (const char* step : {"tick", "BitBtn1", "BitBtn3", "Btnclose"}) f.Step(step);
+  // 否: the run goes on.
+  const int afterNo = f.units;
+  while (f.units < afterNo + 5) std::this_thread::sleep_for(milliseconds(1));
+  for (const char* step : {"Btnclose", "wait"}) f.Step(step);
+  f.thread.Do([&] {
+    EXPECT_EQ(movedWhileAsked, (std::vector<bool>{false, false}));
+    EXPECT_TRUE(f.form.Terminated());
+    EXPECT_EQ(f.controller->ExitCode(), kExitCancelled);
+  });
 }
 
 TEST(WizardControllerTest, BrowsePutsThePackageFolderBelowTheChosenFolder) {
