@@ -12,7 +12,7 @@
 
 #include "desktop/desktop_changes.h"
 #include "desktop/win32_guards.h"
-#include "formats/safe_path.h"
+#include "formats/path_components.h"
 #include "formats/settings.h"
 #include "platform/errors.h"
 #include "platform/file_system.h"
@@ -39,12 +39,8 @@ bool FitsFileName(std::string_view name) {
 }
 
 bool FitsFolder(std::string_view folder) {
-  size_t start = 0;
-  while (start <= folder.size()) {
-    size_t end = folder.find_first_of("\\/", start);
-    if (end == std::string_view::npos) end = folder.size();
-    if (!FitsFileName(folder.substr(start, end - start))) return false;
-    start = end + 1;
+  for (const std::string_view part : PathComponents(folder)) {
+    if (!FitsFileName(part)) return false;
   }
   return true;
 }

@@ -10,15 +10,15 @@
 
 #include "desktop/desktop_changes.h"
 #include "desktop/desktop_entry.h"
-#include "platform/spawn.h"
 #include "desktop/xdg_dirs.h"
 #include "desktop/xdg_menu.h"
-#include "platform/errors.h"
-#include "platform/atomic_file.h"
-#include "platform/file_system.h"
-#include "formats/safe_path.h"
-#include "platform/paths.h"
+#include "formats/path_components.h"
 #include "formats/settings.h"
+#include "platform/atomic_file.h"
+#include "platform/errors.h"
+#include "platform/file_system.h"
+#include "platform/paths.h"
+#include "platform/spawn.h"
 
 namespace zar {
 

@@ -5,12 +5,12 @@
 #include <unordered_set>
 
 #include "formats/file_lookup.h"
-#include "formats/safe_path.h"
+#include "formats/path_components.h"
 #include "formats/settings.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
 #include "setup/file_table.h"
-#include "setup/unsafe_path.h"
+#include "setup/install_dir_guard.h"
 
 namespace zar {
 

@@ -11,7 +11,7 @@
 #include "formats/archive_reader.h"
 #include "formats/file_read_stream.h"
 #include "formats/grid_text.h"
-#include "formats/safe_path.h"
+#include "formats/path_components.h"
 #include "formats/settings.h"
 #include "formats/text_lines.h"
 #include "platform/atomic_file.h"
@@ -23,12 +23,12 @@
 #include "platform/read_only_file.h"
 #include "platform/system_folders.h"
 #include "setup/file_table.h"
+#include "setup/install_dir_guard.h"
 #include "setup/install_journal.h"
 #include "setup/install_plan.h"
 #include "setup/planned_paths.h"
 #include "setup/run_messages.h"
 #include "setup/startup.h"
-#include "setup/unsafe_path.h"
 
 namespace zar {
 

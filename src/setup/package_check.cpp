@@ -10,7 +10,7 @@
 #include "formats/grid_text.h"
 #include "formats/memory_stream.h"
 #include "formats/portable_name.h"
-#include "formats/safe_path.h"
+#include "formats/path_components.h"
 #include "formats/settings.h"
 #include "formats/string_grid.h"
 #include "formats/text_lines.h"

@@ -4,7 +4,7 @@
 #include "platform/errors.h"
 #include "platform/name_rules.h"
 #include "platform/paths.h"
-#include "setup/unsafe_path.h"
+#include "setup/install_dir_guard.h"
 
 namespace zar {
 

@@ -1,11 +1,11 @@
 #include "setup/startup.h"
 
 #include "formats/archive_reader.h"
-#include "formats/file_read_stream.h"
 #include "formats/bounded_stream.h"
+#include "formats/file_read_stream.h"
 #include "formats/grid_text.h"
 #include "formats/memory_stream.h"
-#include "formats/safe_path.h"
+#include "formats/path_components.h"
 #include "formats/settings.h"
 #include "formats/portable_name.h"
 #include "formats/text_lines.h"

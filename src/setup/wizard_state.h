@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "desktop/desktop.h"
 #include "formats/string_grid.h"
@@ -19,6 +20,10 @@ class IMemo {
   virtual int32_t Count() const = 0;
   virtual std::string Line(int32_t index) const = 0;
   virtual void Add(const std::string& line) = 0;
+  // Several lines in one go; a shown memo makes that one change of its control.
+  virtual void AddLines(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) Add(line);
+  }
   virtual void Clear() = 0;
   // Replaces all lines, as loading them from a file does; remembers the byte-order mark.
   virtual void Assign(const TTextLines& text) = 0;

@@ -27,7 +27,7 @@ class TMemoLines final : public QObject, public IMemo {
   std::string Line(int32_t index) const override;
   void Add(const std::string& line) override;
   // Adds lines at the end as Add does one by one, in one change of the widget.
-  void AddLines(const std::vector<std::string>& lines);
+  void AddLines(const std::vector<std::string>& lines) override;
   void Clear() override;
   void Assign(const TTextLines& text) override;
   TTextLines Text() const override;

@@ -4,20 +4,11 @@
 
 #include <string>
 
+#include "setup/wizard_prompts.h"
+
 class QWidget;
 
 namespace zar {
-
-// Message-box flags and results, numbered as the Windows message box numbers them.
-inline constexpr int kMbOk = 0;
-inline constexpr int kMbYesNo = 4;
-inline constexpr int kMbIconQuestion = 32;
-inline constexpr int kMbIconInformation = 64;
-inline constexpr int kIdOk = 1;
-inline constexpr int kIdYes = 6;
-inline constexpr int kIdNo = 7;
-
-inline constexpr char kMessageCaption[] = "提示";
 
 class IPrompts {
  public:

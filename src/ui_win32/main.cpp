@@ -1,5 +1,6 @@
 // The setup wizard for Windows: installs the package myzib.dat from the current folder.
-// Exits with 1 when start-up ends the program (myzib.dat missing or damaged), else with 0.
+// Exits with 0 after an install, 1 when start-up or the install failed, 2 when the user
+// ended it without installing or stopped the install.
 
 #include "ui_win32/wizard_window.h"
 

@@ -64,15 +64,11 @@ std::vector<std::string> TWinMemo::Lines() const {
   return lines;
 }
 
-int32_t TWinMemo::Count() const { return static_cast<int32_t>(Lines().size()); }
-
 std::string TWinMemo::Line(int32_t index) const {
   const std::vector<std::string> lines = Lines();
   if (index < 0 || index >= static_cast<int32_t>(lines.size())) throw EListError(index);
   return lines[static_cast<size_t>(index)];
 }
-
-void TWinMemo::Add(const std::string& line) { AddLines({line}); }
 
 void TWinMemo::AddLines(const std::vector<std::string>& lines) {
   if (lines.empty()) return;

@@ -15,11 +15,11 @@ namespace zar {
 class TWinMemo final : public IMemo {
  public:
   explicit TWinMemo(HWND edit);
-  int32_t Count() const override;
+  int32_t Count() const override { return static_cast<int32_t>(Lines().size()); }
   std::string Line(int32_t index) const override;
-  void Add(const std::string& line) override;
+  void Add(const std::string& line) override { AddLines({line}); }
   // Several lines in one change of the control (the batched install log).
-  void AddLines(const std::vector<std::string>& lines);
+  void AddLines(const std::vector<std::string>& lines) override;
   void Clear() override;
   void Assign(const TTextLines& text) override;
   TTextLines Text() const override;

@@ -61,4 +61,12 @@ bool ReportError(HWND owner, const std::string& message) {
   return answer != IDNO;
 }
 
+void TWin32Prompts::Message(const std::string& text) {
+  ShowMessageBox(owner_, text, kMessageCaption, MB_OK | MB_ICONINFORMATION);
+}
+
+bool TWin32Prompts::Ask(const std::string& question) {
+  return ShowMessageBox(owner_, question, kMessageCaption, MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
 }  // namespace zar

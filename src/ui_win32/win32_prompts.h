@@ -5,12 +5,9 @@
 #include <string>
 
 #include "platform/win32_text.h"
+#include "setup/wizard_prompts.h"
 
 namespace zar {
-
-inline constexpr char kMessageCaption[] = "提示";
-inline constexpr char kQuitQuestion[] = "您确实要退出安装程序吗？";
-inline constexpr char kStopInstallQuestion[] = "安装尚未完成，确定要中断安装吗？";
 
 // MessageBoxW with UTF-8 texts; the number of the pressed button.
 int ShowMessageBox(HWND owner, const std::string& text, const std::string& caption, UINT flags);
@@ -19,5 +16,18 @@ std::string SelectDirectory(HWND owner);
 // Tells of an error that left a handler, captioned with the window's title: true to go
 // on with the state as the error left it, false to end the program.
 bool ReportError(HWND owner, const std::string& message);
+
+// The wizard's questions as boxes owned by a window.
+class TWin32Prompts final : public IWizardPrompts {
+ public:
+  explicit TWin32Prompts(HWND owner) : owner_(owner) {}
+  void Message(const std::string& text) override;
+  bool Ask(const std::string& question) override;
+  std::string SelectDirectory() override { return zar::SelectDirectory(owner_); }
+  bool ReportError(const std::string& message) override { return zar::ReportError(owner_, message); }
+
+ private:
+  HWND owner_;
+};
 
 }  // namespace zar

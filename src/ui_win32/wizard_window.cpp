@@ -9,11 +9,9 @@
 #include <utility>
 
 #include "formats/string_grid.h"
-#include "platform/paths.h"
 #include "setup/memory_wizard_state.h"
-#include "setup/startup.h"
-#include "ui_win32/install_thread.h"
 #include "ui_win32/win32_prompts.h"
+#include "ui_win32/win32_window_thread.h"
 
 namespace zar {
 
@@ -21,7 +19,9 @@ namespace {
 
 constexpr wchar_t kFormClass[] = L"TFrmsetup";
 constexpr wchar_t kPanelClass[] = L"TPanel";
-constexpr char kUnknownErrorMessage[] = "未知错误";
+// Gives "完成" back once the double-click time after "安装" has passed; the window
+// thread's own timer is 1.
+constexpr UINT_PTR kFinishTimer = 2;
 // Control ids: the layout row plus this, so that no control gets id 0.
 constexpr int kIdBase = 1000;
 constexpr COLORREF kBlue = RGB(0, 0, 255);
@@ -93,7 +93,7 @@ void TFrmsetup::RegisterClasses(HINSTANCE instance) {
   RegisterClassExW(&panel);
 }
 
-TFrmsetup::TFrmsetup(IDesktop& desktop) : desktop_(desktop) {
+TFrmsetup::TFrmsetup(IDesktop& desktop) {
   normalFont_.reset(MakeFont(layout::kNormalFace, layout::kNormalHeight, false));
   titleFont_.reset(MakeFont(layout::kTitleFace, layout::kTitleHeight, true));
   acceptBrush_.reset(CreateSolidBrush(GetSysColor(COLOR_GRADIENTACTIVECAPTION)));
@@ -114,12 +114,17 @@ TFrmsetup::TFrmsetup(IDesktop& desktop) : desktop_(desktop) {
   if (window_ == nullptr) throw win32::Win32Error("Cannot create the window", "", GetLastError());
   CreateControls();
   adapters_ = std::make_unique<TAdapters>(controls_);
-  Guarded([this] { FormCreate(); });
+  prompts_ = std::make_unique<TWin32Prompts>(window_);
+  windowThread_ = std::make_unique<TWin32WindowThread>(window_);
+  Bind({adapters_->Memo2, adapters_->Memo3, adapters_->Memo4, adapters_->SGrid1, adapters_->rbtn1, adapters_->rbtn2,
+        adapters_->rbtn3, adapters_->Label6, adapters_->Label8, adapters_->pbar},
+       *this, *prompts_, desktop);
+  FormCreate();
 }
 
 TFrmsetup::~TFrmsetup() {
   // A run still going stops before anything else of the form goes.
-  install_.reset();
+  Unbind();
   if (window_ != nullptr) {
     SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
     DestroyWindow(window_);
@@ -243,6 +248,7 @@ LRESULT CALLBACK TFrmsetup::PanelProc(HWND window, UINT message, WPARAM wParam, 
 }
 
 LRESULT TFrmsetup::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (windowThread_ != nullptr && windowThread_->Handle(message, wParam, lParam)) return 0;
   switch (message) {
     case WM_COMMAND:
       if (lParam != 0) Command(LOWORD(wParam) - kIdBase, HIWORD(wParam));
@@ -251,19 +257,13 @@ LRESULT TFrmsetup::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CTLCOLORBTN:
       return ControlColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
     case WM_CLOSE:
-      // The close box ends the program without asking, unless the install runs.
-      Guarded([this] {
-        if (MayEnd()) CloseForm();
-      });
+      if (windowThread_ != nullptr && CloseBox()) CloseWindow();
       return 0;
     case WM_TIMER:
-      if (wParam == kFlushTimer && install_ != nullptr) install_->Flush();
-      return 0;
-    case kInstallEndedMessage:
-      if (install_ != nullptr) Guarded([this] { InstallEnded(); });
-      return 0;
-    case kWindowCallMessage:
-      TWindowCalls::Answer(lParam);
+      if (wParam == kFinishTimer) {
+        KillTimer(window_, kFinishTimer);
+        EnableWindow(controls_[layout::BitBtn7], TRUE);
+      }
       return 0;
     default:
       return DefWindowProcW(window_, message, wParam, lParam);
@@ -285,37 +285,33 @@ LRESULT TFrmsetup::ControlColour(HDC dc, HWND control) {
 
 void TFrmsetup::Command(int id, int code) {
   if (code != BN_CLICKED) return;
-  const bool closing = id == layout::Btnclose || id == layout::BitBtn7 || id == layout::BitBtn8;
-  // During the run the parameters page is hidden; only the buttons that end the program
-  // answer.
-  if (Installing() && !closing) return;
   switch (id) {
-    case layout::CheckBox1: Guarded([this] { CheckBox1Change(); }); break;
-    case layout::BitBtn1: Guarded([this] { BitBtn1Click(); }); break;
-    case layout::BitBtn6: Guarded([this] { BitBtn6Click(); }); break;
-    case layout::BitBtn5: Guarded([this] { BitBtn5Click(); }); break;
-    case layout::BitBtn3: Guarded([this] { BitBtn3Click(); }); break;
-    case layout::BitBtn4: Guarded([this] { BitBtn4Click(); }); break;
+    case layout::CheckBox1:
+      CheckBox1Change();
+      break;
+    case layout::BitBtn1:
+      BitBtn1Click();
+      break;
+    case layout::BitBtn6:
+      BitBtn6Click();
+      break;
+    case layout::BitBtn5:
+      BitBtn5Click();
+      break;
+    case layout::BitBtn3:
+      BitBtn3Click();
+      break;
+    case layout::BitBtn4:
+      BitBtn4Click();
+      break;
+    case layout::Btnclose:
+    case layout::BitBtn7:
+    case layout::BitBtn8:
+      BtncloseClick();
+      break;
     default:
-      if (closing) Guarded([this] { BtncloseClick(); });
       break;
   }
-}
-
-template <class F>
-void TFrmsetup::Guarded(F handler) {
-  // Nothing may be thrown through the window procedure: this is where errors end.
-  try {
-    handler();
-  } catch (const std::exception& error) {
-    ReportError(error.what());
-  } catch (...) {
-    ReportError(kUnknownErrorMessage);
-  }
-}
-
-void TFrmsetup::ReportError(const std::string& message) {
-  if (!zar::ReportError(window_, message)) Terminate();
 }
 
 int TFrmsetup::Run() {
@@ -327,97 +323,31 @@ int TFrmsetup::Run() {
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
-  return 0;
+  return ExitCode();
 }
 
-// Handlers
+// IWizardWindow
 
-void TFrmsetup::FormCreate() { RunStartup(*this); }
-
-void TFrmsetup::CheckBox1Change() {
-  // Unticking the box again does not take the permission back; BitBtn1Click checks it.
-  EnableWindow(controls_[layout::BitBtn1], TRUE);
+bool TFrmsetup::LicenceAccepted() const {
+  return SendMessageW(controls_[layout::CheckBox1], BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
-void TFrmsetup::BitBtn1Click() {
-  if (SendMessageW(controls_[layout::CheckBox1], BM_GETCHECK, 0, 0) == BST_CHECKED) SetPageIndex(kParametersPage);
-}
-
-void TFrmsetup::BitBtn6Click() { SetPageIndex(kLicencePage); }
-
-void TFrmsetup::BitBtn5Click() {
-  const std::string chosen = SelectDirectory(window_);
-  if (chosen.empty()) return;
-  const std::string value = ProposedInstallSubdir(Memo4());
-  // The package's folder always goes below the chosen directory, never the chosen
-  // directory alone.
-  if (!value.empty()) SetEdit1Text(JoinPath(chosen, value));
-}
-
-void TFrmsetup::BitBtn3Click() {
-  if (Installing()) return;
-  EnableWindow(controls_[layout::BitBtn7], FALSE);
-  install_ = std::make_unique<TInstallThread>(window_, *this, adapters_->Memo3, desktop_);
-}
-
-void TFrmsetup::InstallEnded() {
-  std::exception_ptr error;
-  bool stopped = false;
-  {
-    const std::unique_ptr<TInstallThread> ended = std::move(install_);
-    error = ended->End();
-    stopped = ended->StopRequested();
-    // The run filled columns 4 and 5 of its own copy of the file table.
-    adapters_->SGrid1 = std::move(ended->Grid());
+void TFrmsetup::EnableFinish(std::chrono::milliseconds delay) {
+  if (delay.count() <= 0) {
+    EnableWindow(controls_[layout::BitBtn7], TRUE);
+    return;
   }
-  EnableWindow(controls_[layout::BitBtn7], TRUE);
-  if (error) Guarded([&error] { std::rethrow_exception(error); });
-  if (stopped && !terminated_) BtncloseClick();
+  SetTimer(window_, kFinishTimer, static_cast<UINT>(delay.count()), nullptr);
 }
 
-void TFrmsetup::BitBtn4Click() {
-  if (ShowMessageBox(window_, kQuitQuestion, kMessageCaption, MB_YESNO | MB_ICONQUESTION) == IDYES) CloseForm();
-}
-
-void TFrmsetup::BtncloseClick() {
-  if (MayEnd()) CloseForm();
-}
-
-bool TFrmsetup::MayEnd() {
-  if (!Installing()) return true;
-  // Asked once: a run that is stopping ends the program when it has stopped.
-  if (install_->StopRequested()) return false;
-  if (ShowMessageBox(window_, kStopInstallQuestion, kMessageCaption, MB_YESNO | MB_ICONQUESTION) != IDYES)
-    return false;
-  // The run may have ended while the question was open.
-  if (!Installing()) return true;
-  install_->RequestStop();
-  return false;
-}
-
-void TFrmsetup::CloseForm() {
-  ShowWindow(window_, SW_HIDE);
-  Terminate();
-}
+IWindowThread& TFrmsetup::WindowThread() { return *windowThread_; }
 
 // IWizardState
-
-IMemo& TFrmsetup::Memo2() { return adapters_->Memo2; }
-IMemo& TFrmsetup::Memo3() { return adapters_->Memo3; }
-IMemo& TFrmsetup::Memo4() { return adapters_->Memo4; }
-TStringGrid& TFrmsetup::SGrid1() { return adapters_->SGrid1; }
 
 std::string TFrmsetup::Edit1Text() const { return WindowText(controls_[layout::Edit1]); }
 void TFrmsetup::SetEdit1Text(const std::string& text) {
   SetWindowTextW(controls_[layout::Edit1], win32::Wide(text).c_str());
 }
-
-ICheckBox& TFrmsetup::rbtn1() { return adapters_->rbtn1; }
-ICheckBox& TFrmsetup::rbtn2() { return adapters_->rbtn2; }
-ICheckBox& TFrmsetup::rbtn3() { return adapters_->rbtn3; }
-ILabel& TFrmsetup::Label6() { return adapters_->Label6; }
-ILabel& TFrmsetup::Label8() { return adapters_->Label8; }
-IProgressBar& TFrmsetup::pbar() { return adapters_->pbar; }
 
 void TFrmsetup::SetPageIndex(int32_t page) {
   page_ = page;
@@ -432,10 +362,6 @@ void TFrmsetup::SetPageIndex(int32_t page) {
 
 std::string TFrmsetup::Caption() const { return WindowText(window_); }
 void TFrmsetup::SetCaption(const std::string& caption) { SetWindowTextW(window_, win32::Wide(caption).c_str()); }
-
-void TFrmsetup::ShowMessage(const std::string& text) {
-  ShowMessageBox(window_, text, kMessageCaption, MB_OK | MB_ICONINFORMATION);
-}
 
 void TFrmsetup::ProcessMessages() {
   MSG message;

@@ -4,19 +4,22 @@
 // handlers are the wizard's own; the install run works on a worker thread.
 
 #include <array>
+#include <chrono>
 #include <memory>
 #include <string>
 
 #include "desktop/desktop.h"
-#include "setup/wizard_state.h"
-#include "ui_win32/wizard_layout.h"
+#include "setup/wizard_form_base.h"
+#include "setup/wizard_window.h"
 #include "ui_win32/win32_controls.h"
+#include "ui_win32/wizard_layout.h"
 
 namespace zar {
 
-class TInstallThread;
+class TWin32Prompts;
+class TWin32WindowThread;
 
-class TFrmsetup final : public IWizardState {
+class TFrmsetup final : public TWizardFormBase, private IWizardWindow {
  public:
   // Creates the window (not yet shown) and runs start-up. desktop outlives the form.
   explicit TFrmsetup(IDesktop& desktop);
@@ -26,39 +29,19 @@ class TFrmsetup final : public IWizardState {
 
   // Registers the window classes; once per program.
   static void RegisterClasses(HINSTANCE instance);
-  // Shows the window and runs the message loop until the program ends; the exit code.
+  // Shows the window and runs the message loop until the program ends; the exit code
+  // (TWizardController::ExitCode).
   int Run();
   bool Terminated() const { return terminated_; }
   HWND Window() const { return window_; }
 
-  // Handlers.
-  void FormCreate();
-  void CheckBox1Change();
-  void BitBtn1Click();
-  void BitBtn6Click();
-  void BitBtn5Click();
-  void BitBtn3Click();
-  void BitBtn4Click();
-  void BtncloseClick();
-
-  // IWizardState.
-  IMemo& Memo2() override;
-  IMemo& Memo3() override;
-  IMemo& Memo4() override;
-  TStringGrid& SGrid1() override;
+  // IWizardState, besides what the base hands out.
   std::string Edit1Text() const override;
   void SetEdit1Text(const std::string& text) override;
-  ICheckBox& rbtn1() override;
-  ICheckBox& rbtn2() override;
-  ICheckBox& rbtn3() override;
-  ILabel& Label6() override;
-  ILabel& Label8() override;
-  IProgressBar& pbar() override;
   int32_t PageIndex() const override { return page_; }
   void SetPageIndex(int32_t page) override;
   std::string Caption() const override;
   void SetCaption(const std::string& caption) override;
-  void ShowMessage(const std::string& text) override;
   void ProcessMessages() override;
   void Terminate() override;
   TWindowHandle WindowHandle() const override { return reinterpret_cast<TWindowHandle>(window_); }
@@ -76,23 +59,23 @@ class TFrmsetup final : public IWizardState {
   void CreateControls();
   void Command(int id, int code);
   LRESULT ControlColour(HDC dc, HWND control);
-  // Runs a handler; an error that leaves it goes to the general error report.
-  template <class F>
-  void Guarded(F handler);
-  void ReportError(const std::string& message);
-  bool Installing() const { return install_ != nullptr; }
-  void InstallEnded();
-  bool MayEnd();
-  void CloseForm();
+  // IWizardWindow
+  bool LicenceAccepted() const override;
+  void EnableAccept() override { EnableWindow(controls_[layout::BitBtn1], TRUE); }
+  void DisableFinish() override { EnableWindow(controls_[layout::BitBtn7], FALSE); }
+  void EnableFinish(std::chrono::milliseconds delay) override;
+  std::chrono::milliseconds DoubleClickTime() const override { return std::chrono::milliseconds(GetDoubleClickTime()); }
+  void CloseWindow() override { ShowWindow(window_, SW_HIDE); }
+  IWindowThread& WindowThread() override;
 
-  IDesktop& desktop_;
   HWND window_ = nullptr;
   std::array<HWND, layout::kControlCount> controls_{};
   TGdiObject normalFont_;
   TGdiObject titleFont_;
   TGdiObject acceptBrush_;
   std::unique_ptr<TAdapters> adapters_;
-  std::unique_ptr<TInstallThread> install_;
+  std::unique_ptr<TWin32Prompts> prompts_;
+  std::unique_ptr<TWin32WindowThread> windowThread_;
   int32_t page_ = kLicencePage;
   bool terminated_ = false;
 };

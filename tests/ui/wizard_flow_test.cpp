@@ -645,13 +645,13 @@ class TWizardFlowTest : public QObject {
   }
 
   // A damaged package fails start-up through the error report: ending the program there
-  // is a failure; going on shows the window, and closing it is an ordinary end.
+  // is a failure; going on shows the window, and closing it ends without installing.
   void programEntryWithDamagedArchive_data() {
     QTest::addColumn<bool>("goOn");
     QTest::addColumn<int>("code");
     QTest::addColumn<int>("shown");
     QTest::newRow("end-at-the-error-report") << false << 1 << 0;
-    QTest::newRow("go-on-then-close") << true << 0 << 1;
+    QTest::newRow("go-on-then-close") << true << 2 << 1;
   }
   void programEntryWithDamagedArchive() {
     QFETCH(bool, goOn);
@@ -696,7 +696,8 @@ class TWizardFlowTest : public QObject {
     guard.setSingleShot(true);
     connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
     guard.start(60000);
-    QCOMPARE(RunWizard(prompts_, desktop_), 0);
+    // Closed without installing.
+    QCOMPARE(RunWizard(prompts_, desktop_), 2);
     QVERIFY(checked);
     QVERIFY(prompts_.Boxes.isEmpty());
   }

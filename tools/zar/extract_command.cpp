@@ -7,7 +7,7 @@
 #include "formats/archive_extractor.h"
 #include "formats/archive_reader.h"
 #include "formats/file_read_stream.h"
-#include "formats/safe_path.h"
+#include "formats/path_components.h"
 #include "jobs_option.h"
 #include "platform/console.h"
 #include "platform/errors.h"
@@ -15,7 +15,7 @@
 #include "platform/paths.h"
 #include "platform/read_only_file.h"
 #include "printable.h"
-#include "setup/unsafe_path.h"
+#include "setup/install_dir_guard.h"
 #include "usage_error.h"
 
 namespace zar {
@@ -63,13 +63,8 @@ TExtractCommandOptions ParseOptions(const std::vector<std::string>& args) {
 // components lead nowhere and are dropped.
 std::vector<std::string> NameComponents(const std::string& name) {
   std::vector<std::string> parts;
-  size_t start = 0;
-  while (start <= name.size()) {
-    size_t end = name.find_first_of("\\/", start);
-    if (end == std::string::npos) end = name.size();
-    std::string part = name.substr(start, end - start);
-    if (!part.empty() && part != ".") parts.push_back(std::move(part));
-    start = end + 1;
+  for (const std::string_view part : PathComponents(name)) {
+    if (!part.empty() && part != ".") parts.emplace_back(part);
   }
   return parts;
 }

@@ -6,12 +6,12 @@
 
 #include "console_wizard_state.h"
 #include "desktop/desktop.h"
-#include "setup/install_run.h"
-#include "setup/startup.h"
 #include "jobs_option.h"
 #include "platform/console.h"
 #include "platform/stop_signals.h"
-#include "setup/unsafe_path.h"
+#include "setup/install_dir_guard.h"
+#include "setup/install_run.h"
+#include "setup/startup.h"
 #include "usage_error.h"
 
 namespace zar {

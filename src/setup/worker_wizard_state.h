@@ -1,35 +1,34 @@
 #pragma once
-// The wizard state that the install run sees on its worker thread. Nothing here touches a
-// widget from the worker: the install log and the progress bar are queued and shown by
-// the GUI thread at the screen's rate (Flush); rare reads, changes and modal message
-// boxes run on the GUI thread while the worker waits; what the run reads for every entry
+// The wizard state that a run sees on its worker thread. Nothing here touches a window
+// from the worker: the install log and the progress bar are queued and shown by the
+// window thread at the screen's rate (Flush); rare reads, changes and modal message boxes
+// run on the window thread while the worker waits; what the run reads for every entry
 // (the install-type boxes) and what it reads once (Edit1, the window) is taken when the
 // run starts.
 //
 // The file table is the run's own copy, taken at the start: the worker fills columns 4
-// and 5 while the GUI thread may paint the form's grid, and the two never share it. The
-// window takes the copy back when the run has ended.
+// and 5 while the window thread may paint the form's grid, and the two never share it.
+// The window takes the copy back when the run has ended.
 
-#include <atomic>
 #include <string>
 
-#include "setup/wizard_state.h"
-#include "ui/batched_log.h"
 #include "setup/batched_progress.h"
-#include "ui/detail/marshalled_controls.h"
+#include "setup/detail/marshalled_controls.h"
+#include "setup/queued_log.h"
+#include "setup/stop_signal.h"
+#include "setup/wizard_state.h"
 
 namespace zar {
 
-class TGuiCalls;
-class TMemoLines;
+class TWindowCalls;
 
 class TWorkerWizardState final : public IWizardState {
  public:
-  // On the GUI thread. shown is the form, shownLog its install log; they, gui and stop
-  // must outlive the state. The caller makes gui flush this state before each call.
-  TWorkerWizardState(IWizardState& shown, TMemoLines& shownLog, TGuiCalls& gui, const std::atomic<bool>& stop);
+  // On the window thread. shown is the form; it, calls and stop must outlive the state.
+  // The caller makes calls flush this state before each call.
+  TWorkerWizardState(IWizardState& shown, TWindowCalls& calls, const TStopSignal& stop);
 
-  // On the GUI thread: shows the queued log lines and the latest progress.
+  // On the window thread: shows the queued log lines and the latest progress.
   void Flush();
   // The file table as the run left it; call once the worker has ended.
   TStringGrid& Grid() { return grid_; }
@@ -52,18 +51,19 @@ class TWorkerWizardState final : public IWizardState {
   std::string Caption() const override;
   void SetCaption(const std::string& caption) override;
   void ShowMessage(const std::string& text) override;
-  // Nothing to do: the GUI thread handles its events all the time.
+  // Nothing to do: the window thread handles its events all the time.
   void ProcessMessages() override {}
   void Terminate() override;
   TWindowHandle WindowHandle() const override { return window_; }
-  bool StopRequested() const override { return stop_; }
+  // Waits while the stop question is open.
+  bool StopRequested() const override { return stop_.Await(); }
 
  private:
   IWizardState& shown_;
-  TGuiCalls& gui_;
-  const std::atomic<bool>& stop_;
+  TWindowCalls& calls_;
+  const TStopSignal& stop_;
   detail::TMarshalledMemo memo2_;
-  TBatchedLog memo3_;
+  TQueuedLog memo3_;
   detail::TMarshalledMemo memo4_;
   TStringGrid grid_;
   std::string edit1_;

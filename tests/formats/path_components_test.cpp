@@ -1,6 +1,9 @@
-#include "formats/safe_path.h"
+#include "formats/path_components.h"
 
 #include <gtest/gtest.h>
+
+#include <string_view>
+#include <vector>
 
 namespace zar {
 namespace {
@@ -35,6 +38,15 @@ const TPathCase kPathCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Paths, EscapesFolderTest, ::testing::ValuesIn(kPathCases),
                          [](const auto& info) { return std::string(info.param.label); });
+
+TEST(PathComponentsTest, SplitsAtBothSeparatorsAndKeepsEmptyComponents) {
+  using TParts = std::vector<std::string_view>;
+  EXPECT_EQ(PathComponents("app.exe"), TParts{"app.exe"});
+  EXPECT_EQ(PathComponents("bin\\tools/app.exe"), (TParts{"bin", "tools", "app.exe"}));
+  EXPECT_EQ(PathComponents("a//b/"), (TParts{"a", "", "b", ""}));
+  EXPECT_EQ(PathComponents("/x"), (TParts{"", "x"}));
+  EXPECT_EQ(PathComponents(""), TParts{""});
+}
 
 TEST(HasPathSeparatorTest, BothSeparatorsCount) {
   EXPECT_TRUE(HasPathSeparator("a/b"));

@@ -1,6 +1,7 @@
-// The parts through which the install run talks to the window from its worker thread:
-// calls that run on the GUI thread and wait, the log that reaches the widget in batches,
-// and the progress bar that shows only its latest position.
+// The Qt window's thread as the worker run uses it: calls that run on the GUI thread and
+// wait, the log that reaches the widget in batches, and the progress bar that shows only
+// its latest position. The logic above the seam is tested with a fake window thread in
+// the setup tests.
 
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -15,11 +16,12 @@
 
 #include "platform/errors.h"
 #include "qt_test_main.h"
-#include "ui/batched_log.h"
 #include "setup/batched_progress.h"
-#include "ui/gui_calls.h"
+#include "setup/queued_log.h"
+#include "setup/window_calls.h"
 #include "ui/memo_lines.h"
 #include "ui/progress_control.h"
+#include "ui/qt_window_thread.h"
 
 namespace zar::testing {
 namespace {
@@ -38,12 +40,13 @@ void OnWorker(F work) {
 
 }  // namespace
 
-class TInstallWorkerPartsTest : public QObject {
+class TQtWindowThreadTest : public QObject {
   Q_OBJECT
 
  private slots:
   void callRunsOnTheGuiThreadAndGivesItsResult() {
-    TGuiCalls gui;
+    TQtWindowThread window;
+    TWindowCalls gui(window);
     QThread* ranOn = nullptr;
     int result = 0;
     OnWorker([&] {
@@ -57,7 +60,8 @@ class TInstallWorkerPartsTest : public QObject {
   }
 
   void callRaisesWhatTheGuiSideRaised() {
-    TGuiCalls gui;
+    TQtWindowThread window;
+    TWindowCalls gui(window);
     QString message;
     OnWorker([&] {
       try {
@@ -69,31 +73,23 @@ class TInstallWorkerPartsTest : public QObject {
     QCOMPARE(message, QStringLiteral("List index out of bounds (7)"));
   }
 
-  void hookRunsBeforeEveryCall() {
-    TGuiCalls gui;
-    std::vector<std::string> order;  // touched on the GUI thread only
-    gui.SetBeforeEachCall([&] { order.push_back("hook"); });
-    OnWorker([&] {
-      gui.Call([&] { order.push_back("first"); });
-      gui.Call([&] { order.push_back("second"); });
-    });
-    QCOMPARE(order, (std::vector<std::string>{"hook", "first", "hook", "second"}));
-  }
-
   void closingEndsAWaitingCallWithoutRunningIt() {
-    TGuiCalls gui;
+    TQtWindowThread window;
+    TWindowCalls gui(window);
     bool ran = false;
     std::atomic<bool> raised = false;
+    std::atomic<bool> done = false;
     std::thread worker([&] {
       try {
         gui.Call([&] { ran = true; });
-      } catch (const EGuiClosed&) {
+      } catch (const EWindowClosed&) {
         raised = true;
       }
+      done = true;
     });
     // The call is queued but the GUI thread handles no event before closing.
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    gui.Close();
+    gui.Close(done);
     worker.join();
     QCoreApplication::processEvents();
     QVERIFY(raised);
@@ -103,7 +99,7 @@ class TInstallWorkerPartsTest : public QObject {
     std::thread again([&] {
       try {
         gui.Call([] {});
-      } catch (const EGuiClosed&) {
+      } catch (const EWindowClosed&) {
         later = true;
       }
     });
@@ -115,8 +111,9 @@ class TInstallWorkerPartsTest : public QObject {
     QPlainTextEdit edit;
     TMemoLines shown(&edit);
     shown.Assign(TTextLines{{"old"}, false});
-    TGuiCalls gui;
-    TBatchedLog log(shown, gui);
+    TQtWindowThread window;
+    TWindowCalls gui(window);
+    TQueuedLog log(shown, gui);
     gui.SetBeforeEachCall([&] { log.Flush(); });
     constexpr int kLines = 5000;
     OnWorker([&] {
@@ -134,27 +131,6 @@ class TInstallWorkerPartsTest : public QObject {
     changes.clear();
     log.Flush();
     QCOMPARE(changes.size(), 0);
-  }
-
-  void logReadOnTheWorkerSeesEveryLineAddedBefore() {
-    QPlainTextEdit edit;
-    TMemoLines shown(&edit);
-    TGuiCalls gui;
-    TBatchedLog log(shown, gui);
-    gui.SetBeforeEachCall([&] { log.Flush(); });
-    int32_t count = 0;
-    std::string last;
-    OnWorker([&] {
-      log.Add("a");
-      log.Clear();  // drops what was queued before it
-      log.Add("b");
-      log.Add("c");
-      count = log.Count();
-      last = log.Line(count - 1);
-    });
-    QCOMPARE(count, 2);
-    QCOMPARE(last, std::string("c"));
-    QCOMPARE(edit.toPlainText(), QStringLiteral("b\nc"));
   }
 
   void progressClampsAsTheShownBarDoes_data() {
@@ -200,5 +176,5 @@ class TInstallWorkerPartsTest : public QObject {
 
 }  // namespace zar::testing
 
-ZAR_QTEST_MAIN(zar::testing::TInstallWorkerPartsTest)
-#include "install_worker_test.moc"
+ZAR_QTEST_MAIN(zar::testing::TQtWindowThreadTest)
+#include "qt_window_thread_test.moc"

@@ -1,13 +1,17 @@
 #pragma once
-// Names and relative paths that come from a package must stay inside the folder they
-// are joined to.
+// The components of names and relative paths that come from a package, and whether such
+// a path stays inside the folder it is joined to. "\" and "/" both separate components.
 
 #include <string_view>
+#include <vector>
 
 namespace zar {
 
+// Every component between separators, empty ones included: "a//b/" gives "a", "", "b",
+// ""; "" gives one empty component. The views point into path.
+std::vector<std::string_view> PathComponents(std::string_view path);
 // True when the text is absolute ("/", "\"), carries a drive letter ("C:") or has a ".."
-// component; "\" and "/" both separate components.
+// component.
 bool EscapesFolder(std::string_view relative);
 // True when every component is empty or "." (blanks around them count as nothing): the
 // text names the folder it is joined to itself.

@@ -1,62 +1,62 @@
 #pragma once
-// Controls as a worker thread sees them: every call runs on the GUI thread, and the
+// Controls as a worker thread sees them: every call runs on the window thread, and the
 // worker waits for it. For controls the run touches a few times per run.
 
+#include "setup/window_calls.h"
 #include "setup/wizard_state.h"
-#include "ui/gui_calls.h"
 
 namespace zar::detail {
 
 class TMarshalledMemo final : public IMemo {
  public:
-  TMarshalledMemo(IMemo& shown, TGuiCalls& gui) : shown_(shown), gui_(gui) {}
+  TMarshalledMemo(IMemo& shown, TWindowCalls& calls) : shown_(shown), calls_(calls) {}
 
   int32_t Count() const override {
-    return gui_.Call([this] { return shown_.Count(); });
+    return calls_.Call([this] { return shown_.Count(); });
   }
   std::string Line(int32_t index) const override {
-    return gui_.Call([this, index] { return shown_.Line(index); });
+    return calls_.Call([this, index] { return shown_.Line(index); });
   }
   void Add(const std::string& line) override {
-    gui_.Call([this, &line] { shown_.Add(line); });
+    calls_.Call([this, &line] { shown_.Add(line); });
   }
   void Clear() override {
-    gui_.Call([this] { shown_.Clear(); });
+    calls_.Call([this] { shown_.Clear(); });
   }
   void Assign(const TTextLines& text) override {
-    gui_.Call([this, &text] { shown_.Assign(text); });
+    calls_.Call([this, &text] { shown_.Assign(text); });
   }
   TTextLines Text() const override {
-    return gui_.Call([this] { return shown_.Text(); });
+    return calls_.Call([this] { return shown_.Text(); });
   }
 
  private:
   IMemo& shown_;
-  TGuiCalls& gui_;
+  TWindowCalls& calls_;
 };
 
-// Position and visibility of a control, through the GUI thread.
+// Position and visibility of a control, through the window thread.
 template <class Base>
 class TMarshalledControl : public Base {
  public:
-  TMarshalledControl(Base& shown, TGuiCalls& gui) : shown_(shown), gui_(gui) {}
+  TMarshalledControl(Base& shown, TWindowCalls& calls) : shown_(shown), calls_(calls) {}
 
   int32_t Left() const override {
-    return gui_.Call([this] { return shown_.Left(); });
+    return calls_.Call([this] { return shown_.Left(); });
   }
   void SetLeft(int32_t left) override {
-    gui_.Call([this, left] { shown_.SetLeft(left); });
+    calls_.Call([this, left] { shown_.SetLeft(left); });
   }
   bool Visible() const override {
-    return gui_.Call([this] { return shown_.Visible(); });
+    return calls_.Call([this] { return shown_.Visible(); });
   }
   void SetVisible(bool visible) override {
-    gui_.Call([this, visible] { shown_.SetVisible(visible); });
+    calls_.Call([this, visible] { shown_.SetVisible(visible); });
   }
 
  protected:
   Base& shown_;
-  TGuiCalls& gui_;
+  TWindowCalls& calls_;
 };
 
 class TMarshalledLabel final : public TMarshalledControl<ILabel> {
@@ -64,10 +64,10 @@ class TMarshalledLabel final : public TMarshalledControl<ILabel> {
   using TMarshalledControl::TMarshalledControl;
 
   std::string Caption() const override {
-    return gui_.Call([this] { return shown_.Caption(); });
+    return calls_.Call([this] { return shown_.Caption(); });
   }
   void SetCaption(const std::string& caption) override {
-    gui_.Call([this, &caption] { shown_.SetCaption(caption); });
+    calls_.Call([this, &caption] { shown_.SetCaption(caption); });
   }
 };
 
@@ -76,12 +76,13 @@ class TMarshalledLabel final : public TMarshalledControl<ILabel> {
 // to the boxes afterwards (the install page has no way back to them).
 class TMarshalledCheckBox final : public TMarshalledControl<ICheckBox> {
  public:
-  // Constructed on the GUI thread.
-  TMarshalledCheckBox(ICheckBox& shown, TGuiCalls& gui) : TMarshalledControl(shown, gui), checked_(shown.Checked()) {}
+  // Constructed on the window thread.
+  TMarshalledCheckBox(ICheckBox& shown, TWindowCalls& calls)
+      : TMarshalledControl(shown, calls), checked_(shown.Checked()) {}
 
   bool Checked() const override { return checked_; }
   void SetChecked(bool checked) override {
-    gui_.Call([this, checked] { shown_.SetChecked(checked); });
+    calls_.Call([this, checked] { shown_.SetChecked(checked); });
     checked_ = checked;
   }
 

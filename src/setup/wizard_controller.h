@@ -1,0 +1,86 @@
+#pragma once
+// The wizard's handlers, written once for every window: each window wires its controls to
+// these members under the handler names of its form, and provides the wizard state, the
+// prompts and the few window calls they need. Every handler is an error boundary: an
+// error that leaves it goes to the error report, and the program ends when the user
+// asks for that.
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+#include "desktop/desktop.h"
+#include "setup/wizard_prompts.h"
+#include "setup/wizard_state.h"
+#include "setup/wizard_window.h"
+#include "setup/worker_run.h"
+
+namespace zar {
+
+// How the program ends, as its exit code says.
+inline constexpr int kExitInstalled = 0;  // installed, or ended after an install
+inline constexpr int kExitFailed = 1;     // start-up or the install failed
+inline constexpr int kExitCancelled = 2;  // ended without installing, or the install stopped
+
+class TWizardController {
+ public:
+  // The window's controller: the install run is RunInstall on desktop. form, window,
+  // prompts and desktop must outlive the controller.
+  TWizardController(IWizardState& form, IWizardWindow& window, IWizardPrompts& prompts, IDesktop& desktop);
+  // The same with another run in place of the install (the tests).
+  TWizardController(IWizardState& form, IWizardWindow& window, IWizardPrompts& prompts, TWorkerRun::TWork install);
+  // A run still going is stopped and waited for.
+  ~TWizardController();
+  TWizardController(const TWizardController&) = delete;
+  TWizardController& operator=(const TWizardController&) = delete;
+
+  // Whether the install run is going on: from the click on "安装" until the window has
+  // shown how the run ended. While it runs only BtncloseClick and the close box answer:
+  // the run's own page offers nothing else, and clicks that reach the parameters page
+  // before the install page shows are dropped.
+  bool Installing() const { return run_ != nullptr; }
+  // The exit code for the program if it ends now: kExitCancelled until a run has ended,
+  // kExitFailed after an error report that ended the program.
+  int ExitCode() const { return exitCode_; }
+
+  void FormCreate();       // building the form: RunStartup
+  void CheckBox1Change();  // "您必须接受【授权协议】才能安装此软件。"
+  void BitBtn1Click();     // "我接受"
+  void BitBtn6Click();     // "上一步"
+  void BitBtn5Click();     // "浏览..."
+  // "安装": starts RunInstall on a worker thread and returns; the window shows its
+  // progress, and RunEnded reports how it ended.
+  void BitBtn3Click();
+  void BitBtn4Click();  // "取消" on the parameters page: asks first
+  // "取消" on the licence page, "完成" and "关闭" on the install page. During the install
+  // run: asks whether to stop it, the run waiting between two files meanwhile; 是 ends
+  // the program once the run has stopped, 否 lets it go on.
+  void BtncloseClick();
+  // The close box: true when the window may close (the program then ends). It ends the
+  // program without asking on every page, unless the install runs: then it is
+  // BtncloseClick's question, and the window stays.
+  bool CloseBox();
+
+ private:
+  // Runs a handler; an error that leaves it is shown in the error report.
+  void Guarded(const std::function<void()>& handler);
+  void EndProgram();
+  void Close();
+  // False when the program must not end now: during the install run the user is asked
+  // whether to stop it, and the program ends when it has stopped.
+  bool MayEnd();
+  // The worker's run has ended: the window shows its last lines, takes the file table
+  // back, reports an error, and ends the program if the user chose to stop the run.
+  void RunEnded();
+
+  IWizardState& form_;
+  IWizardWindow& window_;
+  IWizardPrompts& prompts_;
+  TWorkerRun::TWork install_;
+  std::chrono::steady_clock::time_point installClicked_;
+  bool ending_ = false;
+  int exitCode_ = kExitCancelled;
+  std::unique_ptr<TWorkerRun> run_;  // last: ends first
+};
+
+}  // namespace zar

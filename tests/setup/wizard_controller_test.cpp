@@ -1,0 +1,290 @@
+// The wizard's handlers as both windows run them, headless: a fake window, fake prompts
+// and a fake window thread, with a stand-in for the install run.
+
+#include "setup/wizard_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/errors.h"
+#include "setup/fake_window_thread.h"
+#include "setup/memory_wizard_state.h"
+
+namespace zar::testing {
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::minutes;
+
+class TFakeWindow final : public IWizardWindow {
+ public:
+  explicit TFakeWindow(IWindowThread& thread) : thread_(thread) {}
+
+  bool Licence = false;
+  bool AcceptEnabled = false;
+  std::optional<bool> FinishEnabled;  // untouched until the handlers touch it
+  milliseconds FinishDelay{-1};
+  milliseconds DoubleClick = minutes(10);
+  bool Closed = false;
+
+  bool LicenceAccepted() const override { return Licence; }
+  void EnableAccept() override { AcceptEnabled = true; }
+  void DisableFinish() override { FinishEnabled = false; }
+  void EnableFinish(milliseconds delay) override {
+    FinishEnabled = true;
+    FinishDelay = delay;
+  }
+  milliseconds DoubleClickTime() const override { return DoubleClick; }
+  void CloseWindow() override { Closed = true; }
+  IWindowThread& WindowThread() override { return thread_; }
+
+ private:
+  IWindowThread& thread_;
+};
+
+class TFakePrompts final : public IWizardPrompts {
+ public:
+  std::deque<bool> Answers;         // to Ask; an unanswered question gets 否
+  std::deque<std::string> Folders;  // from the folder picker; "" is a cancel
+  bool GoOnAfterErrors = true;
+  std::vector<std::string> Asked;
+  std::vector<std::string> Messages;
+  std::vector<std::string> Errors;
+  // Told of every question while it is open.
+  std::function<void()> OnAsk;
+
+  void Message(const std::string& text) override { Messages.push_back(text); }
+  bool Ask(const std::string& question) override {
+    Asked.push_back(question);
+    if (OnAsk) OnAsk();
+    if (Answers.empty()) return false;
+    const bool answer = Answers.front();
+    Answers.pop_front();
+    return answer;
+  }
+  std::string SelectDirectory() override {
+    if (Folders.empty()) return {};
+    std::string folder = Folders.front();
+    Folders.pop_front();
+    return folder;
+  }
+  bool ReportError(const std::string& message) override {
+    Errors.push_back(message);
+    return GoOnAfterErrors;
+  }
+};
+
+// What the stand-in for the install run does.
+enum class TWork { Succeeds, Fails, HoldsUntilStopped };
+
+struct TControllerFixture {
+  TFakeWindowThread thread;
+  TMemoryWizardState form;
+  TFakeWindow window{thread};
+  TFakePrompts prompts;
+  std::unique_ptr<TWizardController> controller;
+  std::atomic<int> units = 0;  // of the run that holds until stopped
+
+  explicit TControllerFixture(TWork work) {
+    controller = std::make_unique<TWizardController>(form, window, prompts, [this, work](IWizardState& state) {
+      state.Memo3().Add("开始安装");
+      if (work == TWork::Fails) throw Exception("安装失败：磁盘已满");
+      while (work == TWork::HoldsUntilStopped && !state.StopRequested()) {
+        ++units;
+        std::this_thread::sleep_for(milliseconds(1));
+      }
+    });
+  }
+  ~TControllerFixture() {
+    // A run still going ends with the controller, on the window thread.
+    thread.Do([this] { controller.reset(); });
+  }
+
+  void Step(const std::string& step) {
+    if (step == "wait") return WaitForRunEnd();
+    thread.Do([&] {
+      TWizardController& c = *controller;
+      if (step == "tick") {
+        window.Licence = true;
+        c.CheckBox1Change();
+      } else if (step == "BitBtn1") {
+        c.BitBtn1Click();
+      } else if (step == "BitBtn3") {
+        c.BitBtn3Click();
+      } else if (step == "BitBtn4") {
+        c.BitBtn4Click();
+      } else if (step == "BitBtn5") {
+        c.BitBtn5Click();
+      } else if (step == "BitBtn6") {
+        c.BitBtn6Click();
+      } else if (step == "Btnclose") {
+        c.BtncloseClick();
+      } else if (step == "close-box") {
+        CloseBoxAnswers.push_back(c.CloseBox());
+      } else {
+        ADD_FAILURE() << "unknown step " << step;
+      }
+    });
+  }
+
+  void WaitForRunEnd() {
+    for (bool installing = true; installing; std::this_thread::sleep_for(milliseconds(1))) {
+      thread.Do([&] { installing = controller->Installing(); });
+    }
+  }
+
+  std::vector<bool> CloseBoxAnswers;
+};
+
+struct TFlowCase {
+  const char* Name;
+  TWork Work;
+  std::vector<std::string> Steps;
+  std::deque<bool> Answers;
+  bool GoOnAfterErrors;
+  // What the wizard shows afterwards.
+  int32_t Page;
+  std::vector<std::string> Asked;
+  std::vector<std::string> Errors;
+  bool Ended;  // the window closed and the program asked to end
+  std::vector<bool> CloseBoxAnswers;
+  std::optional<bool> FinishEnabled;
+  int ExitCode;
+};
+
+const std::vector<std::string> kToParameters = {"tick", "BitBtn1"};
+
+std::vector<std::string> Then(std::vector<std::string> steps, const std::vector<std::string>& more) {
+  steps.insert(steps.end(), more.begin(), more.end());
+  return steps;
+}
+
+// One row a flow, as the user clicks it.
+// clang-format off
+const TFlowCase kFlows[] = {
+    {"accept-without-the-box", TWork::Succeeds, {"BitBtn1"}, {}, true, kLicencePage, {}, {}, false, {}, {}, 2},
+    {"accept", TWork::Succeeds, kToParameters, {}, true, kParametersPage, {}, {}, false, {}, {}, 2},
+    {"back-and-forth", TWork::Succeeds, Then(kToParameters, {"BitBtn6", "BitBtn1", "BitBtn6"}), {}, true,
+     kLicencePage, {}, {}, false, {}, {}, 2},
+    {"cancel-on-the-licence-page-ends-without-asking", TWork::Succeeds, {"Btnclose"}, {}, true, kLicencePage, {}, {},
+     true, {}, {}, 2},
+    {"cancel-on-parameters-yes", TWork::Succeeds, Then(kToParameters, {"BitBtn4"}), {true}, true, kParametersPage,
+     {kQuitQuestion}, {}, true, {}, {}, 2},
+    {"cancel-on-parameters-no", TWork::Succeeds, Then(kToParameters, {"BitBtn4"}), {false}, true, kParametersPage,
+     {kQuitQuestion}, {}, false, {}, {}, 2},
+    {"close-box-ends-without-asking", TWork::Succeeds, Then(kToParameters, {"close-box"}), {}, true, kParametersPage,
+     {}, {}, false, {true}, {}, 2},
+    {"install-then-finish", TWork::Succeeds, Then(kToParameters, {"BitBtn3", "wait", "Btnclose"}), {}, true,
+     kParametersPage, {}, {}, true, {}, true, 0},
+    {"install-fails-and-the-user-goes-on", TWork::Fails, Then(kToParameters, {"BitBtn3", "wait"}), {}, true,
+     kParametersPage, {}, {"安装失败：磁盘已满"}, false, {}, true, 1},
+    {"install-fails-and-the-user-ends", TWork::Fails, Then(kToParameters, {"BitBtn3", "wait"}), {}, false,
+     kParametersPage, {}, {"安装失败：磁盘已满"}, false, {}, true, 1},
+    {"stop-yes-ends-once-the-run-stopped", TWork::HoldsUntilStopped,
+     Then(kToParameters, {"BitBtn3", "Btnclose", "wait"}), {true}, true, kParametersPage, {kStopInstallQuestion}, {},
+     true, {}, true, 2},
+    {"stop-no-goes-on", TWork::HoldsUntilStopped, Then(kToParameters, {"BitBtn3", "Btnclose"}), {false}, true,
+     kParametersPage, {kStopInstallQuestion}, {}, false, {}, false, 2},
+    {"stop-is-asked-once", TWork::HoldsUntilStopped, Then(kToParameters, {"BitBtn3", "Btnclose", "Btnclose", "wait"}),
+     {true}, true, kParametersPage, {kStopInstallQuestion}, {}, true, {}, true, 2},
+    {"close-box-during-the-run-asks-and-stays", TWork::HoldsUntilStopped,
+     Then(kToParameters, {"BitBtn3", "close-box", "wait"}), {true}, true, kParametersPage, {kStopInstallQuestion}, {},
+     true, {false}, true, 2},
+    {"other-clicks-during-the-run-are-dropped", TWork::HoldsUntilStopped,
+     Then(kToParameters, {"BitBtn3", "BitBtn6", "BitBtn4", "BitBtn3", "Btnclose", "wait"}), {true}, true,
+     kParametersPage, {kStopInstallQuestion}, {}, true, {}, true, 2},
+};
+// clang-format on
+
+class WizardControllerFlowTest : public ::testing::TestWithParam<TFlowCase> {};
+
+TEST_P(WizardControllerFlowTest, EndsAsTheUserChose) {
+  const TFlowCase& flow = GetParam();
+  TControllerFixture f(flow.Work);
+  f.prompts.Answers = flow.Answers;
+  f.prompts.GoOnAfterErrors = flow.GoOnAfterErrors;
+  for (const std::string& step : flow.Steps) f.Step(step);
+  f.thread.Do([&] {
+    EXPECT_EQ(f.form.PageIndex(), flow.Page);
+    EXPECT_EQ(f.prompts.Asked, flow.Asked);
+    EXPECT_EQ(f.prompts.Errors, flow.Errors);
+    EXPECT_EQ(f.window.Closed, flow.Ended);
+    // An error report answered with the end ends the program but leaves the window to it.
+    const bool closeBoxClosed = !flow.CloseBoxAnswers.empty() && flow.CloseBoxAnswers.back();
+    EXPECT_EQ(f.form.Terminated(), flow.Ended || !flow.GoOnAfterErrors || closeBoxClosed);
+    EXPECT_EQ(f.CloseBoxAnswers, flow.CloseBoxAnswers);
+    EXPECT_EQ(f.window.FinishEnabled, flow.FinishEnabled);
+    EXPECT_EQ(f.window.AcceptEnabled, flow.Steps.front() == "tick");
+    EXPECT_EQ(f.controller->ExitCode(), flow.ExitCode);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Flows, WizardControllerFlowTest, ::testing::ValuesIn(kFlows),
+                         [](const ::testing::TestParamInfo<TFlowCase>& info) {
+                           std::string name = info.param.Name;
+                           for (char& c : name) {
+                             if (c == '-') c = '_';
+                           }
+                           return name;
+                         });
+
+TEST(WizardControllerTest, FinishComesBackNoSoonerThanADoubleClickAfterInstall) {
+  for (const milliseconds doubleClick : {milliseconds(minutes(10)), milliseconds(0)}) {
+    TControllerFixture f(TWork::Succeeds);
+    f.window.DoubleClick = doubleClick;
+    for (const char* step : {"tick", "BitBtn1", "BitBtn3", "wait"}) f.Step(step);
+    f.thread.Do([&] {
+      EXPECT_EQ(f.window.FinishEnabled, true);
+      EXPECT_LE(f.window.FinishDelay, doubleClick);
+      // The run took a moment at most, far less than ten minutes.
+      EXPECT_GE(f.window.FinishDelay, doubleClick - minutes(1));
+      EXPECT_EQ(f.form.Memo3Lines().Text().Lines, (std::vector<std::string>{"", "开始安装"}));
+    });
+  }
+}
+
+TEST(WizardControllerTest, TheStopQuestionHoldsTheRunUntilAnswered) {
+  TControllerFixture f(TWork::HoldsUntilStopped);
+  std::vector<bool> movedWhileAsked;
+  f.prompts.OnAsk = [&] {
+    // A unit begun before the question may still end; the next one must not begin.
+    std::this_thread::sleep_for(milliseconds(30));
+    const int before = f.units;
+    std::this_thread::sleep_for(milliseconds(50));
+    movedWhileAsked.push_back(f.units != before);
+  };
+  f.prompts.Answers = {false, true};
+  for (const char* step : {"tick", "BitBtn1", "BitBtn3", "Btnclose"}) f.Step(step);
+  // 否: the run goes on.
+  const int afterNo = f.units;
+  while (f.units < afterNo + 5) std::this_thread::sleep_for(milliseconds(1));
+  for (const char* step : {"Btnclose", "wait"}) f.Step(step);
+  f.thread.Do([&] {
+    EXPECT_EQ(movedWhileAsked, (std::vector<bool>{false, false}));
+    EXPECT_TRUE(f.form.Terminated());
+    EXPECT_EQ(f.controller->ExitCode(), kExitCancelled);
+  });
+}
+
+TEST(WizardControllerTest, BrowsePutsThePackageFolderBelowTheChosenFolder) {
+  TControllerFixture f(TWork::Succeeds);
+  f.form.Memo4().Assign(TTextLines{{"安装目录=演示软件"}, false});
+  f.form.SetEdit1Text("/home/user/MyProgram/演示软件");
+  f.prompts.Folders = {"", "/data"};
+  for (const char* step : {"tick", "BitBtn1", "BitBtn5"}) f.Step(step);
+  f.thread.Do([&] { EXPECT_EQ(f.form.Edit1Text(), "/home/user/MyProgram/演示软件"); });  // cancelled
+  f.Step("BitBtn5");
+  f.thread.Do([&] { EXPECT_EQ(f.form.Edit1Text(), "/data/演示软件"); });
+}
+
+}  // namespace
+}  // namespace zar::testing
