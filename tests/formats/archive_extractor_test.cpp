@@ -116,7 +116,7 @@ TEST_F(ArchiveExtractorTest, ParallelRunsLeaveWhatTheSequentialRunLeaves) {
 TEST_F(ArchiveExtractorTest, ADamagedEntryStopsEveryRunAtTheSamePlaceWithNoTemporaryFileLeft) {
   Build(40, 23);
   const auto [sequentialOrder, sequentialError] = Run("one", 1);
-  EXPECT_EQ(sequentialError.substr(0, 13), "ZLibError(3) ");
+  EXPECT_TRUE(sequentialError.starts_with("Entry \"e23\": ZLibError(3) ")) << sequentialError;
   EXPECT_EQ(sequentialOrder.size(), 23u);
   for (const int jobs : {2, 8}) {
     const std::string folder = "jobs" + std::to_string(jobs);

@@ -462,9 +462,11 @@ class TWizardFlowTest : public QObject {
     const int entries = check.Whole;
     const QStringList log = LogOf(*form_);
     if (stop) {
-      QVERIFY2(entries < kManyEntries, "the run was not stopped midway");
-      QCOMPARE(log.last(), kStoppedLine);
-      QCOMPARE(log.size(), 1 + 3 + entries + 1);
+      // Stopped midway and undone: nothing of the run is left.
+      QCOMPARE(entries, 0);
+      QCOMPARE(log.last(), QStringLiteral("安装前的状态已恢复"));
+      QCOMPARE(log.at(log.size() - 2), kStoppedLine);
+      QVERIFY2(log.size() < 1 + 3 + kManyEntries + 2, "the run was not stopped midway");
       QVERIFY(form_->Label8().Caption() != kSuccessSubtitle);
     } else {
       QCOMPARE(entries, kManyEntries);
@@ -493,8 +495,8 @@ class TWizardFlowTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(destroyed && form_ == nullptr, 120000);
     const TEntryCheck check = CheckEntries(QString::fromStdString(*env_ / "home/MyProgram/App"));
     QCOMPARE(check.Wrong, QStringList{});
-    QVERIFY(check.Whole > 0);
-    QVERIFY(check.Whole < kManyEntries);
+    // The stopped run was undone.
+    QCOMPARE(check.Whole, 0);
     QVERIFY(prompts_.Boxes.isEmpty());
     QVERIFY(prompts_.Errors.isEmpty());
   }
