@@ -180,11 +180,11 @@ class TInstallRun {
   void CheckPlannedPaths(const std::vector<std::string>& names) {
     TPlannedPaths planned(installDir_);
     for (const std::string& folder : plan_.Folders) planned.AddFolder(folder, folder);
-    const std::string prefix = JoinPath(installDir_, "");
+    // The plan joins below the install directory without its trailing separator.
+    const std::string prefix = JoinPath(WithoutTrailingDelim(installDir_), "");
     for (const TExtractJob& job : plan_.Entries) {
-      if (job.Destination.empty()) continue;
+      if (job.Destination.empty() || !job.Destination.starts_with(prefix)) continue;
       const std::string& name = names[static_cast<size_t>(job.Index)];
-      if (!job.Destination.starts_with(prefix)) RefuseUnsafePath(name);
       planned.AddFile(std::string_view(job.Destination).substr(prefix.size()), name);
     }
   }

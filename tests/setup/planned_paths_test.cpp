@@ -18,7 +18,7 @@ struct TPlanCase {
   std::string Message;
 };
 
-std::string Refused(const std::string& name) { return "Unsafe path in the package: \"" + name + "\""; }
+std::string Refused(const std::string& name) { return "安装包中的路径不安全：\"" + name + "\""; }
 std::string SamePlace(const std::string& first, const std::string& second) {
   return "安装包中的两个名称写到同一个位置：\"" + first + "\"与\"" + second + "\"";
 }

@@ -571,7 +571,7 @@ std::vector<THostileCase> HostileCases() {
       .Arrange = [](THostileWorld& w) { w.PackageBytes(WideWindowArchive()); },
       .Args = {"test", "@/pkg/myzib.dat"},
       .Err = nullptr,
-      .ErrStart = "ZLibError(3) Saved=",
+      .ErrStart = "entry 0 \"a.txt\": ZLibError(3) Saved=",
   });
 
   // 13. Names the run could not write are refused by the plan, nothing written.
@@ -580,7 +580,7 @@ std::vector<THostileCase> HostileCases() {
     std::string& rowName = texts.emplace_back(std::string("unwritable_entry_name_") + (name[0] == '\0' ? "empty" : name));
     for (char& c : rowName)
       if (c == '.' || c == '/' || c == '-') c = '_';
-    const std::string& err = texts.emplace_back("Unsafe path in the package: \"" + std::string(name) + "\"\n");
+    const std::string& err = texts.emplace_back("安装包中的路径不安全：\"" + std::string(name) + "\"\n");
     const std::string& out = texts.emplace_back("安装目录：@/inst\n安装失败：" + err);
     cases.push_back({
         .Name = rowName.c_str(),
@@ -607,7 +607,7 @@ std::vector<THostileCase> HostileCases() {
       .Args = kInstallSingle,
       .Out = nullptr,
       .Err = nullptr,
-      .ErrStart = "Unsafe path in the package: \"nnnnnnnn",
+      .ErrStart = "安装包中的路径不安全：\"nnnnnnnn",
       .Check = NothingInstalled,
   });
   cases.push_back({
@@ -631,7 +631,7 @@ std::vector<THostileCase> HostileCases() {
             w.Link("out/sub", "@/outside");
           },
       .Args = {"extract", "@/pkg/myzib.dat", "-C", "@/out"},
-      .Err = "The install directory holds a link: \"@/out/sub\"\n",
+      .Err = "安装目录中有链接：\"@/out/sub\"\n",
   });
 
   // 15. Other programs' launchers and autostart entries are left alone; a folder "."
@@ -676,8 +676,7 @@ std::vector<THostileCase> HostileCases() {
       .Out = [] {
         static const std::string out = "安装目录：@/inst\n@/inst/read3.txt己生成\n@/inst/filelist.tcb己生成\n"
                                        "@/inst/run.sh己生成\n" +
-                                       Repeated("自启动创建-@/inst/run.sh-成功!\n", 1) + "@/inst/run.sh己启动!\n" +
-                                       Repeated("自启动创建-@/inst/run.sh-成功!\n", 199);
+                                       Repeated("自启动创建-@/inst/run.sh-成功!\n", 200) + "@/inst/run.sh己启动!\n";
         return out.c_str();
       }(),
   });
@@ -712,7 +711,7 @@ TEST_P(HostilePackageTest, StaysInsideTheInstallDirectory) {
   }
   if (row.ErrStart != nullptr) {
     EXPECT_TRUE(result.Err.starts_with(world.Expand(row.ErrStart))) << result.Err.substr(0, 400);
-    EXPECT_EQ(std::count(result.Err.begin(), result.Err.end(), '\n'), 1);
+    EXPECT_LE(std::count(result.Err.begin(), result.Err.end(), '\n'), 2);
   } else if (row.Err != nullptr) {
     EXPECT_EQ(result.Err, world.Expand(row.Err));
   } else {

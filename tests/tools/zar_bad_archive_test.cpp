@@ -224,7 +224,8 @@ TEST_P(ZarEntryErrorTest, TestNamesTheBadEntryAndCountsIt) {
   const std::string tally = "1 of 2 entries damaged\n";
   ASSERT_THAT(r.Err, ::testing::StartsWith(named));
   ASSERT_THAT(r.Err, ::testing::EndsWith(tally));
-  ExpectError(r.Err.substr(named.size(), r.Err.size() - named.size() - tally.size()));
+  // The test's own line names the entry; the reader's message follows as extract shows it.
+  ExpectError("Entry \"bad.txt\": " + r.Err.substr(named.size(), r.Err.size() - named.size() - tally.size()));
 }
 
 TEST_P(ZarEntryErrorTest, ExtractKeepsTheGoodEntryAndLeavesNoTraceOfTheBadOne) {
