@@ -11,6 +11,7 @@
 #include "platform/paths.h"
 #include "setup/file_table.h"
 #include "setup/install_dir_guard.h"
+#include "setup/planned_paths.h"
 
 namespace zar {
 
@@ -152,6 +153,8 @@ TInstallPlan PlanInstall(const std::vector<std::string>& entryNames, const TFile
     if (EscapesFolder(row.Subdir)) RefuseUnsafePath(row.Subdir);
     if (EscapesFolder(row.FileName)) RefuseUnsafePath(row.FileName);
     const std::string subdir = ToNativeSeparators(row.Subdir);
+    // Before its levels are listed: a path too long to write would cost memory for each.
+    RefuseLongPath(JoinPath(installDir, subdir));
     AddFolder(subdir, plan.Folders, seen);
     const std::string folder = WithoutTrailingDelim(subdir.empty() ? installDir : JoinPath(installDir, subdir));
     row.Destination = JoinPath(folder, row.FileName);

@@ -79,7 +79,9 @@ class DisturbedRunTest : public ::testing::Test {
     WriteFileAtomic(dir_ + "/bin/app.sh", "#!/bin/sh\necho old\n", {.Executable = true});
     WriteFileAtomic(dir_ + "/notes.txt", "the user's own notes");
     ASSERT_TRUE(ForceDirectories(env_.Home() + "/Desktop"));
-    WriteFileAtomic(env_.Home() + "/Desktop/App.desktop", "[Desktop Entry]\nName=old\n", {.Executable = true});
+    // An earlier install's shortcut: only one that leads into this install is replaced.
+    WriteFileAtomic(env_.Home() + "/Desktop/App.desktop",
+                    "[Desktop Entry]\nName=old\nExec=" + dir_ + "/bin/app.sh\n", {.Executable = true});
   }
 
   // The package: app.sh, a big middle entry, more files in a folder of their own, a
