@@ -281,6 +281,9 @@ void TArchiveReader::ExtractToSink(int32_t i, TStream& in, const TChunkSink& sin
   ReportError(kErrorBadDigest, "Saved=" + DigestToHex(entry.Digest) + " Found=" + DigestToHex(reference.Final()));
 }
 
+EArchiveError::EArchiveError(int code, const std::string& text)
+    : Exception("ZLibError(" + std::to_string(code) + ") " + text), code_(code) {}
+
 void TArchiveReader::ReportError(int32_t code, const std::string& text) {
   int32_t local = code;
   if (OnArchiveError) OnArchiveError(*this, local, text);

@@ -12,6 +12,7 @@
 #include "formats/inflate_chunks.h"
 #include "formats/stream.h"
 #include "formats/stream_digest.h"
+#include "platform/errors.h"
 
 namespace zar {
 
@@ -31,6 +32,17 @@ using TExtractProgressEvent = std::function<void(TArchiveReader& sender, int64_t
 inline constexpr int32_t kErrorBadTOC = 1;
 inline constexpr int32_t kErrorBadSignature = 2;
 inline constexpr int32_t kErrorBadDigest = 3;
+
+// The reader's error: "ZLibError(" code ") " text. The code is kept so that callers can
+// tell a bad table from a damaged entry without reading the text.
+class EArchiveError : public Exception {
+ public:
+  EArchiveError(int code, const std::string& text);
+  int Code() const noexcept { return code_; }
+
+ private:
+  int code_;
+};
 
 class TArchiveReader {
  public:

@@ -10,7 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/errors.h"
+
 namespace zar {
+
+// The grid refusing a value (fixed counts outside their range, absurd sizes).
+class EGridError : public Exception {
+ public:
+  using Exception::Exception;
+};
 
 class TStringGrid {
  public:

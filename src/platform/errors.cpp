@@ -4,16 +4,20 @@
 
 namespace zar {
 
-EArchiveError::EArchiveError(int code, const std::string& text)
-    : Exception("ZLibError(" + std::to_string(code) + ") " + text), code_(code) {}
-
 EReadError::EReadError() : Exception("Stream read error") {}
 
 EListError::EListError(long long index)
     : Exception("List index out of bounds (" + std::to_string(index) + ")") {}
 
+std::string InOutMessage(std::string_view action, std::string_view path, std::string_view reason,
+                         const TInOutPunctuation& punctuation) {
+  std::string message(action);
+  message.append(punctuation.BeforePath).append(path).append(punctuation.AfterPath).append(reason);
+  return message;
+}
+
 EInOutError::EInOutError(std::string action, std::string path, std::string reason)
-    : Exception(action + " \"" + path + "\": " + reason), action_(std::move(action)), path_(std::move(path)),
+    : Exception(InOutMessage(action, path, reason)), action_(std::move(action)), path_(std::move(path)),
       reason_(std::move(reason)) {}
 
 EInOutError EInOutError::FromErrno(const std::string& action, const std::string& path, int err) {

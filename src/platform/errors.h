@@ -1,8 +1,11 @@
 #pragma once
-// Exception types. Every message is the exact text the user reads.
+// The generic exception types, and the one form of a message about a file or folder.
+// Every message is the exact text the user reads. Errors of one kind of data live beside
+// what throws them (the archive reader's, the grid's).
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace zar {
 
@@ -10,17 +13,6 @@ namespace zar {
 class Exception : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
-};
-
-// The archive reader's error: "ZLibError(" code ") " text. The code is kept so that
-// callers can tell a bad table from a damaged entry without reading the text.
-class EArchiveError : public Exception {
- public:
-  EArchiveError(int code, const std::string& text);
-  int Code() const noexcept { return code_; }
-
- private:
-  int code_;
 };
 
 // Reading past the end of a stream: always "Stream read error".
@@ -35,11 +27,19 @@ class EListError : public Exception {
   explicit EListError(long long index);
 };
 
-// A string grid refusing a value (fixed counts outside their range, absurd sizes).
-class EGridError : public Exception {
- public:
-  using Exception::Exception;
+// What sets the path of an I/O message apart from the action before it and the reason
+// after it, in the language of the reader.
+struct TInOutPunctuation {
+  std::string_view BeforePath;
+  std::string_view AfterPath;
 };
+// Cannot read file "a.txt": reason
+inline constexpr TInOutPunctuation kEnglishPunctuation{" \"", "\": "};
+
+// action, path and reason joined by punctuation: every message that names what failed on
+// which file or folder, and why, is built here, whatever its language.
+std::string InOutMessage(std::string_view action, std::string_view path, std::string_view reason,
+                         const TInOutPunctuation& punctuation = kEnglishPunctuation);
 
 // A file that cannot be opened, read, written or created; the message names the path.
 class EInOutError : public Exception {

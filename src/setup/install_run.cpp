@@ -229,7 +229,7 @@ class TInstallRun {
       if (DirectoryExists(folder)) continue;
       const std::string reason = MakeDirReason(folder);
       if (reason.empty()) continue;
-      const std::string message = kCannotCreateDir + folder + "：" + reason;
+      const std::string message = InOutMessage(kCannotCreateDir, folder, reason, kInstallFolderPunctuation);
       form_.Memo3().Add(message);
       ShowInfoMessage(form_, message);
       return false;

@@ -14,6 +14,9 @@ struct TWording {
   std::string_view Chinese;
 };
 
+// 不能读取文件"a.txt"：reason
+constexpr TInOutPunctuation kChinesePunctuation{"\"", "\"："};
+
 // What the file layer tried.
 constexpr TWording kActions[] = {
     {"Cannot create file", "不能创建文件"}, {"Cannot write file", "不能写入文件"},
@@ -44,7 +47,8 @@ std::string RunFailureText(const std::exception& error) {
   if (const auto* entry = dynamic_cast<const EEntryError*>(&error))
     return "安装包中的文件\"" + entry->Entry() + "\"已损坏：" + entry->Cause();
   if (const auto* io = dynamic_cast<const EInOutError*>(&error); io != nullptr && !io->Action().empty())
-    return Reword(io->Action(), kActions) + "\"" + io->Path() + "\"：" + Reword(io->Reason(), kOwnReasons);
+    return InOutMessage(Reword(io->Action(), kActions), io->Path(), Reword(io->Reason(), kOwnReasons),
+                        kChinesePunctuation);
   return error.what();
 }
 

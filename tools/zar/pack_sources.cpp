@@ -87,8 +87,9 @@ class TCollector {
   }
 
   [[noreturn]] void Refuse(const std::string& operand) const {
-    throw Exception("Cannot pack \"" + operand + "\": its path leads out of the folder \"" +
-                    (base_.empty() ? std::string(".") : base_) + "\"; name a folder that holds it with -C");
+    throw Exception(InOutMessage("Cannot pack", operand,
+                                 "its path leads out of the folder \"" + (base_.empty() ? std::string(".") : base_) +
+                                     "\"; name a folder that holds it with -C"));
   }
 
   bool IsArchive(const std::string& file) const { return Joined(AbsoluteComponents(file), '/') == archive_; }
@@ -101,7 +102,7 @@ class TCollector {
       const std::string file = JoinPath(folder, entry.Name);
       const std::string entryPath = path.empty() ? entry.Name : path + "/" + entry.Name;
       if (entry.IsDirectory) {
-        if (entry.IsLink) throw Exception("Cannot pack \"" + file + "\": it is a link to a folder");
+        if (entry.IsLink) throw Exception(InOutMessage("Cannot pack", file, "it is a link to a folder"));
         Walk(file, entryPath);
       } else if (!IsArchive(file)) {
         sources_.push_back({entry.Name, entryPath, file, entry.Size});
