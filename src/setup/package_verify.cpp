@@ -59,6 +59,8 @@ void VerifyPackage(const std::string& package, IWizardState& state) {
       show(before);
     }
   } catch (const TStopped&) {
+  } catch (const EInOutError& error) {
+    throw Exception(RunFailureText(error));
   }
 }
 
