@@ -4,8 +4,10 @@
 #include <exception>
 #include <utility>
 
+#include "platform/file_system.h"
 #include "platform/paths.h"
 #include "setup/install_run.h"
+#include "setup/package_verify.h"
 #include "setup/startup.h"
 
 namespace zar {
@@ -18,11 +20,13 @@ constexpr char kUnknownErrorMessage[] = "未知错误";
 
 TWizardController::TWizardController(IWizardState& form, IWizardWindow& window, IWizardPrompts& prompts,
                                      IDesktop& desktop)
-    : TWizardController(form, window, prompts, [&desktop](IWizardState& state) { RunInstall(state, desktop); }) {}
+    : TWizardController(
+          form, window, prompts, [&desktop](IWizardState& state) { RunInstall(state, desktop); },
+          [](IWizardState& state) { VerifyPackage(DefaultPackagePath(), state); }) {}
 
 TWizardController::TWizardController(IWizardState& form, IWizardWindow& window, IWizardPrompts& prompts,
-                                     TWorkerRun::TWork install)
-    : form_(form), window_(window), prompts_(prompts), install_(std::move(install)) {}
+                                     TWorkerRun::TWork install, TWorkerRun::TWork check)
+    : form_(form), window_(window), prompts_(prompts), install_(std::move(install)), check_(std::move(check)) {}
 
 TWizardController::~TWizardController() = default;
 
@@ -55,7 +59,42 @@ void TWizardController::Close() {
 // Handlers
 
 void TWizardController::FormCreate() {
-  Guarded([this] { RunStartup(form_); });
+  Guarded([this] {
+    RunStartup(form_);
+    // A missing package has been reported and ends the program; one that start-up could
+    // not read has been reported too, and never gets here.
+    if (!check_ || !FileExists(DefaultPackagePath())) return;
+    checkRun_ = std::make_unique<TWorkerRun>(form_, window_.WindowThread(), check_,
+                                             [this] { Guarded([this] { CheckEnded(); }); });
+  });
+}
+
+void TWizardController::CheckEnded() {
+  if (!checkRun_) return;
+  std::exception_ptr error;
+  {
+    const std::unique_ptr<TWorkerRun> ended = std::move(checkRun_);
+    error = ended->End();
+  }
+  if (error) {
+    try {
+      std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+      checkError_ = e.what();
+    } catch (...) {
+      checkError_ = kUnknownErrorMessage;
+    }
+    exitCode_ = kExitFailed;
+  }
+  const bool installWaited = std::exchange(installWaits_, false);
+  if (installWaited) {
+    // The run shows its own page once the folder and the type have passed: until then
+    // the parameters stay where the user can correct them.
+    form_.SetPageIndex(kParametersPage);
+    if (checkError_.empty()) return StartInstall();
+    window_.EnableFinish(std::chrono::milliseconds(0));
+  }
+  if (!checkError_.empty()) Guarded([this] { throw Exception(checkError_); });
 }
 
 void TWizardController::CheckBox1Change() {
@@ -91,15 +130,23 @@ void TWizardController::BitBtn5Click() {
 void TWizardController::BitBtn3Click() {
   if (Installing()) return;
   Guarded([this] {
+    // A damaged package is never installed: nothing is written.
+    if (!checkError_.empty()) throw Exception(checkError_);
     window_.DisableFinish();
     installClicked_ = std::chrono::steady_clock::now();
-    run_ = std::make_unique<TWorkerRun>(form_, window_.WindowThread(), install_,
-                                        [this] { Guarded([this] { RunEnded(); }); });
+    if (!checkRun_) return StartInstall();
+    installWaits_ = true;
+    form_.SetPageIndex(kInstallPage);
   });
 }
 
+void TWizardController::StartInstall() {
+  run_ = std::make_unique<TWorkerRun>(form_, window_.WindowThread(), install_,
+                                      [this] { Guarded([this] { RunEnded(); }); });
+}
+
 void TWizardController::RunEnded() {
-  if (!Installing()) return;
+  if (!run_) return;
   std::exception_ptr error;
   bool stopped = false;
   {
@@ -146,14 +193,14 @@ bool TWizardController::CloseBox() {
 }
 
 bool TWizardController::MayEnd() {
-  if (!Installing()) return true;
+  if (!run_) return true;
   // Asked once: a run that is stopping ends the program when it has stopped.
   if (run_->StopRequested()) return false;
   // The run waits between two files while the question is open.
   run_->Hold();
   const bool stop = prompts_.Ask(kStopInstallQuestion);
   // The run may have ended while the question was open.
-  if (!Installing()) return true;
+  if (!run_) return true;
   if (stop) run_->RequestStop();
   run_->Resume();
   return false;

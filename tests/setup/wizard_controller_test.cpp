@@ -11,13 +11,21 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "formats/archive_writer.h"
+#include "platform/atomic_file.h"
 #include "platform/errors.h"
 #include "setup/fake_window_thread.h"
 #include "setup/memory_wizard_state.h"
+#include "setup/package_verify.h"
+#include "setup/startup.h"
+#include "support/test_environment.h"
+#include "support/test_package.h"
+#include "support/wait_for.h"
 
 namespace zar::testing {
 namespace {
@@ -92,17 +100,22 @@ struct TControllerFixture {
   TFakeWindow window{thread};
   TFakePrompts prompts;
   std::unique_ptr<TWizardController> controller;
-  std::atomic<int> units = 0;  // of the run that holds until stopped
+  std::atomic<int> units = 0;     // of the run that holds until stopped
+  std::atomic<int> installs = 0;  // runs of the install begun
 
-  explicit TControllerFixture(TWork work) {
-    controller = std::make_unique<TWizardController>(form, window, prompts, [this, work](IWizardState& state) {
-      state.Memo3().Add("开始安装");
-      if (work == TWork::Fails) throw Exception("安装失败：磁盘已满");
-      while (work == TWork::HoldsUntilStopped && !state.StopRequested()) {
-        ++units;
-        std::this_thread::sleep_for(milliseconds(1));
-      }
-    });
+  explicit TControllerFixture(TWork work, TWorkerRun::TWork check = {}) {
+    controller = std::make_unique<TWizardController>(
+        form, window, prompts,
+        [this, work](IWizardState& state) {
+          ++installs;
+          state.Memo3().Add("开始安装");
+          if (work == TWork::Fails) throw Exception("安装失败：磁盘已满");
+          while (work == TWork::HoldsUntilStopped && !state.StopRequested()) {
+            ++units;
+            std::this_thread::sleep_for(milliseconds(1));
+          }
+        },
+        std::move(check));
   }
   ~TControllerFixture() {
     // A run still going ends with the controller, on the window thread.
@@ -113,7 +126,9 @@ struct TControllerFixture {
     if (step == "wait") return WaitForRunEnd();
     thread.Do([&] {
       TWizardController& c = *controller;
-      if (step == "tick") {
+      if (step == "create") {
+        c.FormCreate();
+      } else if (step == "tick") {
         window.Licence = true;
         c.CheckBox1Change();
       } else if (step == "BitBtn1") {
@@ -284,6 +299,136 @@ TEST(WizardControllerTest, BrowsePutsThePackageFolderBelowTheChosenFolder) {
   f.thread.Do([&] { EXPECT_EQ(f.form.Edit1Text(), "/home/user/MyProgram/演示软件"); });  // cancelled
   f.Step("BitBtn5");
   f.thread.Do([&] { EXPECT_EQ(f.form.Edit1Text(), "/data/演示软件"); });
+}
+
+// The package check from start-up on, with the real check on a package in the current
+// folder: one entry of random bytes (stored as they are) between the setup data and a
+// last small file.
+struct TCheckCase {
+  const char* Name;
+  // Spoils the saved package; null leaves it sound.
+  void (*Spoil)(std::string& bytes, size_t bigStart);
+  bool Damaged;
+};
+
+const TCheckCase kChecks[] = {
+    {"sound", nullptr, false},
+    {"cut_inside_an_entry", [](std::string& bytes, size_t bigStart) { bytes.resize(bigStart + 5000); }, true},
+    {"flipped_byte_inside_an_entry", [](std::string& bytes, size_t bigStart) { bytes[bigStart + 3000] ^= 0x10; },
+     true},
+};
+
+class WizardControllerCheckTest : public ::testing::TestWithParam<TCheckCase> {};
+
+TEST_P(WizardControllerCheckTest, ADamagedPackageIsReportedBeforeInstallWritesAnything) {
+  const TCheckCase& check = GetParam();
+  TTestEnvironment env;
+  std::mt19937 generator(7);
+  std::string random(20000, '\0');
+  for (char& c : random) c = static_cast<char>(generator());
+  std::string bytes = Package({{"公共组", "big.bin", ""}}, {"项目名称=演示"}, {{"big.bin", random}, {"end.txt", "end"}})
+                          .Bytes();
+  const size_t bigStart = bytes.find(random.substr(0, 64));
+  if (check.Spoil) {
+    ASSERT_NE(bigStart, std::string::npos) << "the entry is stored as it is";
+    check.Spoil(bytes, bigStart);
+  }
+  WriteFileAtomic(env.Archive(), bytes);
+  TControllerFixture f(TWork::Succeeds, [](IWizardState& state) { VerifyPackage(DefaultPackagePath(), state); });
+  f.Step("create");
+  size_t reports = 0;
+  // The report comes by itself, without a click.
+  if (check.Damaged) {
+    ASSERT_TRUE(WaitFor([&] {
+      f.thread.Do([&] { reports = f.prompts.Errors.size(); });
+      return reports > 0;
+    }));
+  }
+  for (const char* step : {"tick", "BitBtn1", "BitBtn3"}) f.Step(step);
+  if (!check.Damaged) f.WaitForRunEnd();
+  f.thread.Do([&] {
+    if (check.Damaged) {
+      // Reported at once, and again for 安装, which writes nothing.
+      ASSERT_EQ(f.prompts.Errors.size(), 2U);
+      EXPECT_TRUE(f.prompts.Errors[0].starts_with("安装包中的文件\"big.bin\"已损坏："))
+          << f.prompts.Errors[0];
+      EXPECT_EQ(f.prompts.Errors[1], f.prompts.Errors[0]);
+      EXPECT_EQ(f.installs, 0);
+      EXPECT_FALSE(f.controller->Installing());
+      EXPECT_EQ(f.form.PageIndex(), kParametersPage);
+      EXPECT_EQ(f.controller->ExitCode(), kExitFailed);
+    } else {
+      EXPECT_EQ(f.prompts.Errors, std::vector<std::string>{});
+      EXPECT_EQ(f.installs, 1);
+      EXPECT_EQ(f.controller->ExitCode(), kExitInstalled);
+    }
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Packages, WizardControllerCheckTest, ::testing::ValuesIn(kChecks),
+                         [](const ::testing::TestParamInfo<TCheckCase>& info) { return info.param.Name; });
+
+// A check that shows half of the bar and goes on until let go; it fails when asked to.
+class TGatedCheck {
+ public:
+  std::atomic<bool> Open = false;
+  std::atomic<bool> Fails = false;
+  std::atomic<bool> BarSet = false;
+
+  TWorkerRun::TWork Work() {
+    return [this](IWizardState& state) {
+      state.pbar().SetMax(10);
+      state.pbar().SetPosition(5);
+      BarSet = true;
+      while (!Open && !state.StopRequested()) std::this_thread::sleep_for(milliseconds(1));
+      if (Fails && !state.StopRequested()) throw Exception("安装包中的文件\"a.bin\"已损坏：Stream read error");
+    };
+  }
+};
+
+TEST(WizardControllerTest, InstallDuringTheCheckShowsTheCheckAndStartsWhenItEnds) {
+  for (const bool fails : {false, true}) {
+    SCOPED_TRACE(fails ? "the check fails" : "the check passes");
+    TTestEnvironment env;
+    env.SaveArchive(Package({{"公共组", "a.bin", ""}}, {}, {{"a.bin", "a"}}));
+    TGatedCheck check;
+    check.Fails = fails;
+    TControllerFixture f(TWork::Succeeds, check.Work());
+    for (const char* step : {"create", "tick", "BitBtn1", "BitBtn3"}) f.Step(step);
+    ASSERT_TRUE(WaitFor([&] { return check.BarSet.load(); }));
+    f.thread.PostTick();
+    f.thread.Do([&] {
+      EXPECT_TRUE(f.controller->Installing());
+      EXPECT_EQ(f.form.PageIndex(), kInstallPage);
+      EXPECT_EQ(f.form.pbar().Max(), 10);
+      EXPECT_EQ(f.form.pbar().Position(), 5);
+      EXPECT_EQ(f.window.FinishEnabled, false);
+    });
+    EXPECT_EQ(f.installs, 0);
+    check.Open = true;
+    f.WaitForRunEnd();
+    f.thread.Do([&] {
+      EXPECT_EQ(f.installs, fails ? 0 : 1);
+      EXPECT_EQ(f.prompts.Errors.size(), fails ? 1U : 0U);
+      EXPECT_EQ(f.window.FinishEnabled, true);
+      EXPECT_EQ(f.controller->ExitCode(), fails ? kExitFailed : kExitInstalled);
+    });
+  }
+}
+
+TEST(WizardControllerTest, ClosingWhileInstallWaitsForTheCheckEndsWithoutAsking) {
+  TTestEnvironment env;
+  env.SaveArchive(Package({{"公共组", "a.bin", ""}}, {}, {{"a.bin", "a"}}));
+  TGatedCheck check;
+  TControllerFixture f(TWork::Succeeds, check.Work());
+  for (const char* step : {"create", "tick", "BitBtn1", "BitBtn3", "Btnclose"}) f.Step(step);
+  f.thread.Do([&] {
+    EXPECT_EQ(f.prompts.Asked, std::vector<std::string>{});
+    EXPECT_TRUE(f.window.Closed);
+    EXPECT_TRUE(f.form.Terminated());
+    EXPECT_EQ(f.controller->ExitCode(), kExitCancelled);
+  });
+  EXPECT_EQ(f.installs, 0);
 }
 
 }  // namespace

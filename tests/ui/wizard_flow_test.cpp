@@ -531,7 +531,9 @@ class TWizardFlowTest : public QObject {
     QCOMPARE(form_->Memo2().Count(), static_cast<int32_t>(notes.front() == 'x' ? 1 : notes.size()));
   }
 
-  void failedRunSaysSoOnThePage() {
+  // The package is checked from start-up on: a damaged entry is reported before the
+  // user clicks anything, and 安装 then writes nothing.
+  void damagedPackageIsReportedBeforeAnythingIsWritten() {
     // Stored entries keep their bytes visible, so one can be damaged in place.
     TArchiveWriter writer(0);
     writer.Add("read1.txt", "", "");
@@ -543,20 +545,15 @@ class TWizardFlowTest : public QObject {
     bytes[bytes.rfind("SECOND")] = 's';
     WriteFileAtomic(env_->Archive(), bytes);
     Build();
-    for (const char* step : {"CheckBox1", "BitBtn1", "BitBtn3"}) Do(QString::fromLatin1(step));
-
-    QCOMPARE(prompts_.Errors.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(prompts_.Errors.size(), 1, 60000);
     const QString message = prompts_.Errors.first();
     QVERIFY2(message.startsWith(QStringLiteral("安装包中的文件\"b.txt\"已损坏：ZLibError(3) ")), qPrintable(message));
-    const QStringList log = LogOf(*form_);
-    QCOMPARE(log.last(), QStringLiteral("安装前的状态已恢复"));
-    QCOMPARE(log.at(log.size() - 2), kFailedLine + message);
-    QVERIFY(log.at(log.size() - 3).endsWith(QStringLiteral("/a.txt己生成")));
-    QCOMPARE(form_->Label8().Caption(), kUnfinishedSubtitle);
-    QCOMPARE(form_->PageIndex(), kInstallPage);
-    // The user can leave the page.
+    for (const char* step : {"CheckBox1", "BitBtn1", "BitBtn3"}) Do(QString::fromLatin1(step));
+    QCOMPARE(prompts_.Errors, (QStringList{message, message}));
+    QVERIFY(!form_->Installing());
+    QCOMPARE(form_->PageIndex(), kParametersPage);
+    QVERIFY(!PathExists(*env_ / "home/MyProgram"));
     QVERIFY(!form_->Terminated());
-    QVERIFY(Child<QPushButton>("BitBtn7")->isEnabled());
   }
 
   void messageBoxOfTheRunWaitsForTheUser() {
