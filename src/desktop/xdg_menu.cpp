@@ -5,6 +5,7 @@
 #include "desktop/desktop_changes.h"
 #include "desktop/desktop_entry.h"
 #include "desktop/xdg_dirs.h"
+#include "formats/path_components.h"
 #include "platform/atomic_file.h"
 #include "platform/directory_listing.h"
 #include "platform/errors.h"
@@ -19,13 +20,8 @@ constexpr char kFilePrefix[] = "zarsetup-";
 // The folder's levels; "\" and "/" separate them, empty levels lead nowhere.
 std::vector<std::string> Levels(const std::string& folder) {
   std::vector<std::string> levels;
-  size_t start = 0;
-  while (start <= folder.size()) {
-    size_t end = folder.find_first_of("\\/", start);
-    if (end == std::string::npos) end = folder.size();
-    if (end > start) levels.push_back(folder.substr(start, end - start));
-    start = end + 1;
-  }
+  for (const std::string_view part : PathComponents(folder))
+    if (!part.empty()) levels.emplace_back(part);
   return levels;
 }
 

@@ -30,15 +30,10 @@ std::string FileNamePart(const std::string& packageFile) {
 std::vector<std::string> FolderLevels(const std::string& relative) {
   std::vector<std::string> levels;
   std::string path;
-  size_t start = 0;
-  while (start < relative.size()) {
-    size_t end = relative.find_first_of("\\/", start);
-    if (end == std::string::npos) end = relative.size();
-    if (end > start) {
-      path = path.empty() ? relative.substr(start, end - start) : JoinPath(path, relative.substr(start, end - start));
-      levels.push_back(path);
-    }
-    start = end + 1;
+  for (const std::string_view part : PathComponents(relative)) {
+    if (part.empty()) continue;
+    path = path.empty() ? std::string(part) : JoinPath(path, part);
+    levels.push_back(path);
   }
   return levels;
 }

@@ -109,13 +109,8 @@ class TAsideNames {
 // Every level of a shortcut's name or folder is one this system can hold. Levels that
 // lead nowhere or out are the desktop's to refuse, which it logs.
 void CheckShortcutNames(const std::string& value) {
-  size_t start = 0;
-  while (start <= value.size()) {
-    size_t end = value.find_first_of("\\/", start);
-    if (end == std::string::npos) end = value.size();
-    const std::string_view level = std::string_view(value).substr(start, end - start);
+  for (const std::string_view level : PathComponents(value)) {
     if (!Trim(level).empty() && level != "." && level != ".." && !NameFitsSystem(level)) RefuseUnsafePath(value);
-    start = end + 1;
   }
 }
 
