@@ -1,17 +1,67 @@
 // The setup wizard: installs the package myzib.dat from the current directory. Exits
 // with 0 after an install, 1 when start-up or the install failed, 2 when the user ended
-// it without installing or stopped the install.
+// it without installing or stopped the install. With --silent it installs without a
+// window (--help lists the options).
 
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
+#include <iostream>
 
 #include "desktop/desktop.h"
+#include "platform/console.h"
+#include "platform/stop_signals.h"
+#include "setup/run_messages.h"
+#include "setup/setup_arguments.h"
+#include "setup/silent_log.h"
+#include "setup/silent_prompts.h"
+#include "setup/silent_setup.h"
+#include "setup/wizard_controller.h"
 #include "ui/qt_prompts.h"
 #include "ui/run_wizard.h"
 
+namespace {
+
+// No window, no display needed: messages go to the log file and to standard error.
+int RunSilent(const zar::TSetupArguments& arguments) {
+  std::unique_ptr<zar::TSilentLog> log;
+  try {
+    log = std::make_unique<zar::TSilentLog>(arguments.Log, &std::cerr);
+  } catch (const std::exception& error) {
+    std::cerr << zar::RunFailureText(error) << '\n';
+    return zar::kExitFailed;
+  }
+  // Ctrl+C and SIGTERM stop the run between two files, and it is undone before the end.
+  const zar::TStopSignals stopSignals;
+  const std::unique_ptr<zar::IDesktop> desktop = zar::MakePlatformDesktop();
+  zar::TSilentPrompts prompts([&log](const std::string& line) { log->Line(line); });
+  zar::TSilentRun run;
+  run.Types = arguments.Types;
+  run.Dir = arguments.Dir;
+  run.Log = [&log](const std::string& line) { log->Line(line); };
+  run.StopRequested = [] { return zar::TStopSignals::Received() != 0; };
+  return zar::RunSilentSetup(run, *desktop, prompts);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  // The wizard reads no arguments, and Qt is not handed any either.
+  const std::vector<std::string> args = zar::ProgramArguments(argc, argv);
+  if (!args.empty()) {
+    const zar::TConsoleSession console;
+    try {
+      const zar::TSetupArguments arguments = zar::ParseSetupArguments(args);
+      if (arguments.Mode == zar::TSetupMode::Help) {
+        std::cout << zar::SetupUsageText();
+        return 0;
+      }
+      if (arguments.Mode == zar::TSetupMode::Silent) return RunSilent(arguments);
+    } catch (const zar::ESetupUsage& error) {
+      std::cerr << error.what() << '\n' << zar::SetupUsageText();
+      return zar::kExitFailed;
+    }
+  }
+  // The window reads no arguments, and Qt is not handed any either.
   int qtArgc = argc > 0 ? 1 : 0;
   QApplication app(qtArgc, argv);
   // Qt's own dialogs (the directory dialog) speak Chinese like the wizard, where Qt's

@@ -1,0 +1,93 @@
+#include "setup/silent_setup.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "setup/install_dir_guard.h"
+#include "setup/install_run.h"
+#include "setup/memory_wizard_state.h"
+#include "setup/package_verify.h"
+#include "setup/startup.h"
+#include "setup/wizard_controller.h"
+
+namespace zar {
+
+namespace {
+
+constexpr char kTypeNotOffered[] = "安装包不提供此安装类型：";
+
+struct TInstallType {
+  const char* Name;
+  ICheckBox& (IWizardState::*Box)();
+};
+
+// In the order of the boxes on the parameters page.
+constexpr TInstallType kInstallTypes[] = {
+    {"single", &IWizardState::rbtn1},
+    {"client", &IWizardState::rbtn2},
+    {"server", &IWizardState::rbtn3},
+};
+
+// The wizard's state with nobody looking: the boxes go to the prompts, the install log
+// to the run's log, and a stop comes from the run's own source.
+class TSilentWizardState final : public TMemoryWizardState {
+ public:
+  TSilentWizardState(const TSilentRun& run, IWizardPrompts& prompts) : run_(run) {
+    OnShowMessage = [&prompts](const std::string& text) { prompts.Message(text); };
+    if (run.Log) Memo3Lines().OnAdd = run.Log;
+  }
+  bool StopRequested() const override { return run_.StopRequested && run_.StopRequested(); }
+
+ private:
+  const TSilentRun& run_;
+};
+
+// Ticks the boxes of the types asked for; a box that start-up did not show is no choice
+// this package offers.
+void TickTypes(IWizardState& form, const std::vector<std::string>& types) {
+  for (const std::string& name : types) {
+    const auto type = std::find_if(std::begin(kInstallTypes), std::end(kInstallTypes),
+                                   [&name](const TInstallType& candidate) { return name == candidate.Name; });
+    if (type == std::end(kInstallTypes) || !(form.*type->Box)().Visible()) throw Exception(kTypeNotOffered + name);
+    (form.*type->Box)().SetChecked(true);
+  }
+}
+
+}  // namespace
+
+int RunSilentSetup(const TSilentRun& run, IDesktop& desktop, IWizardPrompts& prompts) {
+  const std::string package = run.Package.empty() ? DefaultPackagePath() : run.Package;
+  TSilentWizardState form(run, prompts);
+  try {
+    RunStartup(form, package);
+    if (form.Terminated()) return kExitFailed;
+    // As the window does before its first write: a damaged package writes nothing.
+    VerifyPackage(package, form);
+    if (form.StopRequested()) {
+      if (run.Log) run.Log(kInstallStoppedLog);
+      return kExitCancelled;
+    }
+    if (!run.Dir.empty()) {
+      form.SetEdit1Text(run.Dir);
+    } else if (const std::optional<std::string> unsafe = UnsafeInstallDirValue(form.Memo4())) {
+      // The window shows the base folder alone then and lets the user choose; without a
+      // window nobody chooses, and the base folder is nobody's choice.
+      RefuseUnsafePath(*unsafe);
+    }
+    TickTypes(form, run.Types);
+    TInstallOptions options;
+    options.Package = package;
+    options.Jobs = run.Jobs;
+    RunInstall(form, desktop, options);
+  } catch (const std::exception& error) {
+    // Once the install page shows, the run has logged its failure itself.
+    if (form.PageIndex() != kInstallPage) prompts.ReportError(error.what());
+    return kExitFailed;
+  }
+  if (!form.Messages().empty()) return kExitFailed;
+  const std::vector<std::string>& log = form.Memo3Lines().Text().Lines;
+  if (std::find(log.begin(), log.end(), kInstallStoppedLog) != log.end()) return kExitCancelled;
+  return kExitInstalled;
+}
+
+}  // namespace zar
