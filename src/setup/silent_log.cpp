@@ -7,8 +7,7 @@ namespace zar {
 
 TSilentLog::TSilentLog(const std::string& path, std::ostream* echo) : path_(path), echo_(echo) {
   if (path_.empty()) return;
-  // A new log per run; a folder or a file that cannot go is reported by the open below.
-  if (PathExists(path_) && !DirectoryExists(path_)) RemovePath(path_);
+  // Runs into one log follow each other: nothing an earlier run logged is lost.
   file_ = OpenForAppend(path_);
 }
 

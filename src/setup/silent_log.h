@@ -11,7 +11,7 @@ namespace zar {
 
 class TSilentLog {
  public:
-  // path empty: no file. A file that stands at path is replaced. EInOutError naming path
+  // path empty: no file. A file that stands at path is appended to. EInOutError naming path
   // when it cannot be made.
   TSilentLog(const std::string& path, std::ostream* echo);
 

@@ -15,6 +15,8 @@ namespace zar {
 namespace {
 
 constexpr char kTypeNotOffered[] = "安装包不提供此安装类型：";
+// The window's own words when no type is ticked.
+constexpr char kChooseInstallType[] = "请选择安装类型";
 
 struct TInstallType {
   const char* Name;
@@ -75,6 +77,12 @@ int RunSilentSetup(const TSilentRun& run, IDesktop& desktop, IWizardPrompts& pro
       RefuseUnsafePath(*unsafe);
     }
     TickTypes(form, run.Types);
+    // Asked before the install run, which would make the install directory first and
+    // leave it behind for a window user to go on with.
+    if (!form.rbtn1().Checked() && !form.rbtn2().Checked() && !form.rbtn3().Checked()) {
+      prompts.Message(kChooseInstallType);
+      return kExitFailed;
+    }
     TInstallOptions options;
     options.Package = package;
     options.Jobs = run.Jobs;
