@@ -89,7 +89,7 @@ int RunSilentSetup(const TSilentRun& run, IDesktop& desktop, IWizardPrompts& pro
     RunInstall(form, desktop, options);
   } catch (const std::exception& error) {
     // Once the install page shows, the run has logged its failure itself.
-    if (form.PageIndex() != kInstallPage) prompts.ReportError(error.what());
+    if (form.PageIndex() != kInstallPage) prompts.ReportError(StartupFailureText(error, package));
     return kExitFailed;
   }
   if (!form.Messages().empty()) return kExitFailed;

@@ -1,5 +1,6 @@
 #include "setup/startup.h"
 
+#include "formats/archive_extractor.h"
 #include "formats/archive_reader.h"
 #include "formats/bounded_stream.h"
 #include "formats/file_read_stream.h"
@@ -16,6 +17,7 @@
 #include "platform/system_folders.h"
 #include "setup/file_table.h"
 #include "setup/install_base.h"
+#include "setup/run_messages.h"
 #include "setup/setup_text.h"
 
 namespace zar {
@@ -105,7 +107,23 @@ void ExtractSetupEntry(TArchiveReader& reader, int32_t index, TMemoryStream& out
     reader.ExtractToStream(index, &bounded);
   } catch (const ECapacityError&) {
     throw Exception("安装包中的安装数据过大：\"" + name + "\"（超过" + std::to_string(limit / kMiB) + " MiB）");
+  } catch (const EArchiveError& error) {
+    throw EEntryError(name, error.what());
+  } catch (const EReadError& error) {
+    throw EEntryError(name, error.what());
   }
+}
+
+std::string StartupFailureText(const std::exception& error, const std::string& package) {
+  if (dynamic_cast<const EEntryError*>(&error) != nullptr || dynamic_cast<const EInOutError*>(&error) != nullptr)
+    return RunFailureText(error);
+  // The reader refused the package before any entry: its header, its table of contents,
+  // or a package cut short.
+  if (dynamic_cast<const EArchiveError*>(&error) != nullptr || dynamic_cast<const EReadError*>(&error) != nullptr)
+    return "安装包\"" + package + "\"已损坏：" + error.what();
+  if (dynamic_cast<const EGridError*>(&error) != nullptr)
+    return "安装包中的文件\"" + std::string(kFileTableEntry) + "\"格式不正确：表头给出的行数或列数超出范围";
+  return error.what();
 }
 
 void UnpackSetupData(IWizardState& form) { UnpackSetupData(form, DefaultPackagePath()); }

@@ -2,6 +2,7 @@
 // Start-up: find myzib.dat in the current directory, unpack the setup data into the
 // form, offer the install types, propose the install directory and set the title.
 
+#include <exception>
 #include <optional>
 #include <string>
 
@@ -36,7 +37,7 @@ std::string ProposedInstallSubdir(const IMemo& settings);
 // Whether name is one of the three setup-data entries (exact bytes).
 bool IsSetupDataName(std::string_view name);
 // Inflates the setup-data entry index into out (emptied first), refusing one beyond its
-// limit with "安装包中的安装数据过大：…"; the reader's errors otherwise.
+// limit with "安装包中的安装数据过大：…"; the reader's errors as an EEntryError naming it.
 void ExtractSetupEntry(TArchiveReader& reader, int32_t index, TMemoryStream& out);
 // The system's temporary folder, ending in the path separator.
 std::string GetSetupTempDir();
@@ -45,6 +46,10 @@ std::string GetSetupTempDir();
 // GB18030, and the file table's byte-order mark is skipped.
 void UnpackSetupData(IWizardState& form);
 void UnpackSetupData(IWizardState& form, const std::string& package);
+// The text a window shows for an error that ended start-up or the package check, in
+// Chinese and naming what failed: the package (its reader's own message after it), the
+// entry, the file table, or the file or folder with the system's reason.
+std::string StartupFailureText(const std::exception& error, const std::string& package);
 // Offers the install types that the file table's groups call for.
 void ShowInstallTypes(IWizardState& form);
 

@@ -60,7 +60,11 @@ void TWizardController::Close() {
 
 void TWizardController::FormCreate() {
   Guarded([this] {
-    RunStartup(form_);
+    try {
+      RunStartup(form_);
+    } catch (const std::exception& error) {
+      throw Exception(StartupFailureText(error, DefaultPackagePath()));
+    }
     // A missing package has been reported and ends the program; one that start-up could
     // not read has been reported too, and never gets here.
     if (!check_ || !FileExists(DefaultPackagePath())) return;
@@ -80,7 +84,7 @@ void TWizardController::CheckEnded() {
     try {
       std::rethrow_exception(error);
     } catch (const std::exception& e) {
-      checkError_ = e.what();
+      checkError_ = StartupFailureText(e, DefaultPackagePath());
     } catch (...) {
       checkError_ = kUnknownErrorMessage;
     }

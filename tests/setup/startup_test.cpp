@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "allocation_budget.h"
+#include "formats/archive_extractor.h"
 #include "formats/archive_writer.h"
 #include "platform/errors.h"
 #include "platform/atomic_file.h"
@@ -197,8 +198,10 @@ TEST_F(StartupTest, DamagedEntryStopsStartUpWithWhatWasLoaded) {
   try {
     RunStartup(form_);
     ADD_FAILURE() << "no archive error";
-  } catch (const Exception& e) {
-    EXPECT_EQ(std::string(e.what()).substr(0, 13), "ZLibError(3) ");
+  } catch (const EEntryError& e) {
+    // Named, so that the window can say which entry is damaged.
+    EXPECT_EQ(e.Entry(), "read3.txt");
+    EXPECT_EQ(e.Cause().substr(0, 13), "ZLibError(3) ");
   }
   EXPECT_EQ(form_.Memo2().Text().Lines, std::vector<std::string>{"notes"});
   EXPECT_EQ(form_.Memo4().Text().Lines, kInitialMemo4);

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -367,6 +368,76 @@ TEST_P(WizardControllerCheckTest, ADamagedPackageIsReportedBeforeInstallWritesAn
 
 INSTANTIATE_TEST_SUITE_P(Packages, WizardControllerCheckTest, ::testing::ValuesIn(kChecks),
                          [](const ::testing::TestParamInfo<TCheckCase>& info) { return info.param.Name; });
+
+// Every way start-up can fail on a package that is there reaches the error report in
+// Chinese, naming what failed.
+struct TStartupFailureCase {
+  const char* Name;
+  // Writes the package (and spoils the world) in env.
+  void (*Arrange)(TTestEnvironment& env);
+  // The report's start; "<pkg>" stands for the package's path, "<tmp>" for the temp folder.
+  std::string Report;
+};
+
+std::string StoredPackage() {
+  TArchiveWriter writer(0);
+  writer.Add("read1.txt", "", "notes");
+  writer.Add("read3.txt", "", "项目名称=XYZ\r\n");
+  writer.Add("filelist.tcb", "", testing::FileTableText({{"公共组", "a.txt", ""}}));
+  writer.Add("a.txt", "", "a");
+  return writer.Bytes();
+}
+
+const TStartupFailureCase kStartupFailures[] = {
+    {"not_an_archive", [](TTestEnvironment& env) { WriteFileAtomic(env.Archive(), std::string(64, 'x')); },
+     "安装包\"<pkg>\"已损坏：ZLibError(2) corrupt file or not a correct file type"},
+    {"cut_inside_the_table",
+     [](TTestEnvironment& env) { WriteFileAtomic(env.Archive(), StoredPackage().substr(0, 40)); },
+     "安装包\"<pkg>\"已损坏：Stream read error"},
+    {"damaged_setup_entry",
+     [](TTestEnvironment& env) {
+       std::string bytes = StoredPackage();
+       bytes[bytes.rfind("XYZ")] = 'Q';
+       WriteFileAtomic(env.Archive(), bytes);
+     },
+     "安装包中的文件\"read3.txt\"已损坏：ZLibError(3) "},
+    {"file_table_too_large",
+     [](TTestEnvironment& env) {
+       TArchiveWriter writer;
+       writer.Add("filelist.tcb", "", "99999999,99999999,1,1\r\n");
+       writer.Save(env.Archive());
+     },
+     "安装包中的文件\"filelist.tcb\"格式不正确：表头给出的行数或列数超出范围"},
+    {"temp_folder_is_a_file",
+     [](TTestEnvironment& env) {
+       WriteFileAtomic(env.Archive(), StoredPackage());
+       std::filesystem::remove(env.Temp());
+       WriteFileAtomic(env.Temp(), "a file where the temp folder belongs");
+     },
+     "不能创建文件\"<tmp>/read1.txt\"：Not a directory"},
+};
+
+class WizardControllerStartupTest : public ::testing::TestWithParam<TStartupFailureCase> {};
+
+TEST_P(WizardControllerStartupTest, FailureIsReportedInChineseNamingWhatFailed) {
+  TTestEnvironment env;
+  GetParam().Arrange(env);
+  TControllerFixture f(TWork::Succeeds);
+  f.prompts.GoOnAfterErrors = false;
+  f.Step("create");
+  std::string expected = GetParam().Report;
+  for (const auto& [mark, value] : {std::pair<std::string, std::string>{"<pkg>", env.Archive()}, {"<tmp>", env.Temp()}})
+    if (const size_t at = expected.find(mark); at != std::string::npos) expected.replace(at, mark.size(), value);
+  f.thread.Do([&] {
+    ASSERT_EQ(f.prompts.Errors.size(), 1U);
+    EXPECT_TRUE(f.prompts.Errors[0].starts_with(expected)) << f.prompts.Errors[0];
+    EXPECT_EQ(f.controller->ExitCode(), kExitFailed);
+    EXPECT_TRUE(f.form.Terminated());
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, WizardControllerStartupTest, ::testing::ValuesIn(kStartupFailures),
+                         [](const ::testing::TestParamInfo<TStartupFailureCase>& info) { return info.param.Name; });
 
 // A check that shows half of the bar and goes on until let go; it fails when asked to.
 class TGatedCheck {
