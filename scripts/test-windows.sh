@@ -7,7 +7,11 @@
 # 3. installs the demo package with "zar.exe install" into the prefix and checks the
 #    files, the shortcuts, the Run value and the started program's trace;
 # 4. installs it again with setup.exe, driven through its pages by setup_driver.exe on
-#    a virtual screen (Xvfb), and takes a screenshot of each page.
+#    a virtual screen (Xvfb), and takes a screenshot of each page;
+# 5. installs it without a window (setup.exe /S) into a folder with blanks and checks the
+#    exit code, the log file and the files;
+# 6. stops an install of a larger package with 关闭 → 是 (stop_driver.exe) and checks that
+#    the install folder, the shortcuts and the Run key are as before, and the exit code 2.
 # Ends with one line "windows: N passed, M failed"; exits non-zero when anything failed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -226,6 +230,92 @@ done
 if [ -n "${ZAR_SCREENSHOTS:-}" ]; then
   cp "$shots"/windows-*.png "$ZAR_SCREENSHOTS/"
 fi
+
+step "setup.exe /S, without a window"
+# The desktop of the window's install goes first: the silent run makes the same shortcuts
+# and Run value, which it leaves alone while they start another folder's program.
+(cd "$ZAR_WINEPREFIX/drive_c/users" && find -L . -name '*.lnk' -delete) || true
+scripts/wine-run.sh reg delete 'HKLM\Software\Microsoft\Windows\CurrentVersion\Run' /v demo /f >/dev/null 2>&1 || true
+silent="$work/silent"
+mkdir -p "$silent"
+cp build/windows/dist/setup.exe build/windows/dist/myzib.dat "$silent/"
+mkdir -p "$ZAR_WINEPREFIX/drive_c/some dir with blanks"
+sdir='C:\some dir with blanks\演示'
+# Typed as at a Windows prompt: the folder after /D= unquoted, its blanks splitting it
+# into several arguments that Windows hands over as one line.
+status=0
+(cd "$silent" && timeout 120 "$root/scripts/wine-run.sh" setup.exe /S /TYPE=client '/LOG=C:\silent setup.log' \
+  '/D=C:\some' dir with 'blanks\演示') >"$work/silent.out" 2>"$work/silent.err" || status=$?
+check "setup.exe /S exit code 0 (was $status)" test "$status" = 0
+{
+  echo "安装目录：$sdir"
+  for file in read1.txt read3.txt filelist.tcb demo.exe uninstall.exe 'doc\使用说明.txt' 'client\client.conf'; do
+    echo "$sdir\\$file己生成"
+  done
+  echo "创建快捷-演示程序-成功!"
+  echo "创建快捷-演示软件-成功!"
+  echo "创建快捷-演示软件-成功!"
+  echo "自启动创建-$sdir\\demo.exe-成功!"
+  echo "创建卸载程序快捷成功!"
+  echo "$sdir\\demo.exe己启动!"
+} >"$work/silent.expected"
+check "setup.exe /S's log file" diff "$work/silent.expected" "$ZAR_WINEPREFIX/drive_c/silent setup.log"
+for file in demo.exe client/client.conf install.txt files.dcb; do
+  check "setup.exe /S installed $file" test -f "$ZAR_WINEPREFIX/drive_c/some dir with blanks/演示/$file"
+done
+# A type the demo does not offer: exit code 1 and the reason in the log, no box (a box
+# would hold the program until the timeout).
+status=0
+(cd "$silent" && timeout 120 "$root/scripts/wine-run.sh" setup.exe /S /TYPE=single '/LOG=C:\refused.log' \
+  '/D=C:\refused') >/dev/null 2>&1 || status=$?
+check "setup.exe /S with a type not offered: exit code 1 (was $status)" test "$status" = 1
+check "the refusal in the log" grep -qx '安装包不提供此安装类型：single' "$ZAR_WINEPREFIX/drive_c/refused.log"
+check "nothing installed for the refused type" test ! -e "$ZAR_WINEPREFIX/drive_c/refused"
+status=0
+(cd "$silent" && timeout 120 "$root/scripts/wine-run.sh" setup.exe '/?') >"$work/help.out" 2>/dev/null || status=$?
+check "setup.exe /? exit code 0 (was $status)" test "$status" = 0
+check "setup.exe /? prints the options to its output" grep -q '/D=目录' "$work/help.out"
+
+step "setup.exe stopped with 关闭 → 是"
+# A package of 120 files of 400 KB of random bytes (48 MB), with a desktop shortcut and an
+# autostart line: the run is still writing files when the question is answered. The
+# install folder holds a file of the package beforehand, which must get its content back.
+stopping="$work/stopping"
+mkdir -p "$stopping/src"
+for i in $(seq -w 0 119); do head -c 400000 /dev/urandom >"$stopping/src/f$i.bin"; done
+printf '说明\r\n' >"$stopping/src/read1.txt"
+printf '安装目录=停止测试\r\n桌面快捷=f000.bin-停止测试\r\n自启动=f001.bin\r\n' >"$stopping/src/read3.txt"
+printf '4,3,1,1\r\n1,1,公共组\r\n2,1,f000.bin\r\n1,2,公共组\r\n2,2,f001.bin\r\n' >"$stopping/src/filelist.tcb"
+build/test/tools/zar/zar create "$stopping/myzib.dat" -C "$stopping/src" . >/dev/null 2>&1
+rm -rf "$stopping/src"
+cp build/windows/dist/setup.exe build/windows/tests/ui_win32/stop_driver.exe "$stopping/"
+target="$ZAR_WINEPREFIX/drive_c/MyProgram/停止测试"
+mkdir -p "$target"
+echo "the user's own f000.bin" >"$target/f000.bin"
+# What the machine looks like: the install folder with each file's digest, the shortcuts
+# and the Run key.
+machine_state() {
+  (cd "$target" && find . -printf '%y %p\n' | sort && find . -type f -exec md5sum {} + | sort)
+  (cd "$ZAR_WINEPREFIX/drive_c/users" && find -L . -name '*.lnk' | sort)
+  scripts/wine-run.sh reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Run' 2>/dev/null | tr -d '\r' || true
+}
+machine_state >"$work/state.before"
+(cd "$stopping" && timeout 300 xvfb-run -a -s "-screen 0 1024x768x24" "$root/scripts/wine-run.sh" stop_driver.exe) \
+  >"$work/stop.out" 2>"$work/stop.err" || true
+grep '^FAILED: ' "$work/stop.out" || true
+stop_passed=$(grep -c '^ok: ' "$work/stop.out" || true)
+stop_failed=$(grep -c '^FAILED: ' "$work/stop.out" || true)
+if ! grep -q '^ok: 是 stops the run' "$work/stop.out"; then
+  echo "FAILED: stop_driver: the stopped run did not end with exit code 2"
+  tail -n 5 "$work/stop.out" "$work/stop.err"
+  stop_failed=$((stop_failed + 1))
+fi
+passed=$((passed + stop_passed))
+failed=$((failed + stop_failed))
+check "the stopped run wrote files before it was stopped" grep -q '停止测试\\f001.bin己生成' "$work/stop.out"
+machine_state >"$work/state.after"
+check "the install folder, the shortcuts and the Run key are as before the stopped run" \
+  diff "$work/state.before" "$work/state.after"
 
 elapsed=$(($(date +%s) - started))
 echo "Windows part took $elapsed s ($skipped skipped)"

@@ -116,9 +116,15 @@ TSetupArguments ParseSetupCommandLine(std::string_view commandLine) {
     if (at >= commandLine.size()) break;
     // The folder is the rest of the line as it stands: blanks, and anything that looks
     // like another switch, belong to it.
-    if (Lower(commandLine.substr(at, 3)) == "/d=") {
-      std::string_view dir = TrimBlanks(commandLine.substr(at + 3));
-      if (dir.size() >= 2 && dir.front() == '"' && dir.back() == '"') dir = dir.substr(1, dir.size() - 2);
+    // A starter that quotes each argument with a blank ("/D=C:\a b") quotes it whole.
+    const bool quotedSwitch = Lower(commandLine.substr(at, 4)) == "\"/d=";
+    if (quotedSwitch || Lower(commandLine.substr(at, 3)) == "/d=") {
+      std::string_view dir = TrimBlanks(commandLine.substr(at + (quotedSwitch ? 4 : 3)));
+      if (quotedSwitch && dir.ends_with('"')) {
+        dir.remove_suffix(1);
+      } else if (dir.size() >= 2 && dir.front() == '"' && dir.back() == '"') {
+        dir = dir.substr(1, dir.size() - 2);
+      }
       SetOnce(parsed.Dir, "/D=", std::string(dir));
       break;
     }

@@ -89,6 +89,7 @@ const TWindowsCase kWindowsCases[] = {
     {"dir_swallows_what_looks_like_a_switch", R"(/S /D=C:\Program Files\x /TYPE=server  )",
      {TSetupMode::Silent, {}, "", R"(C:\Program Files\x /TYPE=server)"}},
     {"quoted_dir", R"(/S /d="C:\q d")", {TSetupMode::Silent, {}, "", R"(C:\q d)"}},
+    {"quoted_dir_switch", R"(/S "/D=C:\some dir")", {TSetupMode::Silent, {}, "", R"(C:\some dir)"}},
     {"quoted_switch", R"("/LOG=C:\a b.log" /TYPE=Server /TYPE=client /S)",
      {TSetupMode::Silent, {"server", "client"}, R"(C:\a b.log)", ""}},
     {"options_without_silent", R"(/D=C:\x)", {.Error = kOnlySilentWindows}},

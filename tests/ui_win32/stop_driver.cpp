@@ -1,0 +1,148 @@
+// Stops a running install of setup.exe as a user would: starts it in the current folder,
+// accepts the licence, clicks 安装, waits until files are being written, clicks 关闭 and
+// answers the stop question with 是. Prints one "ok: …" or "FAILED: …" line per check and
+// the install log; exits with the number of failed checks. What the machine looks like
+// afterwards is for the caller to compare.
+
+#include <string>
+#include <vector>
+
+#include "platform/win32_text.h"
+#include "ui_win32/wizard_layout.h"
+
+namespace {
+
+namespace layout = zar::layout;
+using zar::win32::Utf8;
+
+constexpr int kIdBase = 1000;
+int failures = 0;
+
+void Print(const std::string& line) {
+  const std::string text = line + "\n";
+  fwrite(text.data(), 1, text.size(), stdout);
+  fflush(stdout);
+}
+
+void Check(bool passed, const std::string& what) {
+  Print((passed ? "ok: " : "FAILED: ") + what);
+  if (!passed) ++failures;
+}
+
+std::string Text(HWND window) {
+  std::vector<wchar_t> buffer(1 << 20);
+  const LRESULT length = SendMessageW(window, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()));
+  return Utf8(std::wstring_view(buffer.data(), static_cast<size_t>(length)));
+}
+
+template <class F>
+bool WaitFor(F condition, int milliseconds = 30000) {
+  for (int waited = 0; waited < milliseconds; waited += 20) {
+    if (condition()) return true;
+    Sleep(20);
+  }
+  return condition();
+}
+
+struct TFind {
+  DWORD Process;
+  const wchar_t* Class;
+  HWND Found = nullptr;
+};
+
+// A visible top-level window of the process with the given class.
+HWND FindTopLevel(DWORD process, const wchar_t* windowClass) {
+  TFind find{process, windowClass};
+  EnumWindows(
+      [](HWND window, LPARAM param) -> BOOL {
+        auto& f = *reinterpret_cast<TFind*>(param);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        wchar_t name[64] = {};
+        GetClassNameW(window, name, 64);
+        if (owner == f.Process && IsWindowVisible(window) && wcscmp(name, f.Class) == 0) {
+          f.Found = window;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&find));
+  return find.Found;
+}
+
+std::vector<HWND> FindControls(HWND form) {
+  std::vector<HWND> byId(layout::kControlCount);
+  EnumChildWindows(
+      form,
+      [](HWND child, LPARAM param) -> BOOL {
+        auto& found = *reinterpret_cast<std::vector<HWND>*>(param);
+        const int id = GetDlgCtrlID(child) - kIdBase;
+        if (id >= 0 && id < layout::kControlCount) found[static_cast<size_t>(id)] = child;
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&byId));
+  return byId;
+}
+
+bool Shown(HWND control) { return (GetWindowLongW(control, GWL_STYLE) & WS_VISIBLE) != 0; }
+
+size_t Count(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+  return count;
+}
+
+}  // namespace
+
+int wmain() {
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION process{};
+  std::wstring command = L"setup.exe";
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+    Print("FAILED: cannot start setup.exe");
+    return 1;
+  }
+  HWND form = nullptr;
+  Check(WaitFor([&] { return (form = FindTopLevel(process.dwProcessId, L"TFrmsetup")) != nullptr; }),
+        "the window opens");
+  if (form == nullptr) {
+    TerminateProcess(process.hProcess, 1);
+    return 1;
+  }
+  const std::vector<HWND> c = FindControls(form);
+  SendMessageW(c[layout::CheckBox1], BM_CLICK, 0, 0);
+  SendMessageW(c[layout::BitBtn1], BM_CLICK, 0, 0);
+  Check(Shown(c[layout::TabSheet2]), "the parameters page shows");
+  PostMessageW(c[layout::BitBtn3], BM_CLICK, 0, 0);
+  // Two files in place, the run going on: the package is large enough that it is not
+  // over before the question is answered.
+  Check(WaitFor([&] { return Count(Text(c[layout::Memo3]), "己生成") >= 2; }, 120000), "files are being written");
+  PostMessageW(c[layout::BitBtn8], BM_CLICK, 0, 0);
+  HWND box = nullptr;
+  Check(WaitFor([&] { return (box = FindTopLevel(process.dwProcessId, L"#32770")) != nullptr; }, 10000),
+        "关闭 asks first");
+  if (box != nullptr) {
+    Check(Text(GetDlgItem(box, 0xFFFF)) == "安装尚未完成，确定要中断安装吗？",
+          "the question: " + Text(GetDlgItem(box, 0xFFFF)));
+    PostMessageW(GetDlgItem(box, IDYES), BM_CLICK, 0, 0);
+  }
+  std::string log;
+  DWORD code = 1;
+  // The log as last read before the window went (its very last lines may come after).
+  const bool ended = WaitFor(
+      [&] {
+        if (WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0) return true;
+        if (std::string shown = IsWindow(c[layout::Memo3]) ? Text(c[layout::Memo3]) : ""; !shown.empty()) log = shown;
+        return false;
+      },
+      60000);
+  const bool exited = ended && GetExitCodeProcess(process.hProcess, &code);
+  Check(exited && code == 2, "是 stops the run and ends the program with exit code 2 (was " + std::to_string(code) + ")");
+  Print("log:");
+  Print(log);
+  Print("end of log");
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return failures;
+}
