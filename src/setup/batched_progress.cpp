@@ -22,6 +22,7 @@ void TBatchedProgress::SetMax(int32_t max) {
   max_ = max;
   position_ = Clamped(position_, max_);
   changed_ = true;
+  maxChanged_ = true;
 }
 
 int32_t TBatchedProgress::Position() const {
@@ -35,13 +36,19 @@ void TBatchedProgress::SetPosition(int32_t position) {
   changed_ = true;
 }
 
-void TBatchedProgress::Flush(IProgressBar& shown) {
+void TBatchedProgress::Flush(IProgressBar& shown) { FlushAtMost(shown, std::chrono::milliseconds(0)); }
+
+void TBatchedProgress::FlushAtMost(IProgressBar& shown, std::chrono::milliseconds interval) {
   int32_t max = 0;
   int32_t position = 0;
   {
     const std::lock_guard lock(mutex_);
     if (!changed_) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (!maxChanged_ && now - lastShown_ < interval) return;
+    lastShown_ = now;
     changed_ = false;
+    maxChanged_ = false;
     max = max_;
     position = position_;
   }

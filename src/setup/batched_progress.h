@@ -4,6 +4,7 @@
 // thread shows the latest of them per Flush, so that a run of thousands of steps costs
 // the window one update per frame.
 
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 
@@ -25,12 +26,17 @@ class TBatchedProgress final : public IProgressBar {
 
   // On the GUI thread: gives shown the latest range and position, if they changed.
   void Flush(IProgressBar& shown);
+  // The same on a timer: a position alone is shown at most once per interval (a new range
+  // at once), so that a bar moving all the time costs the window few repaints.
+  void FlushAtMost(IProgressBar& shown, std::chrono::milliseconds interval);
 
  private:
   mutable std::mutex mutex_;
   int32_t max_;
   int32_t position_;
   bool changed_ = false;
+  bool maxChanged_ = false;
+  std::chrono::steady_clock::time_point lastShown_ = {};
 };
 
 }  // namespace zar

@@ -26,6 +26,7 @@
 #include "setup/install_dir_guard.h"
 #include "setup/install_journal.h"
 #include "setup/install_plan.h"
+#include "setup/install_progress.h"
 #include "setup/planned_paths.h"
 #include "setup/run_messages.h"
 #include "setup/startup.h"
@@ -113,8 +114,6 @@ void CheckShortcutNames(const std::string& value) {
     if (!Trim(level).empty() && level != "." && level != ".." && !NameFitsSystem(level)) RefuseUnsafePath(value);
   }
 }
-
-void AdvanceProgress(IProgressBar& bar) { bar.SetPosition(bar.Position() + 1); }
 
 // How a run ended without an error.
 enum class TOutcome { Installed, Stopped, FolderFailed };
@@ -236,8 +235,9 @@ class TInstallRun {
   void WriteCopies() {
     WriteCopy(JoinPath(installDir_, kSettingsCopy), JoinTextLines(form_.Memo4().Text()), settingsAside_);
     WriteCopy(JoinPath(installDir_, kFileTableCopy), GridToBytes(form_.SGrid1()), tableAside_);
-    form_.pbar().SetMax(reader_.Count() + settingsCount_);
-    form_.pbar().SetPosition(0);
+    bytes_.emplace(reader_, plan_.Entries);
+    progress_.emplace(form_.pbar(), bytes_->Total(), static_cast<int64_t>(plan_.Entries.size()),
+                      static_cast<int64_t>(plan_.Lines.size()));
   }
 
   static void WriteCopy(const std::string& path, std::string_view bytes, const std::string& aside) {
@@ -256,19 +256,21 @@ class TInstallRun {
     extract.Jobs = options_.Jobs;
     extract.MarkPrograms = true;
     extract.StopRequested = [this] { return form_.StopRequested(); };
-    TByteProgress bytes(reader_, jobs);
+    TByteProgress& bytes = *bytes_;
     extract.OnPlaced = [&](size_t k) {
       if (!jobs[k].Destination.empty()) form_.Memo3().Add(jobs[k].Destination + kLogWritten);
-      AdvanceProgress(form_.pbar());
       const int64_t done = bytes.Placed(k);
+      progress_->Placed(done);
       if (options_.OnBytes) options_.OnBytes(done, bytes.Total(), reader_.Entries(jobs[k].Index).Name);
       if (options_.AfterPlaced) options_.AfterPlaced(k);
     };
-    if (options_.OnBytes) {
-      extract.OnProgress = [&](size_t k, int64_t consumed) {
-        options_.OnBytes(bytes.During(k, consumed), bytes.Total(), reader_.Entries(jobs[k].Index).Name);
-      };
-    }
+    // The bar moves inside a big entry too: reported on this thread, as the entry is
+    // read (one thread) or now and then while the entry is waited for (several).
+    extract.OnProgress = [&](size_t k, int64_t consumed) {
+      const int64_t done = bytes.During(k, consumed);
+      progress_->Inside(done);
+      if (options_.OnBytes) options_.OnBytes(done, bytes.Total(), reader_.Entries(jobs[k].Index).Name);
+    };
     return ExtractEntries(reader_, package_, jobs, extract);
   }
 
@@ -292,7 +294,7 @@ class TInstallRun {
           programs_.push_back(step.Target);
           break;
       }
-      AdvanceProgress(form_.pbar());
+      progress_->LineDone();
     }
     return true;
   }
@@ -331,6 +333,8 @@ class TInstallRun {
   std::string settingsAside_;
   std::string tableAside_;
   std::vector<std::string> programs_;
+  std::optional<TByteProgress> bytes_;
+  std::optional<TInstallProgress> progress_;
 };
 
 // Puts back what the run changed and says so in the log.

@@ -8,7 +8,7 @@ TWorkerRun::TWorkerRun(IWizardState& shown, IWindowThread& window, TWork work, s
     : window_(window), calls_(window), state_(shown, calls_, stop_) {
   // Whatever a call does on the window thread comes after what the run showed before it.
   calls_.SetBeforeEachCall([this] { state_.Flush(); });
-  window_.Begin([this] { state_.Flush(); }, std::move(ended));
+  window_.Begin([this] { state_.Tick(); }, std::move(ended));
   thread_ = std::thread([this, work = std::move(work)] {
     try {
       work(state_);

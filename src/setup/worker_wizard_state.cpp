@@ -29,6 +29,11 @@ void TWorkerWizardState::Flush() {
   pbar_.Flush(shown_.pbar());
 }
 
+void TWorkerWizardState::Tick() {
+  memo3_.Flush();
+  pbar_.FlushAtMost(shown_.pbar(), std::chrono::milliseconds(33));
+}
+
 void TWorkerWizardState::SetEdit1Text(const std::string& text) {
   calls_.Call([this, &text] { shown_.SetEdit1Text(text); });
   edit1_ = text;

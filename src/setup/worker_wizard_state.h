@@ -30,6 +30,9 @@ class TWorkerWizardState final : public IWizardState {
 
   // On the window thread: shows the queued log lines and the latest progress.
   void Flush();
+  // On the window thread, at the screen's rate: the log lines, and the bar at most about
+  // 30 times a second, however often the run moves it.
+  void Tick();
   // The file table as the run left it; call once the worker has ended.
   TStringGrid& Grid() { return grid_; }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "platform/atomic_file.h"
 #include "platform/file_system.h"
 #include "formats/grid_text.h"
+#include "setup/install_progress.h"
 #include "setup/memory_wizard_state.h"
 #include "setup/startup.h"
 #include "support/recording_desktop.h"
@@ -139,8 +141,8 @@ TEST_F(InstallRunTest, ClientInstallWritesLogFilesAndShortcuts) {
   EXPECT_TRUE(form_.Messages().empty());
   EXPECT_EQ(form_.PageIndex(), kInstallPage);
   EXPECT_EQ(form_.Label8().Caption(), kDoneCaption);
-  EXPECT_EQ(form_.pbar().Max(), 10 + 7);
-  EXPECT_EQ(form_.pbar().Position(), 10 + 7);
+  EXPECT_EQ(form_.pbar().Max(), TInstallProgress::kSteps);
+  EXPECT_EQ(form_.pbar().Position(), TInstallProgress::kSteps);
   EXPECT_EQ(form_.Edit1Text(), dir_);
 
   EXPECT_EQ(desktop_.Shortcuts, (std::vector<TShortcutCall>{
@@ -332,7 +334,8 @@ TEST_P(GroupFilterTest, UnpacksTheSelectedGroupsAndUnlistedEntries) {
                           GetParam().installed.end();
     EXPECT_EQ(FileExists(In(name)), expected) << name;
   }
-  EXPECT_EQ(form_.pbar().Position(), 3 + 7);  // every entry counts, unpacked or not
+  // Every entry counts, unpacked or not: the bar ends full.
+  EXPECT_EQ(form_.pbar().Position(), form_.pbar().Max());
 }
 
 const TGroupCase kGroupCases[] = {
@@ -575,20 +578,66 @@ TEST_F(InstallRunTest, NoUninstallProgramMeansNoLogLine) {
 
 // --- progress --------------------------------------------------------------------------
 
-TEST_F(InstallRunTest, ProgressCountsEntriesThenSettingsLines) {
-  TFiles files;
-  // 3 + 7 entries. std::string("f") rather than "f": GCC 12 takes "f" + std::string&& for an
-  // overlapping copy (-Wrestrict).
-  for (int i = 0; i < 7; ++i) files.emplace_back(std::string("f") + std::to_string(i) + ".txt", "x");
-  Load(Package({{"服务端", "f0.txt", ""}}, {"a", "b", "c", "d", "e", "f"}, files));
-  std::vector<int32_t> positions;
-  form_.Memo3Lines().OnAdd = [&](const std::string&) { positions.push_back(form_.pbar().Position()); };
-  Run();
-  EXPECT_EQ(form_.pbar().Max(), 16);
-  EXPECT_EQ(form_.pbar().Position(), 16);
-  // Each unpacked entry is logged before the bar moves past it; f0.txt is skipped.
-  EXPECT_EQ(positions, (std::vector<int32_t>{0, 0, 1, 2, 4, 5, 6, 7, 8, 9}));
+// The bar as the run moves it, every position it was given.
+class TRecordingBar final : public IProgressBar {
+ public:
+  int32_t Max() const override { return max_; }
+  void SetMax(int32_t max) override { max_ = max; }
+  int32_t Position() const override { return Positions.empty() ? 0 : Positions.back(); }
+  void SetPosition(int32_t position) override { Positions.push_back(position); }
+  std::vector<int32_t> Positions;
+
+ private:
+  int32_t max_ = 100;
+};
+
+class TRecordingBarState final : public TMemoryWizardState {
+ public:
+  IProgressBar& pbar() override { return Bar; }
+  TRecordingBar Bar;
+};
+
+class ProgressTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(ProgressTest, TheBarMovesInsideABigEntryAndEndsFull) {
+  TTestEnvironment env;
+  // 8 MiB of random bytes barely deflate: the entry is read in many buffers.
+  std::mt19937 generator(11);
+  std::string big(8 << 20, '\0');
+  for (char& c : big) c = static_cast<char>(generator());
+  std::vector<std::string> settings = {"a", "b", "c"};
+  env.SaveArchive(Package({{"公共组", "small.txt", ""}}, settings, {{"small.txt", "x"}, {"big.bin", big}, {"end.txt", "y"}}));
+  TRecordingBarState form;
+  RunStartup(form);
+  form.SetEdit1Text(env / "inst");
+  form.rbtn1().SetChecked(true);
+  TRecordingDesktop desktop;
+  std::vector<size_t> logged;  // how many positions the bar had been given at each log line
+  form.Memo3Lines().OnAdd = [&](const std::string&) { logged.push_back(form.Bar.Positions.size()); };
+  TInstallOptions options;
+  options.Jobs = GetParam();
+  RunInstall(form, desktop, options);
+
+  const std::vector<int32_t>& positions = form.Bar.Positions;
+  EXPECT_EQ(form.Bar.Max(), TInstallProgress::kSteps);
+  ASSERT_FALSE(positions.empty());
+  EXPECT_EQ(positions.front(), 0);
+  EXPECT_EQ(positions.back(), TInstallProgress::kSteps);
+  EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
+  // The log lines: the folder, the three setup entries, small.txt, big.bin, end.txt.
+  ASSERT_EQ(logged.size(), 7u);
+  if (GetParam() == 1) {
+    // Read buffer by buffer on one thread: the bar moves several times inside big.bin.
+    EXPECT_GE(logged[5] - logged[4], 5u) << "positions given while big.bin was read";
+  }
+  // The big entry is nearly all of the install's bytes: before it the bar stands low,
+  // once it is in place high.
+  EXPECT_LT(positions.at(logged[4] - 1), TInstallProgress::kSteps / 10);
+  EXPECT_GT(positions.at(logged[5]), TInstallProgress::kSteps * 9 / 10);
 }
+
+INSTANTIATE_TEST_SUITE_P(Jobs, ProgressTest, ::testing::Values(1, 2),
+                         [](const auto& info) { return "jobs_" + std::to_string(info.param); });
 
 // --- errors mid-run --------------------------------------------------------------------
 
@@ -614,7 +663,9 @@ TEST_F(InstallRunTest, ArchiveErrorMidRunNamesTheEntryAndIsUndone) {
   EXPECT_EQ(log[log.size() - 3], In("a.txt己生成"));
   EXPECT_EQ(log[log.size() - 2], kFailedLine + message);
   EXPECT_EQ(log.back(), kRestoredLine);
-  EXPECT_EQ(form_.pbar().Position(), 4);
+  // Stopped part of the way, where the damaged entry was.
+  EXPECT_GT(form_.pbar().Position(), 0);
+  EXPECT_LT(form_.pbar().Position(), form_.pbar().Max());
   EXPECT_EQ(form_.Label8().Caption(), kUnfinishedCaption);
   EXPECT_TRUE(desktop_.Shortcuts.empty());
   EXPECT_FALSE(PathExists(dir_)) << "a.txt, the copies and the folder the run made are gone";
@@ -790,7 +841,7 @@ struct TStopCase {
   bool interrupted;       // false: no check came after the request, the run ended as usual
   int entriesWritten;
   size_t shortcuts;
-  int32_t position;
+  enum { Empty, Part, Full } bar;  // where the bar stands at the end
 };
 
 class StopTest : public InstallRunTest, public ::testing::WithParamInterface<TStopCase> {};
@@ -814,7 +865,13 @@ TEST_P(StopTest, StopsBeforeTheNextEntryOrSettingsLine) {
   }
   EXPECT_EQ(Log(), expected);
   EXPECT_EQ(form_.Label8().Caption(), c.interrupted ? kWaitCaption : kDoneCaption);
-  EXPECT_EQ(form_.pbar().Position(), c.position);
+  const int32_t bar = c.bar == TStopCase::Empty ? 0 : c.bar == TStopCase::Full ? form_.pbar().Max() : -1;
+  if (bar >= 0) {
+    EXPECT_EQ(form_.pbar().Position(), bar);
+  } else {
+    EXPECT_GT(form_.pbar().Position(), 0);
+    EXPECT_LT(form_.pbar().Position(), form_.pbar().Max());
+  }
   EXPECT_EQ(desktop_.Shortcuts.size(), c.shortcuts);
   if (c.interrupted) {
     // Everything the run made is gone: its files, the copies, the folder, the shortcuts.
@@ -833,11 +890,11 @@ TEST_P(StopTest, StopsBeforeTheNextEntryOrSettingsLine) {
 }
 
 const TStopCase kStopCases[] = {
-    {"before_the_first_entry", 1, true, 0, 0, 0},
-    {"between_two_entries", 5, true, 4, 0, 4},
-    {"before_the_first_settings_line", 7, true, 6, 0, 6},
-    {"between_two_settings_lines", 8, true, 6, 1, 7},
-    {"after_the_last_settings_line", 9, false, 6, 3, 8},
+    {"before_the_first_entry", 1, true, 0, 0, TStopCase::Empty},
+    {"between_two_entries", 5, true, 4, 0, TStopCase::Part},
+    {"before_the_first_settings_line", 7, true, 6, 0, TStopCase::Part},
+    {"between_two_settings_lines", 8, true, 6, 1, TStopCase::Part},
+    {"after_the_last_settings_line", 9, false, 6, 3, TStopCase::Full},
 };
 
 INSTANTIATE_TEST_SUITE_P(Moments, StopTest, ::testing::ValuesIn(kStopCases),

@@ -14,6 +14,7 @@
 
 #include "formats/string_grid.h"
 #include "platform/errors.h"
+#include "setup/batched_progress.h"
 #include "setup/fake_window_thread.h"
 #include "setup/memory_wizard_state.h"
 #include "setup/queued_log.h"
@@ -82,6 +83,27 @@ TEST(WindowCallsTest, ClosingEndsAWaitingCallWithoutRunningItAndRefusesLaterOnes
   EXPECT_FALSE(ran);
   EXPECT_THROW(calls.Call([&] { ran = true; }), EWindowClosed);
   EXPECT_FALSE(ran);
+}
+
+TEST(BatchedProgressTest, OnTheTimerAPositionWaitsForItsIntervalANewRangeNot) {
+  TMemoryProgressBar shown;
+  TBatchedProgress bar(shown.Max(), shown.Position());
+  const auto hour = std::chrono::milliseconds(3600 * 1000);
+  bar.SetPosition(10);
+  bar.FlushAtMost(shown, hour);  // the first is shown at once
+  EXPECT_EQ(shown.Position(), 10);
+  bar.SetPosition(20);
+  bar.FlushAtMost(shown, hour);
+  EXPECT_EQ(shown.Position(), 10) << "a moving bar repaints at most once per interval";
+  bar.SetMax(1000);
+  bar.FlushAtMost(shown, hour);
+  EXPECT_EQ(shown.Max(), 1000) << "a new range is shown at once, with the position";
+  EXPECT_EQ(shown.Position(), 20);
+  bar.SetPosition(30);
+  bar.FlushAtMost(shown, hour);
+  EXPECT_EQ(shown.Position(), 20);
+  bar.Flush(shown);  // the run's end shows the last position whatever the time
+  EXPECT_EQ(shown.Position(), 30);
 }
 
 TEST(QueuedLogTest, LinesReachTheShownLogAtTheFlushAndReadsSeeEveryLineBefore) {

@@ -28,6 +28,7 @@
 #include "platform/paths.h"
 #include "platform/system_folders.h"
 #include "setup/install_base.h"
+#include "setup/install_progress.h"
 #include "setup/startup.h"
 #include "support/recording_desktop.h"
 #include "support/test_environment.h"
@@ -362,7 +363,7 @@ class TWizardFlowTest : public QObject {
     for (const char* name : {"read1.txt", "read3.txt", "filelist.tcb"})
       QVERIFY2(FileExists(env_->Temp() + "/" + name), name);
     QCOMPARE(form_->Label8().Caption(), kSuccessSubtitle);
-    QCOMPARE(form_->pbar().Max(), 6 + 3 + 5);
+    QCOMPARE(form_->pbar().Max(), TInstallProgress::kSteps);
     QCOMPARE(form_->pbar().Position(), form_->pbar().Max());
     // Desktop, Start menu and uninstall shortcut, all inside the redirected home.
     int links = 0;
