@@ -276,11 +276,14 @@ class TWizardFlowTest : public QObject {
       // A file of the right name that is no package.
       const std::string junk(64, 'x');
       WriteFileAtomic(env_->Archive(), junk);
-      expected = ErrorOf([&] {
+      const QString readerError = ErrorOf([&] {
         TMemoryStream stream(junk);
         TArchiveReader reader(&stream);
       });
-      QVERIFY(expected.startsWith(QStringLiteral("ZLibError(")));
+      QVERIFY(readerError.startsWith(QStringLiteral("ZLibError(")));
+      // The reader's own message, after the package named in Chinese.
+      expected = QStringLiteral("安装包\"") + QString::fromStdString(JoinPath(CurrentDirectory(), kArchiveName)) +
+                 QStringLiteral("\"已损坏：") + readerError;
     }
     prompts_.ErrorChoices.push_back(goOn);
     Build();
@@ -675,7 +678,8 @@ class TWizardFlowTest : public QObject {
     qApp->removeEventFilter(&watcher);
     QCOMPARE(result, code);
     QCOMPARE(prompts_.Errors.size(), 1);
-    QVERIFY(prompts_.Errors.first().startsWith(QStringLiteral("ZLibError(")));
+    QVERIFY(prompts_.Errors.first().startsWith(QStringLiteral("安装包\"")));
+    QVERIFY(prompts_.Errors.first().contains(QStringLiteral("\"已损坏：ZLibError(")));
     QCOMPARE(watcher.Shown, shown);
     QVERIFY(Frmsetup == nullptr);
   }
