@@ -59,6 +59,10 @@ class TFrmsetup final : public TWizardFormBase, private IWizardWindow {
   void CreateControls();
   void Command(int id, int code);
   LRESULT ControlColour(HDC dc, HWND control);
+  // Gives the focus back to the control that had it, or to the first control of the shown
+  // page in tab order.
+  void FocusPage();
+  HWND PageWindow(int32_t page) const;
   // IWizardWindow
   bool LicenceAccepted() const override;
   void EnableAccept() override { EnableWindow(controls_[layout::BitBtn1], TRUE); }
@@ -69,6 +73,7 @@ class TFrmsetup final : public TWizardFormBase, private IWizardWindow {
   IWindowThread& WindowThread() override;
 
   HWND window_ = nullptr;
+  HWND focus_ = nullptr;  // the control with the focus while the form is not active
   std::array<HWND, layout::kControlCount> controls_{};
   TGdiObject normalFont_;
   TGdiObject titleFont_;

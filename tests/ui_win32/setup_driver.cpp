@@ -145,6 +145,79 @@ void Screenshot(HWND form, const std::string& path) {
 
 void Click(HWND button) { PostMessageW(button, BM_CLICK, 0, 0); }
 
+// Keys as a user types them: real input to the foreground window, the wizard's.
+struct TKeyboard {
+  HANDLE Process;
+  DWORD Thread;
+  HWND Form;
+
+  void Press(WORD key, bool shift = false) const {
+    SetForegroundWindow(Form);
+    std::vector<INPUT> inputs;
+    const auto add = [&](WORD vk, bool up) {
+      INPUT input{};
+      input.type = INPUT_KEYBOARD;
+      input.ki.wVk = vk;
+      input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
+      input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+      inputs.push_back(input);
+    };
+    if (shift) add(VK_SHIFT, false);
+    add(key, false);
+    add(key, true);
+    if (shift) add(VK_SHIFT, true);
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    WaitForInputIdle(Process, 2000);
+    Sleep(150);
+  }
+
+  HWND Focus() const {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    return GetGUIThreadInfo(Thread, &info) ? info.hwndFocus : nullptr;
+  }
+
+  // Tab (or Shift+Tab) until target has the focus; every stop on the way must be a
+  // shown control.
+  bool TabTo(HWND target, bool back = false) const {
+    for (int step = 0; step < 24; ++step) {
+      const HWND focus = Focus();
+      if (focus == target) return true;
+      if (focus != nullptr && !IsWindowVisible(focus)) {
+        Check(false, "the focus is on a hidden control (id " + std::to_string(GetDlgCtrlID(focus) - kIdBase) + ")");
+        return false;
+      }
+      Press(VK_TAB, back);
+    }
+    return Focus() == target;
+  }
+};
+
+// Every control of the layout is still there, the page still shows, no question came up.
+bool AllControlsStand(DWORD processId, const std::vector<HWND>& controls, HWND page) {
+  for (const layout::TControlRow& row : layout::kControls) {
+    const HWND control = controls[row.Id];
+    if (!IsWindow(control)) return false;
+    if (row.Parent != layout::kNone && GetParent(control) != controls[row.Parent]) return false;
+  }
+  return IsWindowVisible(page) && FindTopLevel(processId, L"#32770") == nullptr;
+}
+
+// Esc, then Enter, in a text of the shown page: the page stays whole, no button is pressed.
+void EscIn(const TKeyboard& keys, DWORD processId, const std::vector<HWND>& controls, layout::TControlId text,
+           layout::TControlId page) {
+  const std::string name = layout::kControls[text].Name;
+  if (!keys.TabTo(controls[text])) {
+    Check(false, "Tab reaches " + name);
+    return;
+  }
+  keys.Press(VK_ESCAPE);
+  Check(AllControlsStand(processId, controls, controls[page]) && keys.Focus() == controls[text],
+        "Esc in " + name + " leaves every control in place");
+  keys.Press(VK_TAB);
+  Check(keys.Focus() != controls[text] && IsWindowVisible(keys.Focus()), "Tab moves on from " + name);
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -231,6 +304,10 @@ int wmain(int argc, wchar_t** argv) {
   Check(Shown(c.ById[layout::TabSheet1]) && !Shown(c.ById[layout::TabSheet2]) && !Shown(c.ById[layout::TabSheet3]),
         "the licence page shows");
   Check(!IsWindowEnabled(c.ById[layout::BitBtn1]), "我接受 starts disabled");
+  const TKeyboard keys{process.hProcess, process.dwThreadId, form};
+  Check(keys.Focus() == c.ById[layout::Btnclose], "the licence page starts at its first enabled control, 取消");
+  Check((SendMessageW(c.ById[layout::Btnclose], WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS) == 0,
+        "the focused control shows its focus mark");
   Screenshot(form, shots + "\\windows-licence.png");
 
   // Licence page: ticking enables the button, unticking keeps it enabled and it does nothing.
@@ -240,17 +317,36 @@ int wmain(int argc, wchar_t** argv) {
   SendMessageW(c.ById[layout::BitBtn1], BM_CLICK, 0, 0);
   Check(IsWindowEnabled(c.ById[layout::BitBtn1]) && Shown(c.ById[layout::TabSheet1]),
         "unticked: 我接受 stays enabled and does nothing");
-  SendMessageW(c.ById[layout::CheckBox1], BM_CLICK, 0, 0);
-  SendMessageW(c.ById[layout::BitBtn1], BM_CLICK, 0, 0);
+  Check(SendMessageW(c.ById[layout::CheckBox1], BM_GETCHECK, 0, 0) == BST_UNCHECKED, "the licence box is unticked again");
+
+  // From here on the keyboard alone: Tab, Shift+Tab and Space.
+  EscIn(keys, process.dwProcessId, c.ById, layout::Memo1, layout::TabSheet1);
+  Check(keys.TabTo(c.ById[layout::CheckBox1]), "Tab reaches the licence box");
+  keys.Press(VK_SPACE);
+  Check(SendMessageW(c.ById[layout::CheckBox1], BM_GETCHECK, 0, 0) == BST_CHECKED, "Space ticks the licence box");
+  Check(keys.TabTo(c.ById[layout::BitBtn1], true), "Shift+Tab reaches 我接受");
+  keys.Press(VK_RETURN);
+  keys.Press(VK_ESCAPE);
+  Check(Shown(c.ById[layout::TabSheet1]) && FindTopLevel(process.dwProcessId, L"#32770") == nullptr,
+        "Enter and Esc press no button");
+  keys.Press(VK_SPACE);
   Check(Shown(c.ById[layout::TabSheet2]) && !Shown(c.ById[layout::TabSheet1]), "我接受 shows the parameters page");
+  const HWND firstType = Shown(c.ById[layout::rbtn1]) ? c.ById[layout::rbtn1] : c.ById[layout::rbtn2];
+  Check(keys.Focus() == firstType, "the parameters page starts at its first shown control");
 
   // Parameters page: the offered types, the directory, the quit question answered No.
   Print("Edit1: " + Text(c.ById[layout::Edit1]));
   Check(!Text(c.ById[layout::Edit1]).empty() && Text(c.ById[layout::Edit1]) != "Edit1",
         "start-up proposed an install directory");
   for (const layout::TControlId box : {layout::rbtn2, layout::rbtn3}) {
-    if (Shown(c.ById[box])) SendMessageW(c.ById[box], BM_CLICK, 0, 0);
+    if (!Shown(c.ById[box])) continue;
+    Check(keys.TabTo(c.ById[box]), std::string("Tab reaches ") + layout::kControls[box].Name);
+    keys.Press(VK_SPACE);
+    Check(SendMessageW(c.ById[box], BM_GETCHECK, 0, 0) == BST_CHECKED,
+          std::string("Space ticks ") + layout::kControls[box].Name);
   }
+  EscIn(keys, process.dwProcessId, c.ById, layout::Edit1, layout::TabSheet2);
+  EscIn(keys, process.dwProcessId, c.ById, layout::Memo2, layout::TabSheet2);
   Check(Shown(c.ById[layout::rbtn2]) && Shown(c.ById[layout::rbtn3]) && !Shown(c.ById[layout::rbtn1]),
         "the network types are offered, the single-machine type is not");
   Click(c.ById[layout::BitBtn4]);
@@ -269,7 +365,8 @@ int wmain(int argc, wchar_t** argv) {
   Screenshot(form, shots + "\\windows-parameters.png");
 
   // The install run.
-  Click(c.ById[layout::BitBtn3]);
+  Check(keys.TabTo(c.ById[layout::BitBtn3], true), "Shift+Tab reaches 安装");
+  keys.Press(VK_SPACE);
   Check(WaitFor([&] { return Shown(c.ById[layout::TabSheet3]); }), "安装 shows the install page");
   Check(WaitFor([&] { return Text(c.ById[layout::Label8]) != "程序安装过程中，请不要随意中断。"; }, 60000),
         "the run ends");
@@ -280,7 +377,9 @@ int wmain(int argc, wchar_t** argv) {
   Print("end of log");
   Screenshot(form, shots + "\\windows-install.png");
 
-  Click(c.ById[layout::BitBtn7]);
+  EscIn(keys, process.dwProcessId, c.ById, layout::Memo3, layout::TabSheet3);
+  Check(keys.TabTo(c.ById[layout::BitBtn7]), "Tab reaches 完成");
+  keys.Press(VK_SPACE);
   DWORD code = 1;
   Check(WaitForSingleObject(process.hProcess, 30000) == WAIT_OBJECT_0 && GetExitCodeProcess(process.hProcess, &code) &&
             code == 0,
