@@ -16,7 +16,7 @@ std::string WindowText(HWND window) {
   return win32::Utf8(text);
 }
 
-void GrowToText(HWND label) {
+void GrowToText(HWND label, int extraWidth) {
   const std::wstring text = win32::Wide(WindowText(label));
   const HDC dc = GetDC(label);
   const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(label, WM_GETFONT, 0, 0)));
@@ -28,7 +28,7 @@ void GrowToText(HWND label) {
   ReleaseDC(label, dc);
   RECT rect{};
   GetWindowRect(label, &rect);
-  const int width = std::max<int>(rect.right - rect.left, extent.cx);
+  const int width = std::max<int>(rect.right - rect.left, extent.cx + extraWidth);
   const int height = std::max<int>(rect.bottom - rect.top, metrics.tmHeight);
   SetWindowPos(label, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

@@ -92,8 +92,9 @@ class TWinProgressBar final : public IProgressBar {
 
 // The text of a window, UTF-8.
 std::string WindowText(HWND window);
-// Makes a label at least as large as its text in its font: where a substitute font is
-// taller or wider than the layout's, the label grows rather than cut its text.
-void GrowToText(HWND label);
+// Makes a label (or a box: extraWidth for the box and its gap) at least as large as its
+// text in its font: where a substitute font is taller or wider than the layout's, the
+// control grows rather than cut its text.
+void GrowToText(HWND label, int extraWidth = 0);
 
 }  // namespace zar

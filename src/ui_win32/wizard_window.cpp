@@ -38,6 +38,12 @@ using layout::TControlId;
 using layout::TControlRow;
 using layout::TKind;
 
+// The frame: fixed, a close box, no minimise or maximise box.
+constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+constexpr DWORD kFormExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
+// The layout table's pixels are those of a 96 DPI screen.
+constexpr UINT kLayoutDpi = 96;
+
 HFONT MakeFont(const char* face, int height, bool title) {
   return CreateFontW(-height, 0, 0, 0, title ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET,
                      OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
@@ -152,24 +158,25 @@ void TFrmsetup::RegisterClasses(HINSTANCE instance) {
 }
 
 TFrmsetup::TFrmsetup(IDesktop& desktop) {
-  normalFont_.reset(MakeFont(layout::kNormalFace, layout::kNormalHeight, false));
-  titleFont_.reset(MakeFont(layout::kTitleFace, layout::kTitleHeight, true));
   acceptBrush_.reset(CreateSolidBrush(GetSysColor(COLOR_GRADIENTACTIVECAPTION)));
-
-  // Fixed dialog frame: a close box, no minimise or maximise box; centred on the screen.
-  constexpr DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
-  constexpr DWORD exStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
-  RECT frame{0, 0, layout::kClientWidth, layout::kClientHeight};
-  AdjustWindowRectEx(&frame, style, FALSE, exStyle);
-  const int width = frame.right - frame.left;
-  const int height = frame.bottom - frame.top;
-  RECT work{};
-  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-  const int left = work.left + (work.right - work.left - width) / 2;
-  const int top = work.top + (work.bottom - work.top - height) / 2;
-  window_ = CreateWindowExW(exStyle, kFormClass, win32::Wide(layout::kFormCaption).c_str(), style, left, top, width,
-                            height, nullptr, nullptr, GetModuleHandleW(nullptr), this);
+  // Made first, at the layout's own size, to learn the DPI of the screen it is on; then
+  // the layout is scaled to that DPI.
+  window_ = CreateWindowExW(kFormExStyle, kFormClass, win32::Wide(layout::kFormCaption).c_str(), kFormStyle,
+                            CW_USEDEFAULT, CW_USEDEFAULT, layout::kClientWidth, layout::kClientHeight, nullptr,
+                            nullptr, GetModuleHandleW(nullptr), this);
   if (window_ == nullptr) throw win32::Win32Error("Cannot create the window", "", GetLastError());
+  dpi_ = GetDpiForWindow(window_);
+  if (dpi_ == 0) dpi_ = kLayoutDpi;
+  MakeFonts();
+  // Centred on the screen's work area.
+  const SIZE frame = FrameSize();
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof(monitor);
+  GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTOPRIMARY), &monitor);
+  const RECT& work = monitor.rcWork;
+  SetWindowPos(window_, nullptr, work.left + (work.right - work.left - frame.cx) / 2,
+               work.top + (work.bottom - work.top - frame.cy) / 2, frame.cx, frame.cy,
+               SWP_NOZORDER | SWP_NOACTIVATE);
   CreateControls();
   adapters_ = std::make_unique<TAdapters>(controls_);
   prompts_ = std::make_unique<TWin32Prompts>(window_);
@@ -186,6 +193,44 @@ TFrmsetup::~TFrmsetup() {
   if (window_ != nullptr) {
     SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
     DestroyWindow(window_);
+  }
+}
+
+int TFrmsetup::Scale(int pixels) const { return MulDiv(pixels, static_cast<int>(dpi_), kLayoutDpi); }
+
+SIZE TFrmsetup::FrameSize() const {
+  RECT frame{0, 0, Scale(layout::kClientWidth), Scale(layout::kClientHeight)};
+  AdjustWindowRectExForDpi(&frame, kFormStyle, FALSE, kFormExStyle, dpi_);
+  return {frame.right - frame.left, frame.bottom - frame.top};
+}
+
+void TFrmsetup::MakeFonts() {
+  normalFont_.reset(MakeFont(layout::kNormalFace, Scale(layout::kNormalHeight), false));
+  titleFont_.reset(MakeFont(layout::kTitleFace, Scale(layout::kTitleHeight), true));
+}
+
+void TFrmsetup::FitControl(const TControlRow& row) {
+  const HWND control = controls_[row.Id];
+  const HFONT font = static_cast<HFONT>(row.Font == layout::TFont::Title ? titleFont_.get() : normalFont_.get());
+  SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  // A substitute font may be larger than the layout's: the caption grows its control
+  // rather than lose a glyph. A box's caption starts right of the box and its gap.
+  if (row.Kind == TKind::Label) GrowToText(control);
+  if (row.Kind == TKind::CheckBox) GrowToText(control, Scale(20));
+}
+
+void TFrmsetup::ApplyDpi(UINT oldDpi) {
+  for (const TControlRow& row : layout::kControls) {
+    const HWND control = controls_[row.Id];
+    RECT place{};
+    GetWindowRect(control, &place);
+    MapWindowPoints(HWND_DESKTOP, GetParent(control), reinterpret_cast<POINT*>(&place), 2);
+    // A control that start-up moved keeps its place, in proportion.
+    const int left = place.left == MulDiv(row.X, static_cast<int>(oldDpi), kLayoutDpi)
+                         ? Scale(row.X)
+                         : MulDiv(place.left, static_cast<int>(dpi_), static_cast<int>(oldDpi));
+    SetWindowPos(control, nullptr, left, Scale(row.Y), Scale(row.W), Scale(row.H), SWP_NOZORDER | SWP_NOACTIVATE);
+    FitControl(row);
   }
 }
 
@@ -219,7 +264,9 @@ void TFrmsetup::CreateControls() {
         style |= SS_LEFT | SS_NOPREFIX;
         break;
       case TKind::Bevel:
+        // Below its siblings and clipped by them: the line never paints over a button.
         windowClass = kPanelClass;
+        style |= WS_CLIPSIBLINGS;
         break;
       case TKind::CheckBox:
         windowClass = L"BUTTON";
@@ -244,14 +291,16 @@ void TFrmsetup::CreateControls() {
         break;
     }
     const HWND control =
-        CreateWindowExW(exStyle, windowClass, nullptr, style, row->X, row->Y, row->W, row->H, parent,
+        CreateWindowExW(exStyle, windowClass, nullptr, style, Scale(row->X), Scale(row->Y), Scale(row->W),
+                        Scale(row->H), parent,
                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(kIdBase + row->Id)), instance, nullptr);
     if (control == nullptr) throw win32::Win32Error("Cannot create the window", row->Name, GetLastError());
     controls_[row->Id] = control;
     if (row->Kind == TKind::Panel) SetWindowLongPtrW(control, GWLP_USERDATA, kRaisedEdge);
-    if (row->Kind == TKind::Bevel) SetWindowLongPtrW(control, GWLP_USERDATA, kTopLine);
-    const HFONT font = static_cast<HFONT>(row->Font == layout::TFont::Title ? titleFont_.get() : normalFont_.get());
-    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    if (row->Kind == TKind::Bevel) {
+      SetWindowLongPtrW(control, GWLP_USERDATA, kTopLine);
+      SetWindowPos(control, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
     if (row->Kind == TKind::Button) SetWindowSubclass(control, &ButtonKeys, 0, 0);
     if (row->Kind == TKind::Memo) {
       SetWindowSubclass(control, &MemoKeys, 0, 0);
@@ -260,7 +309,7 @@ void TFrmsetup::CreateControls() {
     } else if (row->Caption != nullptr) {
       SetWindowTextW(control, win32::Wide(row->Caption).c_str());
     }
-    if (row->Kind == TKind::Label) GrowToText(control);
+    FitControl(*row);
     // The acceptance box keeps its colours under visual styles, which would ignore them.
     if (row->Id == layout::CheckBox1) SetWindowTheme(control, L"", L"");
   }
@@ -333,6 +382,20 @@ LRESULT TFrmsetup::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         FocusPage();
       }
       return 0;
+    case WM_DPICHANGED: {
+      // Moved to a screen of another DPI, or its DPI changed: the layout and the fonts
+      // follow; the old fonts go once no control uses them.
+      const UINT oldDpi = dpi_;
+      dpi_ = HIWORD(wParam);
+      const TGdiObject oldNormal = std::move(normalFont_);
+      const TGdiObject oldTitle = std::move(titleFont_);
+      MakeFonts();
+      ApplyDpi(oldDpi);
+      const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+      const SIZE frame = FrameSize();
+      SetWindowPos(window_, nullptr, suggested->left, suggested->top, frame.cx, frame.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+      return 0;
+    }
     case WM_TIMER:
       if (wParam == kFinishTimer) {
         KillTimer(window_, kFinishTimer);

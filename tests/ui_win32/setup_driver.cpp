@@ -4,7 +4,10 @@
 // of each page and ends with 完成. Prints one "ok: …" or "FAILED: …" line per check and
 // the install log; exits with the number of failed checks.
 //
-// Usage: setup_driver <folder for the screenshots, as Windows sees it>
+// Usage: setup_driver <folder for the screenshots, as Windows sees it> [<DPI>]
+// With a DPI (the screen's, as the prefix sets it) the driver checks the window against
+// the layout scaled to it, keeps screenshots of the licence and parameters pages named
+// with the scale (windows-licence-150.png) and ends the wizard with 取消.
 
 #include <algorithm>
 #include <cstdio>
@@ -23,6 +26,29 @@ using zar::win32::Wide;
 
 constexpr int kIdBase = 1000;
 int failures = 0;
+// The DPI the window is expected at; the layout's pixels are those of 96 DPI.
+int dpi = 96;
+
+int Scaled(int pixels) { return MulDiv(pixels, dpi, 96); }
+
+// The width a caption needs in the font the layout names, at the expected DPI.
+int CaptionWidth(const layout::TControlRow& row) {
+  const bool title = row.Font == layout::TFont::Title;
+  const HFONT font = CreateFontW(-Scaled(title ? layout::kTitleHeight : layout::kNormalHeight), 0, 0, 0,
+                                 title ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET, OUT_DEFAULT_PRECIS,
+                                 CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                                 Wide(title ? layout::kTitleFace : layout::kNormalFace).c_str());
+  const HDC dc = CreateCompatibleDC(nullptr);
+  const HGDIOBJ old = SelectObject(dc, font);
+  const std::wstring text = Wide(row.Caption);
+  SIZE extent{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(font);
+  // A box's caption starts right of the box.
+  return extent.cx + (row.Kind == layout::TKind::CheckBox ? Scaled(13) : 0);
+}
 
 void Print(const std::string& line) {
   const std::string text = line + "\n";
@@ -221,11 +247,16 @@ void EscIn(const TKeyboard& keys, DWORD processId, const std::vector<HWND>& cont
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc != 2) {
-    Print("usage: setup_driver <screenshot folder>");
+  if (argc != 2 && argc != 3) {
+    Print("usage: setup_driver <screenshot folder> [<DPI>]");
     return 2;
   }
   const std::string shots = Utf8(argv[1]);
+  const bool scaledRun = argc == 3;
+  if (scaledRun) dpi = std::stoi(argv[2]);
+  const std::string scale = std::to_string(dpi * 100 / 96);
+  // The driver sees physical pixels, as the wizard (aware of every monitor's DPI) does.
+  SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION process{};
@@ -247,8 +278,8 @@ int wmain(int argc, wchar_t** argv) {
   Check(!Text(form).empty() && Text(form) != layout::kFormCaption, "window title: " + Text(form));
   RECT client{};
   GetClientRect(form, &client);
-  Check(client.right == layout::kClientWidth && client.bottom == layout::kClientHeight,
-        "client size " + std::to_string(client.right) + "x" + std::to_string(client.bottom));
+  Check(client.right == Scaled(layout::kClientWidth) && client.bottom == Scaled(layout::kClientHeight),
+        "client size at " + scale + " %: " + std::to_string(client.right) + "x" + std::to_string(client.bottom));
   const LONG style = GetWindowLongW(form, GWL_STYLE);
   Check((style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME)) == 0 && (style & WS_SYSMENU) != 0,
         "fixed frame with a close box only");
@@ -262,13 +293,16 @@ int wmain(int argc, wchar_t** argv) {
     const RECT place = PlaceInParent(control);
     const int width = place.right - place.left;
     const int height = place.bottom - place.top;
-    bool placed = place.left == row.X && place.top == row.Y;
-    if (row.Id == layout::Label6) placed = place.top == row.Y;  // start-up may move it
-    if (row.Kind == layout::TKind::Label) {
-      // Labels grow to their text where the substitute font is larger.
-      placed = placed && width >= row.W && height >= row.H;
+    bool placed = place.left == Scaled(row.X) && place.top == Scaled(row.Y);
+    if (row.Id == layout::Label6) placed = place.top == Scaled(row.Y);  // start-up may move it
+    if (row.Kind == layout::TKind::Label || row.Kind == layout::TKind::CheckBox) {
+      // Captions grow their control where the substitute font is larger.
+      placed = placed && width >= Scaled(row.W) && height >= Scaled(row.H);
+      if (row.Caption != nullptr && row.Id != layout::Label6 && width < CaptionWidth(row))
+        Check(false, std::string(row.Name) + " holds its caption: " + std::to_string(width) + " < " +
+                         std::to_string(CaptionWidth(row)));
     } else {
-      placed = placed && width == row.W && height == row.H;
+      placed = placed && width == Scaled(row.W) && height == Scaled(row.H);
     }
     if (!placed) {
       Check(false, std::string(row.Name) + " at its place and size: " + std::to_string(place.left) + "," +
@@ -308,7 +342,23 @@ int wmain(int argc, wchar_t** argv) {
   Check(keys.Focus() == c.ById[layout::Btnclose], "the licence page starts at its first enabled control, 取消");
   Check((SendMessageW(c.ById[layout::Btnclose], WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS) == 0,
         "the focused control shows its focus mark");
-  Screenshot(form, shots + "\\windows-licence.png");
+  Screenshot(form, shots + "\\windows-licence" + (scaledRun ? "-" + scale : "") + ".png");
+  if (scaledRun) {
+    SendMessageW(c.ById[layout::CheckBox1], BM_CLICK, 0, 0);
+    SendMessageW(c.ById[layout::BitBtn1], BM_CLICK, 0, 0);
+    Check(Shown(c.ById[layout::TabSheet2]), "我接受 shows the parameters page");
+    Screenshot(form, shots + "\\windows-parameters-" + scale + ".png");
+    Click(c.ById[layout::BitBtn4]);
+    HWND box = nullptr;
+    Check(WaitFor([&] { return (box = FindTopLevel(process.dwProcessId, L"#32770")) != nullptr; }, 10000),
+          "取消 asks first");
+    if (box != nullptr) Click(GetDlgItem(box, IDYES));
+    DWORD code = 0;
+    Check(WaitForSingleObject(process.hProcess, 30000) == WAIT_OBJECT_0 && GetExitCodeProcess(process.hProcess, &code) &&
+              code == 2,
+          "Yes ends the program with exit code 2");
+    return failures;
+  }
 
   // Licence page: ticking enables the button, unticking keeps it enabled and it does nothing.
   SendMessageW(c.ById[layout::CheckBox1], BM_CLICK, 0, 0);
@@ -376,6 +426,17 @@ int wmain(int argc, wchar_t** argv) {
   Print(Text(c.ById[layout::Memo3]));
   Print("end of log");
   Screenshot(form, shots + "\\windows-install.png");
+
+  // The line below the buttons paints under them: the top edge of 关闭 stays a button's
+  // edge, not the face colour the line's window fills itself with.
+  RedrawWindow(c.ById[layout::Bevel4], nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  Sleep(300);
+  RECT close{};
+  GetWindowRect(c.ById[layout::BitBtn8], &close);
+  const HDC screen = GetDC(nullptr);
+  const COLORREF edge = GetPixel(screen, (close.left + close.right) / 2, close.top);
+  ReleaseDC(nullptr, screen);
+  Check(edge != GetSysColor(COLOR_BTNFACE), "the line of Bevel4 leaves the top edge of 关闭 whole");
 
   EscIn(keys, process.dwProcessId, c.ById, layout::Memo3, layout::TabSheet3);
   Check(keys.TabTo(c.ById[layout::BitBtn7]), "Tab reaches 完成");
