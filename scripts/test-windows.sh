@@ -197,7 +197,9 @@ step "setup.exe, driven from outside"
 gui="$work/gui"
 shots="$work/shots"
 mkdir -p "$gui" "$shots"
-cp build/windows/dist/setup.exe build/windows/dist/myzib.dat build/windows/tests/ui_win32/setup_driver.exe "$gui/"
+# zar.exe beside it only for the driver's look at its icon and version resource.
+cp build/windows/dist/setup.exe build/windows/dist/zar.exe build/windows/dist/myzib.dat \
+  build/windows/tests/ui_win32/setup_driver.exe "$gui/"
 rm -rf "$ZAR_WINEPREFIX/drive_c/MyProgram"
 # The Wine server kept running above has a desktop without a display, on which no window
 # can be made: the window's run starts a server of its own, on the virtual screen.

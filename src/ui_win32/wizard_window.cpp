@@ -147,12 +147,16 @@ void TFrmsetup::RegisterClasses(HINSTANCE instance) {
   form.hInstance = instance;
   form.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   form.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-  form.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+  // The program's own icon, resource 1 (cmake/windows_program.cmake).
+  form.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+  form.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                               GetSystemMetrics(SM_CYSMICON), LR_SHARED));
   form.lpszClassName = kFormClass;
   RegisterClassExW(&form);
   WNDCLASSEXW panel = form;
   panel.lpfnWndProc = &TFrmsetup::PanelProc;
   panel.hIcon = nullptr;
+  panel.hIconSm = nullptr;
   panel.lpszClassName = kPanelClass;
   RegisterClassExW(&panel);
 }

@@ -171,6 +171,59 @@ void Screenshot(HWND form, const std::string& path) {
 
 void Click(HWND button) { PostMessageW(button, BM_CLICK, 0, 0); }
 
+// One string of a program's version resource, in one language block ("080404b0").
+std::string VersionString(const std::vector<char>& info, const std::wstring& block, const std::wstring& name) {
+  void* value = nullptr;
+  UINT length = 0;
+  const std::wstring path = L"\\StringFileInfo\\" + block + L"\\" + name;
+  if (!VerQueryValueW(info.data(), path.c_str(), &value, &length) || length == 0) return {};
+  return Utf8(std::wstring_view(static_cast<const wchar_t*>(value), length - 1));
+}
+
+// A program of the system carries the system's icon in every size and a version
+// resource in English and in Chinese.
+void CheckResources(const std::wstring& file, const std::string& english, const std::string& chinese) {
+  const std::string name = Utf8(file);
+  const HMODULE module = LoadLibraryExW(file.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  if (module == nullptr) {
+    Check(false, "cannot open " + name);
+    return;
+  }
+  std::vector<int> sizes;
+  if (const HRSRC group = FindResourceW(module, MAKEINTRESOURCEW(1), RT_GROUP_ICON); group != nullptr) {
+    // The icon group: a 6-byte head, then 14 bytes an image whose first byte is its
+    // width (0 for 256).
+    const auto* bytes = static_cast<const uint8_t*>(LockResource(LoadResource(module, group)));
+    const int count = bytes[4] | (bytes[5] << 8);
+    for (int i = 0; i < count; ++i) sizes.push_back(bytes[6 + 14 * i] == 0 ? 256 : bytes[6 + 14 * i]);
+  }
+  std::sort(sizes.begin(), sizes.end());
+  const HICON icon = static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(1), IMAGE_ICON, 32, 32, 0));
+  Check(sizes == std::vector<int>{16, 24, 32, 48, 256} && icon != nullptr, name + " carries its icon in 16 to 256 pixels");
+  if (icon != nullptr) DestroyIcon(icon);
+  FreeLibrary(module);
+
+  std::vector<char> info(GetFileVersionInfoSizeW(file.c_str(), nullptr));
+  if (info.empty() || !GetFileVersionInfoW(file.c_str(), 0, static_cast<DWORD>(info.size()), info.data())) {
+    Check(false, name + " has a version resource");
+    return;
+  }
+  const WORD* translations = nullptr;
+  UINT length = 0;
+  std::vector<WORD> languages;
+  if (VerQueryValueW(info.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(const_cast<WORD**>(&translations)),
+                     &length)) {
+    for (UINT i = 0; i + 1 < length / sizeof(WORD); i += 2) languages.push_back(translations[i]);
+  }
+  Check(languages == std::vector<WORD>{0x0409, 0x0804}, name + " names English and Chinese versions");
+  Check(VersionString(info, L"040904b0", L"FileDescription") == english &&
+            VersionString(info, L"080404b0", L"FileDescription") == chinese &&
+            VersionString(info, L"080404b0", L"FileVersion") == VersionString(info, L"040904b0", L"FileVersion") &&
+            !VersionString(info, L"080404b0", L"FileVersion").empty(),
+        name + " version resource reads back: " + VersionString(info, L"080404b0", L"FileDescription") + " " +
+            VersionString(info, L"080404b0", L"FileVersion"));
+}
+
 // Keys as a user types them: real input to the foreground window, the wizard's.
 struct TKeyboard {
   HANDLE Process;
@@ -273,6 +326,10 @@ int wmain(int argc, wchar_t** argv) {
     return 1;
   }
   const TControls c = FindControls(form);
+  if (!scaledRun) {
+    CheckResources(L"setup.exe", "zarsetup wizard", "zarsetup 安装向导");
+    CheckResources(L"zar.exe", "zar package archive tool", "zar 安装包归档工具");
+  }
 
   // The window and the layout.
   Check(!Text(form).empty() && Text(form) != layout::kFormCaption, "window title: " + Text(form));
