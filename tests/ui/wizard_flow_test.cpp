@@ -32,6 +32,7 @@
 #include "support/recording_desktop.h"
 #include "support/test_environment.h"
 #include "support/test_package.h"
+#include "allocation_budget.h"
 #include "ui/run_wizard.h"
 #include "ui/wizard_form.h"
 
@@ -564,6 +565,40 @@ class TWizardFlowTest : public QObject {
     QVERIFY(TabTo("BitBtn7"));
     Key(Qt::Key_Space);
     QVERIFY(form_->Terminated());
+  }
+
+  // Notes and settings of the full 4 MiB each that a package may carry: the window holds
+  // their lines compactly, a small multiple of their size from start-up to the shown
+  // parameters page (a string a line took 128 MiB each for 4 MiB of line breaks).
+  void hugeNotesAndSettingsStayCompact_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("one-line-without-blanks") << QByteArray(4 << 20, 'x');
+    QTest::newRow("line-breaks-only") << QByteArray(4 << 20, '\n');
+  }
+
+  void hugeNotesAndSettingsStayCompact() {
+    QFETCH(QByteArray, text);
+    const std::string huge = text.toStdString();
+    env_->SaveArchive(PackageFromTexts(huge, "安装目录=App\r\n" + huge.substr(0, huge.size() - 32),
+                                       FileTableText({{"公共组", "a.txt", ""}}), {{"a.txt", "a"}}));
+    constexpr int64_t kBudget = int64_t{64} << 20;
+    int64_t peak = 0;
+    {
+      TAllocationBudget budget(kBudget);
+      Build();
+      Do(QStringLiteral("CheckBox1"));
+      Do(QStringLiteral("BitBtn1"));
+      QCoreApplication::processEvents();
+      form_->repaint();
+      peak = budget.Peak();
+    }
+    QCOMPARE(form_->PageIndex(), kParametersPage);
+    QVERIFY2(peak <= kBudget, qPrintable(QString::number(peak)));
+    QCOMPARE(form_->Edit1Text(), *env_ / "home/MyProgram/App");
+    const bool breaks = text.front() == '\n';
+    QCOMPARE(form_->Memo2().Count(), breaks ? static_cast<int32_t>(text.size()) : 1);
+    QCOMPARE(form_->Memo4().Count(), breaks ? static_cast<int32_t>(text.size()) - 32 + 1 : 2);
+    QCOMPARE(form_->Memo4().Line(0), std::string("安装目录=App"));
   }
 
   // Notes of the full 4 MiB that a package may carry: the parameters page answers at
