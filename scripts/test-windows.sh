@@ -7,7 +7,8 @@
 # 3. installs the demo package with "zar.exe install" into the prefix and checks the
 #    files, the shortcuts, the Run value and the started program's trace;
 # 4. installs it again with setup.exe, driven through its pages by setup_driver.exe on
-#    a virtual screen (Xvfb), and takes a screenshot of each page;
+#    a virtual screen (Xvfb), with the keyboard alone from the licence box on, and takes a
+#    screenshot of each page; then checks the window at 150 % and 200 %.
 # 5. installs it without a window (setup.exe /S) into a folder with blanks and checks the
 #    exit code, the log file and the files;
 # 6. stops an install of a larger package with 关闭 → 是 (stop_driver.exe) and checks that
@@ -195,11 +196,14 @@ check "Run value demo is $dir\\demo.exe (was: $run)" test "$run" = "$dir\\demo.e
 step "setup.exe, driven from outside"
 # The wizard window in a fresh copy of the demo package, on a virtual screen: the driver
 # clicks through the pages, installs and ends with 完成; its checks add to the counts.
-# ZAR_SCREENSHOTS=<folder> keeps the pictures of the three pages (docs/ for the README).
+# ZAR_SCREENSHOTS=<folder> keeps the pictures of the three pages, and of two at 150 %
+# (docs/ for the README).
 gui="$work/gui"
 shots="$work/shots"
 mkdir -p "$gui" "$shots"
-cp build/windows/dist/setup.exe build/windows/dist/myzib.dat build/windows/tests/ui_win32/setup_driver.exe "$gui/"
+# zar.exe beside it only for the driver's look at its icon and version resource.
+cp build/windows/dist/setup.exe build/windows/dist/zar.exe build/windows/dist/myzib.dat \
+  build/windows/tests/ui_win32/setup_driver.exe "$gui/"
 rm -rf "$ZAR_WINEPREFIX/drive_c/MyProgram"
 # The Wine server kept running above has a desktop without a display, on which no window
 # can be made: the window's run starts a server of its own, on the virtual screen.
@@ -227,8 +231,37 @@ done
 for page in licence parameters install; do
   check "screenshot of the $page page" test -s "$shots/windows-$page.png"
 done
+
+step "setup.exe at 150 % and 200 %"
+# The same window on screens of 144 and 192 DPI (the prefix's LogPixels): the layout
+# scaled, every caption whole; the pictures at 150 % go beside the others.
+for logpixels in 144 192; do
+  WINEPREFIX="$ZAR_WINEPREFIX" wineserver -w >/dev/null 2>&1 || true
+  scripts/wine-run.sh reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$logpixels" /f \
+    >/dev/null 2>&1
+  WINEPREFIX="$ZAR_WINEPREFIX" wineserver -w >/dev/null 2>&1 || true
+  (cd "$gui" && timeout 120 xvfb-run -a -s "-screen 0 1600x1200x24" "$root/scripts/wine-run.sh" setup_driver.exe \
+    "Z:${shots//\//\\}" "$logpixels") >"$work/gui-$logpixels.out" 2>"$work/gui-$logpixels.err" || true
+  scaled_passed=$(grep -c '^ok: ' "$work/gui-$logpixels.out" || true)
+  scaled_failed=$(grep -c '^FAILED: ' "$work/gui-$logpixels.out" || true)
+  grep '^FAILED: ' "$work/gui-$logpixels.out" || true
+  if ! grep -q 'Yes ends the program' "$work/gui-$logpixels.out"; then
+    echo "FAILED: setup.exe at $logpixels DPI: the driver did not reach the end"
+    tail -n 5 "$work/gui-$logpixels.out" "$work/gui-$logpixels.err"
+    scaled_failed=$((scaled_failed + 1))
+  fi
+  echo "setup.exe at $logpixels DPI: $scaled_passed passed, $scaled_failed failed"
+  passed=$((passed + scaled_passed))
+  failed=$((failed + scaled_failed))
+done
+WINEPREFIX="$ZAR_WINEPREFIX" wineserver -w >/dev/null 2>&1 || true
+scripts/wine-run.sh reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f >/dev/null 2>&1
+for page in licence parameters; do
+  check "screenshot of the $page page at 150 %" test -s "$shots/windows-$page-150.png"
+done
 if [ -n "${ZAR_SCREENSHOTS:-}" ]; then
-  cp "$shots"/windows-*.png "$ZAR_SCREENSHOTS/"
+  # The pages at 100 % and 150 %; those at 200 % only for the checks.
+  cp "$shots"/windows-{licence,parameters,install}.png "$shots"/windows-{licence,parameters}-150.png "$ZAR_SCREENSHOTS/"
 fi
 
 step "setup.exe /S, without a window"

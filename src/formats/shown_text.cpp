@@ -27,9 +27,8 @@ bool ForEachPiece(std::string_view line, size_t maxCodePoints, TPiece piece) {
   return true;
 }
 
-}  // namespace
-
-TShownText TextForControl(const std::vector<std::string>& lines, std::string_view separator) {
+template <typename TLines>
+TShownText ShownLines(const TLines& lines, size_t lineCount, std::string_view separator) {
   TShownText shown;
   size_t count = 0;
   bool split = false;
@@ -39,9 +38,10 @@ TShownText TextForControl(const std::vector<std::string>& lines, std::string_vie
     shown.Text += piece;
     return true;
   };
-  for (const std::string& line : lines) {
+  for (size_t i = 0; i < lineCount; ++i) {
     size_t pieces = 0;
-    if (!ForEachPiece(line, kControlPiece, [&](std::string_view piece) { return ++pieces, add(piece); })) {
+    const auto piece = [&](std::string_view part) { return ++pieces, add(part); };
+    if (!ForEachPiece(std::string_view(lines[i]), kControlPiece, piece)) {
       shown.Text.append(count > 0 ? separator : "").append(kMore);
       shown.Exact = false;
       return shown;
@@ -50,6 +50,16 @@ TShownText TextForControl(const std::vector<std::string>& lines, std::string_vie
   }
   shown.Exact = !split;
   return shown;
+}
+
+}  // namespace
+
+TShownText TextForControl(const std::vector<std::string>& lines, std::string_view separator) {
+  return ShownLines(lines, lines.size(), separator);
+}
+
+TShownText CompactTextForControl(const TCompactLines& lines, std::string_view separator) {
+  return ShownLines(lines, lines.Size(), separator);
 }
 
 std::string TextForMessageBox(std::string_view text) {

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/compact_lines.h"
+
 namespace zar {
 
 struct TShownText {
@@ -18,6 +20,8 @@ struct TShownText {
 // of that length, and after 20,000 shown lines or 1 MiB a last line "…" stands for the
 // rest. Invalid UTF-8 is left as it is.
 TShownText TextForControl(const std::vector<std::string>& lines, std::string_view separator);
+// The same for compactly held lines.
+TShownText CompactTextForControl(const TCompactLines& lines, std::string_view separator);
 
 // A message for a box: at most 20 lines of at most 100 code points (longer ones are
 // broken), the rest cut off with "…".

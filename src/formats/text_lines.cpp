@@ -4,20 +4,7 @@ namespace zar {
 
 TTextLines ParseTextLines(std::string_view bytes) {
   TTextLines text;
-  if (bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom) {
-    text.Bom = true;
-    bytes.remove_prefix(kUtf8Bom.size());
-  }
-  size_t at = 0;
-  while (at < bytes.size()) {
-    const size_t end = bytes.find_first_of("\r\n", at);
-    if (end == std::string_view::npos) {
-      text.Lines.emplace_back(bytes.substr(at));
-      break;
-    }
-    text.Lines.emplace_back(bytes.substr(at, end - at));
-    at = end + ((bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n') ? 2 : 1);
-  }
+  text.Bom = SplitTextLines(bytes, [&](std::string_view line) { text.Lines.emplace_back(line); });
   return text;
 }
 

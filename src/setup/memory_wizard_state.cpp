@@ -6,13 +6,25 @@ namespace zar {
 
 std::string TMemoryMemo::Line(int32_t index) const {
   if (index < 0 || index >= Count()) throw EListError(index);
-  return text_.Lines[static_cast<size_t>(index)];
+  return std::string(lines_[static_cast<size_t>(index)]);
 }
 
 void TMemoryMemo::Add(const std::string& line) {
-  text_.Lines.push_back(line);
+  lines_.Add(line);
   if (OnAdd) OnAdd(line);
 }
+
+void TMemoryMemo::Clear() {
+  lines_.Clear();
+  bom_ = false;
+}
+
+void TMemoryMemo::Assign(const TTextLines& text) {
+  lines_ = TCompactLines(text.Lines);
+  bom_ = text.Bom;
+}
+
+void TMemoryMemo::AssignText(std::string_view bytes) { lines_ = TCompactLines::Parse(bytes, bom_); }
 
 // The layout's initial contents: the log holds one empty line, the settings box its name.
 TMemoryWizardState::TMemoryWizardState() : memo3_({""}), memo4_({"Memo4"}) {}

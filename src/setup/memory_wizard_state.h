@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/compact_lines.h"
 #include "formats/string_grid.h"
 #include "formats/text_lines.h"
 #include "setup/wizard_state.h"
@@ -16,21 +17,23 @@ namespace zar {
 
 class TMemoryMemo final : public IMemo {
  public:
-  explicit TMemoryMemo(std::vector<std::string> lines = {}) { text_.Lines = std::move(lines); }
+  explicit TMemoryMemo(const std::vector<std::string>& lines = {}) : lines_(lines) {}
 
-  int32_t Count() const override { return static_cast<int32_t>(text_.Lines.size()); }
+  int32_t Count() const override { return static_cast<int32_t>(lines_.Size()); }
   // EListError outside 0 .. Count()-1.
   std::string Line(int32_t index) const override;
   void Add(const std::string& line) override;
-  void Clear() override { text_ = {}; }
-  void Assign(const TTextLines& text) override { text_ = text; }
-  TTextLines Text() const override { return text_; }
+  void Clear() override;
+  void Assign(const TTextLines& text) override;
+  void AssignText(std::string_view bytes) override;
+  TTextLines Text() const override { return {lines_.ToVector(), bom_}; }
 
   // Told of every added line, after it has been added.
   std::function<void(const std::string&)> OnAdd;
 
  private:
-  TTextLines text_;
+  TCompactLines lines_;
+  bool bom_ = false;
 };
 
 class TMemoryCheckBox final : public ICheckBox {

@@ -144,9 +144,9 @@ void UnpackSetupData(IWizardState& form, const std::string& package) {
     // The controls are filled from the bytes just written, not from the file, which
     // someone else could have replaced in between.
     if (name == kNotesEntry) {
-      form.Memo2().Assign(ParseTextLines(SetupDataText(extracted.View())));
+      form.Memo2().AssignText(SetupDataText(extracted.View()));
     } else if (name == kSettingsEntry) {
-      form.Memo4().Assign(ParseTextLines(SetupDataText(extracted.View())));
+      form.Memo4().AssignText(SetupDataText(extracted.View()));
     } else {
       TStringGrid& grid = form.SGrid1();
       LoadGridFromBytes(grid, FileTableText(extracted.View()), path);

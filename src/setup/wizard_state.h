@@ -29,6 +29,9 @@ class IMemo {
   virtual void Assign(const TTextLines& text) = 0;
   // All lines, with the byte-order mark of the last Assign (for saving them again).
   virtual TTextLines Text() const = 0;
+  // Assign with the lines of a file's bytes. A memo that keeps its lines compact splits
+  // them itself, without a string a line on the way (a 4 MiB text of line breaks).
+  virtual void AssignText(std::string_view bytes) { Assign(ParseTextLines(bytes)); }
 };
 
 // A control with a horizontal position and a visibility.

@@ -13,8 +13,7 @@ namespace {
 // The widget lays out every block it holds: a huge text is given in a shape it can lay
 // out (long lines in pieces, the tail left out), and can then no longer be edited, as
 // the widget no longer holds the lines themselves.
-QString ForDisplay(const std::vector<std::string>& lines, bool& exact) {
-  const TShownText shown = TextForControl(lines, "\n");
+QString ForDisplay(const TShownText& shown, bool& exact) {
   exact = exact && shown.Exact;
   return QString::fromStdString(shown.Text);
 }
@@ -22,7 +21,7 @@ QString ForDisplay(const std::vector<std::string>& lines, bool& exact) {
 }  // namespace
 
 TMemoLines::TMemoLines(QPlainTextEdit* edit) : edit_(edit), editable_(!edit->isReadOnly()) {
-  text_ = ParseTextLines(edit_->toPlainText().toStdString());
+  lines_ = TCompactLines::Parse(edit_->toPlainText().toStdString(), bom_);
   connect(edit_, &QPlainTextEdit::textChanged, this, [this] {
     if (!updating_) edited_ = true;
   });
@@ -30,13 +29,13 @@ TMemoLines::TMemoLines(QPlainTextEdit* edit) : edit_(edit), editable_(!edit->isR
 
 int32_t TMemoLines::Count() const {
   Sync();
-  return static_cast<int32_t>(text_.Lines.size());
+  return static_cast<int32_t>(lines_.Size());
 }
 
 std::string TMemoLines::Line(int32_t index) const {
   Sync();
-  if (index < 0 || index >= static_cast<int32_t>(text_.Lines.size())) throw EListError(index);
-  return text_.Lines[static_cast<size_t>(index)];
+  if (index < 0 || index >= static_cast<int32_t>(lines_.Size())) throw EListError(index);
+  return std::string(lines_[static_cast<size_t>(index)]);
 }
 
 void TMemoLines::Add(const std::string& line) { AddLines({line}); }
@@ -44,7 +43,7 @@ void TMemoLines::Add(const std::string& line) { AddLines({line}); }
 void TMemoLines::AddLines(const std::vector<std::string>& lines) {
   if (lines.empty()) return;
   Sync();
-  text_.Lines.insert(text_.Lines.end(), lines.begin(), lines.end());
+  lines_.Add(lines);
   // An empty document cannot tell no lines from one empty line; appending to it would
   // drop that empty line from the display.
   if (edit_->document()->isEmpty()) {
@@ -52,38 +51,47 @@ void TMemoLines::AddLines(const std::vector<std::string>& lines) {
     return;
   }
   updating_ = true;
-  edit_->appendPlainText(ForDisplay(lines, exact_));
+  edit_->appendPlainText(ForDisplay(TextForControl(lines, "\n"), exact_));
   edit_->setReadOnly(!editable_ || !exact_);
   updating_ = false;
 }
 
 void TMemoLines::Clear() {
   edited_ = false;
-  text_ = {};
+  lines_.Clear();
+  bom_ = false;
   Show();
 }
 
 void TMemoLines::Assign(const TTextLines& text) {
   edited_ = false;
-  text_ = text;
+  lines_ = TCompactLines(text.Lines);
+  bom_ = text.Bom;
+  Show();
+}
+
+void TMemoLines::AssignText(std::string_view bytes) {
+  edited_ = false;
+  lines_ = TCompactLines::Parse(bytes, bom_);
   Show();
 }
 
 TTextLines TMemoLines::Text() const {
   Sync();
-  return text_;
+  return {lines_.ToVector(), bom_};
 }
 
 void TMemoLines::Sync() const {
   if (!edited_) return;
   edited_ = false;
-  text_.Lines = ParseTextLines(edit_->toPlainText().toStdString()).Lines;
+  bool bom = false;
+  lines_ = TCompactLines::Parse(edit_->toPlainText().toStdString(), bom);
 }
 
 void TMemoLines::Show() {
   updating_ = true;
   exact_ = true;
-  edit_->setPlainText(ForDisplay(text_.Lines, exact_));
+  edit_->setPlainText(ForDisplay(CompactTextForControl(lines_, "\n"), exact_));
   edit_->setReadOnly(!editable_ || !exact_);
   updating_ = false;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/compact_lines.h"
 #include "formats/text_lines.h"
 #include "setup/wizard_state.h"
 
@@ -30,6 +31,7 @@ class TMemoLines final : public QObject, public IMemo {
   void AddLines(const std::vector<std::string>& lines) override;
   void Clear() override;
   void Assign(const TTextLines& text) override;
+  void AssignText(std::string_view bytes) override;
   TTextLines Text() const override;
 
  private:
@@ -41,7 +43,8 @@ class TMemoLines final : public QObject, public IMemo {
   QPlainTextEdit* edit_;
   const bool editable_;  // as the layout made the widget
   bool exact_ = true;    // the widget shows the lines as they are
-  mutable TTextLines text_;
+  mutable TCompactLines lines_;
+  bool bom_ = false;
   mutable bool edited_ = false;
   bool updating_ = false;
 };

@@ -5,6 +5,8 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QScreen>
+#include <QShowEvent>
+#include <QStackedWidget>
 #include <QStyle>
 #include <QStyleHints>
 #include <QTimer>
@@ -124,6 +126,27 @@ void TFrmsetup::closeEvent(QCloseEvent* event) {
   }
 }
 
+void TFrmsetup::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!event->spontaneous()) FocusFirstControl();
+}
+
+void TFrmsetup::FocusFirstControl() {
+  QWidget* page = ui_->PageControl1->currentWidget();
+  if (page == nullptr) return;
+  // The focus chain is the layout's tab order across all pages; this page's part of it.
+  for (QWidget* control = page->nextInFocusChain(); control != page; control = control->nextInFocusChain()) {
+    if (page->isAncestorOf(control) && control->isVisibleTo(page) && control->isEnabled() &&
+        (control->focusPolicy() & Qt::TabFocus) != 0) {
+      // Without this flag the style draws no focus mark until the first Tab, and a Space
+      // would press a button nobody sees is focused.
+      setAttribute(Qt::WA_KeyboardFocusChange);
+      control->setFocus(Qt::TabFocusReason);
+      return;
+    }
+  }
+}
+
 // IWizardWindow
 
 bool TFrmsetup::LicenceAccepted() const { return ui_->CheckBox1->isChecked(); }
@@ -151,7 +174,11 @@ std::string TFrmsetup::Edit1Text() const { return ui_->Edit1->text().toStdString
 void TFrmsetup::SetEdit1Text(const std::string& text) { ui_->Edit1->setText(QString::fromStdString(text)); }
 
 int32_t TFrmsetup::PageIndex() const { return ui_->PageControl1->currentIndex(); }
-void TFrmsetup::SetPageIndex(int32_t page) { ui_->PageControl1->setCurrentIndex(page); }
+void TFrmsetup::SetPageIndex(int32_t page) {
+  ui_->PageControl1->setCurrentIndex(page);
+  // A new page starts at its first control: the focus never stays on a hidden one.
+  FocusFirstControl();
+}
 
 std::string TFrmsetup::Caption() const { return windowTitle().toStdString(); }
 void TFrmsetup::SetCaption(const std::string& caption) { setWindowTitle(QString::fromStdString(caption)); }

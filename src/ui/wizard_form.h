@@ -50,6 +50,7 @@ class TFrmsetup final : public QWidget, public TWizardFormBase, private IWizardW
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   struct TAdapters;
@@ -65,6 +66,9 @@ class TFrmsetup final : public QWidget, public TWizardFormBase, private IWizardW
   IWindowThread& WindowThread() override;
 
   void ConnectHandlers();
+  // Gives the focus, with its visible mark, to the first control of the shown page in tab
+  // order that is shown and enabled.
+  void FocusFirstControl();
   // Follows the grid's column widths and row heights in SGrid1's view.
   void ApplyGridSizes();
 

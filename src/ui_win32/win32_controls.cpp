@@ -16,7 +16,7 @@ std::string WindowText(HWND window) {
   return win32::Utf8(text);
 }
 
-void GrowToText(HWND label) {
+void GrowToText(HWND label, int extraWidth) {
   const std::wstring text = win32::Wide(WindowText(label));
   const HDC dc = GetDC(label);
   const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(label, WM_GETFONT, 0, 0)));
@@ -28,7 +28,7 @@ void GrowToText(HWND label) {
   ReleaseDC(label, dc);
   RECT rect{};
   GetWindowRect(label, &rect);
-  const int width = std::max<int>(rect.right - rect.left, extent.cx);
+  const int width = std::max<int>(rect.right - rect.left, extent.cx + extraWidth);
   const int height = std::max<int>(rect.bottom - rect.top, metrics.tmHeight);
   SetWindowPos(label, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -39,13 +39,15 @@ TWinMemo::TWinMemo(HWND edit)
   SendMessageW(edit_, EM_SETLIMITTEXT, 0, 0);
 }
 
-void TWinMemo::Hold(std::optional<std::vector<std::string>> lines) {
+void TWinMemo::Hold(std::optional<TCompactLines> lines) {
   held_ = std::move(lines);
   SendMessageW(edit_, EM_SETREADONLY, readOnly_ || held_.has_value(), 0);
 }
 
+int32_t TWinMemo::Count() const { return static_cast<int32_t>(held_ ? held_->Size() : Lines().size()); }
+
 std::vector<std::string> TWinMemo::Lines() const {
-  if (held_) return *held_;
+  if (held_) return held_->ToVector();
   const std::string text = WindowText(edit_);
   std::vector<std::string> lines;
   if (text.empty()) {
@@ -65,6 +67,11 @@ std::vector<std::string> TWinMemo::Lines() const {
 }
 
 std::string TWinMemo::Line(int32_t index) const {
+  // A held text is read in place: the install run reads a memo line by line.
+  if (held_) {
+    if (index < 0 || static_cast<size_t>(index) >= held_->Size()) throw EListError(index);
+    return std::string((*held_)[static_cast<size_t>(index)]);
+  }
   const std::vector<std::string> lines = Lines();
   if (index < 0 || index >= static_cast<int32_t>(lines.size())) throw EListError(index);
   return lines[static_cast<size_t>(index)];
@@ -75,10 +82,10 @@ void TWinMemo::AddLines(const std::vector<std::string>& lines) {
   const bool empty = GetWindowTextLengthW(edit_) == 0;
   TShownText shown = TextForControl(lines, "\r\n");
   if (held_) {
-    held_->insert(held_->end(), lines.begin(), lines.end());
+    held_->Add(lines);
   } else if (!shown.Exact) {
-    std::vector<std::string> all = Lines();
-    all.insert(all.end(), lines.begin(), lines.end());
+    TCompactLines all(Lines());
+    all.Add(lines);
     Hold(std::move(all));
   }
   std::string text = std::move(shown.Text);
@@ -103,12 +110,20 @@ void TWinMemo::Clear() {
   byteOrderMark_ = false;
 }
 
-void TWinMemo::Assign(const TTextLines& text) {
-  const TShownText shown = TextForControl(text.Lines, "\r\n");
+void TWinMemo::Assign(const TTextLines& text) { Show(TCompactLines(text.Lines), text.Bom); }
+
+void TWinMemo::AssignText(std::string_view bytes) {
+  bool byteOrderMark = false;
+  TCompactLines lines = TCompactLines::Parse(bytes, byteOrderMark);
+  Show(std::move(lines), byteOrderMark);
+}
+
+void TWinMemo::Show(TCompactLines lines, bool byteOrderMark) {
+  const TShownText shown = CompactTextForControl(lines, "\r\n");
   SetWindowTextW(edit_, win32::Wide(shown.Text).c_str());
-  Hold(shown.Exact ? std::nullopt : std::optional(text.Lines));
-  emptyIsOneLine_ = text.Lines.size() == 1 && text.Lines[0].empty();
-  byteOrderMark_ = text.Bom;
+  emptyIsOneLine_ = lines.Size() == 1 && lines[0].empty();
+  Hold(shown.Exact ? std::nullopt : std::optional(std::move(lines)));
+  byteOrderMark_ = byteOrderMark;
 }
 
 TTextLines TWinMemo::Text() const {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/compact_lines.h"
 #include "platform/win32_text.h"
 #include "setup/wizard_state.h"
 
@@ -15,24 +16,26 @@ namespace zar {
 class TWinMemo final : public IMemo {
  public:
   explicit TWinMemo(HWND edit);
-  int32_t Count() const override { return static_cast<int32_t>(Lines().size()); }
+  int32_t Count() const override;
   std::string Line(int32_t index) const override;
   void Add(const std::string& line) override { AddLines({line}); }
   // Several lines in one change of the control (the batched install log).
   void AddLines(const std::vector<std::string>& lines) override;
   void Clear() override;
   void Assign(const TTextLines& text) override;
+  void AssignText(std::string_view bytes) override;
   TTextLines Text() const override;
 
  private:
   std::vector<std::string> Lines() const;
+  void Show(TCompactLines lines, bool byteOrderMark);
   // The control lays out all it holds: a huge text is shown in part (see TextForControl)
   // and its lines are held here instead, the control then read-only; nullopt: the
   // control's own text is the lines.
-  void Hold(std::optional<std::vector<std::string>> lines);
+  void Hold(std::optional<TCompactLines> lines);
   HWND edit_;
   const bool readOnly_;  // as the layout made the control
-  std::optional<std::vector<std::string>> held_;
+  std::optional<TCompactLines> held_;
   bool emptyIsOneLine_ = false;
   bool byteOrderMark_ = false;
 };
@@ -92,8 +95,9 @@ class TWinProgressBar final : public IProgressBar {
 
 // The text of a window, UTF-8.
 std::string WindowText(HWND window);
-// Makes a label at least as large as its text in its font: where a substitute font is
-// taller or wider than the layout's, the label grows rather than cut its text.
-void GrowToText(HWND label);
+// Makes a label (or a box: extraWidth for the box and its gap) at least as large as its
+// text in its font: where a substitute font is taller or wider than the layout's, the
+// control grows rather than cut its text.
+void GrowToText(HWND label, int extraWidth = 0);
 
 }  // namespace zar

@@ -74,7 +74,7 @@ inline constexpr std::array<TControlRow, kControlCount> kControls{{
     // Licence page.
     {Label1, "Label1", Label, Panel1, 18, 12, 84, 19, "许可协议", Title, Black, 0, true, true},
     {Label2, "Label2", Label, Panel1, 41, 39, 224, 14, "在安装本程序前，请阅读授权协议。", Normal, Black, 1, true, true},
-    {CheckBox1, "CheckBox1", CheckBox, Panel2, 32, 3, 291, 18, " 您必须接受【授权协议】才能安装此软件。", Normal, Blue, 2, true, true},
+    {CheckBox1, "CheckBox1", CheckBox, Panel2, 32, 3, 300, 18, " 您必须接受【授权协议】才能安装此软件。", Normal, Blue, 2, true, true},
     {Bevel3, "Bevel3", Bevel, Panel2, 4, 32, 497, 8, nullptr, Normal, Black, 3, true, true},
     {BitBtn1, "BitBtn1", Button, Panel2, 292, 50, 83, 32, "我接受", Normal, Black, 0, true, false},
     {Btnclose, "Btnclose", Button, Panel2, 396, 50, 82, 32, "取消", Normal, Black, 1, true, true},
@@ -82,9 +82,9 @@ inline constexpr std::array<TControlRow, kControlCount> kControls{{
     // Parameters page.
     {Label4, "Label4", Label, Panel3, 18, 12, 84, 19, "参数设置", Title, Black, 3, true, true},
     {Label6, "Label6", Label, Panel3, 44, 36, 70, 14, "安装类型：", Normal, Black, 4, true, true},
-    {rbtn1, "rbtn1", CheckBox, Panel3, 124, 34, 60, 18, "单机版", Normal, Black, 0, false, true},
-    {rbtn2, "rbtn2", CheckBox, Panel3, 204, 34, 102, 18, "网络版客户端", Normal, Black, 1, false, true},
-    {rbtn3, "rbtn3", CheckBox, Panel3, 324, 34, 102, 18, "网络版服务端", Normal, Black, 2, false, true},
+    {rbtn1, "rbtn1", CheckBox, Panel3, 124, 34, 70, 18, "单机版", Normal, Black, 0, false, true},
+    {rbtn2, "rbtn2", CheckBox, Panel3, 204, 34, 112, 18, "网络版客户端", Normal, Black, 1, false, true},
+    {rbtn3, "rbtn3", CheckBox, Panel3, 324, 34, 112, 18, "网络版服务端", Normal, Black, 2, false, true},
     {Label5, "Label5", Label, Panel4, 18, 9, 70, 14, "安装目录：", Normal, Blue, 5, true, true},
     {Edit1, "Edit1", Edit, Panel4, 86, 6, 340, 22, "Edit1", Normal, Black, 2, true, true},
     {BitBtn5, "BitBtn5", Button, Panel4, 433, 6, 63, 24, "浏览...", Normal, Black, 3, true, true},

@@ -57,8 +57,20 @@ class TFrmsetup final : public TWizardFormBase, private IWizardWindow {
   static LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
   void CreateControls();
+  // The layout's pixels at the window's DPI.
+  int Scale(int pixels) const;
+  SIZE FrameSize() const;
+  void MakeFonts();
+  // Gives a control its font and lets its caption grow it where needed.
+  void FitControl(const layout::TControlRow& row);
+  // Places every control for the new DPI (dpi_), from oldDpi.
+  void ApplyDpi(UINT oldDpi);
   void Command(int id, int code);
   LRESULT ControlColour(HDC dc, HWND control);
+  // Gives the focus back to the control that had it, or to the first control of the shown
+  // page in tab order.
+  void FocusPage();
+  HWND PageWindow(int32_t page) const;
   // IWizardWindow
   bool LicenceAccepted() const override;
   void EnableAccept() override { EnableWindow(controls_[layout::BitBtn1], TRUE); }
@@ -69,6 +81,8 @@ class TFrmsetup final : public TWizardFormBase, private IWizardWindow {
   IWindowThread& WindowThread() override;
 
   HWND window_ = nullptr;
+  HWND focus_ = nullptr;
+  UINT dpi_ = 96;  // the control with the focus while the form is not active
   std::array<HWND, layout::kControlCount> controls_{};
   TGdiObject normalFont_;
   TGdiObject titleFont_;

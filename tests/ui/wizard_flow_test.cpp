@@ -33,6 +33,7 @@
 #include "support/recording_desktop.h"
 #include "support/test_environment.h"
 #include "support/test_package.h"
+#include "allocation_budget.h"
 #include "ui/run_wizard.h"
 #include "ui/wizard_form.h"
 
@@ -505,6 +506,105 @@ class TWizardFlowTest : public QObject {
     QVERIFY(prompts_.Errors.isEmpty());
   }
 
+  // A whole install with Tab, Shift+Tab and Space alone. Every page starts at its first
+  // shown control with a visible focus mark; Tab never stops on a hidden control and moves
+  // on from a multi-line text; Esc in any text, and Enter or Esc on a button, leave the
+  // page whole and press nothing.
+  void keyboardOnlyInstall() {
+    env_->SaveArchive(ClientPackage());
+    Build();
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    const auto sorted = [](QList<QWidget*> list) {
+      std::sort(list.begin(), list.end());
+      return list;
+    };
+    const QList<QWidget*> controls = sorted(form_->findChildren<QWidget*>());
+    // What is wrong with the page after a key; empty when it stands whole.
+    const auto pageFault = [&](int32_t page) -> QString {
+      if (sorted(form_->findChildren<QWidget*>()) != controls) return QStringLiteral("controls changed");
+      if (form_->PageIndex() != page) return QStringLiteral("page %1").arg(form_->PageIndex());
+      if (!form_->isVisible() || form_->Terminated()) return QStringLiteral("the window ended");
+      return prompts_.Boxes.join(QLatin1Char('\n'));
+    };
+    const auto escIn = [&](const char* text, int32_t page) -> QString {
+      if (!TabTo(text)) return QStringLiteral("Tab does not reach ") + text;
+      Key(Qt::Key_Escape);
+      if (const QString fault = pageFault(page); !fault.isEmpty()) return QStringLiteral("Esc: ") + fault;
+      if (Focused() != QLatin1String(text)) return QStringLiteral("Esc moved the focus to ") + Focused();
+      Key(Qt::Key_Tab);
+      if (Focused() == QLatin1String(text)) return QStringLiteral("Tab stays in ") + text;
+      return {};
+    };
+
+    QCOMPARE(Focused(), QStringLiteral("Btnclose"));
+    QVERIFY(form_->testAttribute(Qt::WA_KeyboardFocusChange));
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+      Key(key);
+      QCOMPARE(pageFault(kLicencePage), QString());
+    }
+    QCOMPARE(escIn("Memo1", kLicencePage), QString());
+    QVERIFY(TabTo("CheckBox1"));
+    Key(Qt::Key_Space);
+    QVERIFY(Child<QCheckBox>("CheckBox1")->isChecked());
+    QVERIFY(TabTo("BitBtn1", true));
+    Key(Qt::Key_Space);
+    QCOMPARE(form_->PageIndex(), kParametersPage);
+    // The single-machine box is hidden: the page starts at the client box.
+    QVERIFY(!Child<QCheckBox>("rbtn1")->isVisible());
+    QCOMPARE(Focused(), QStringLiteral("rbtn2"));
+    QVERIFY(form_->testAttribute(Qt::WA_KeyboardFocusChange));
+    Key(Qt::Key_Space);
+    QVERIFY(Child<QCheckBox>("rbtn2")->isChecked());
+    QCOMPARE(escIn("Edit1", kParametersPage), QString());
+    QCOMPARE(escIn("Memo2", kParametersPage), QString());
+    QVERIFY(TabTo("BitBtn3", true));
+    Key(Qt::Key_Return);
+    QCOMPARE(pageFault(kParametersPage), QString());
+    Key(Qt::Key_Space);
+    WaitForRunEnd();
+    QCOMPARE(form_->Label8().Caption(), kSuccessSubtitle);
+    QVERIFY(QFile::exists(QString::fromStdString(*env_ / "home/MyProgram/App/client/client.txt")));
+    QCOMPARE(escIn("Memo3", kInstallPage), QString());
+    QVERIFY(TabTo("BitBtn7"));
+    Key(Qt::Key_Space);
+    QVERIFY(form_->Terminated());
+  }
+
+  // Notes and settings of the full 4 MiB each that a package may carry: the window holds
+  // their lines compactly, a small multiple of their size from start-up to the shown
+  // parameters page (a string a line took 128 MiB each for 4 MiB of line breaks).
+  void hugeNotesAndSettingsStayCompact_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("one-line-without-blanks") << QByteArray(4 << 20, 'x');
+    QTest::newRow("line-breaks-only") << QByteArray(4 << 20, '\n');
+  }
+
+  void hugeNotesAndSettingsStayCompact() {
+    QFETCH(QByteArray, text);
+    const std::string huge = text.toStdString();
+    env_->SaveArchive(PackageFromTexts(huge, "安装目录=App\r\n" + huge.substr(0, huge.size() - 32),
+                                       FileTableText({{"公共组", "a.txt", ""}}), {{"a.txt", "a"}}));
+    constexpr int64_t kBudget = int64_t{64} << 20;
+    int64_t peak = 0;
+    {
+      TAllocationBudget budget(kBudget);
+      Build();
+      Do(QStringLiteral("CheckBox1"));
+      Do(QStringLiteral("BitBtn1"));
+      QCoreApplication::processEvents();
+      form_->repaint();
+      peak = budget.Peak();
+    }
+    QCOMPARE(form_->PageIndex(), kParametersPage);
+    QVERIFY2(peak <= kBudget, qPrintable(QString::number(peak)));
+    QCOMPARE(form_->Edit1Text(), *env_ / "home/MyProgram/App");
+    const bool breaks = text.front() == '\n';
+    QCOMPARE(form_->Memo2().Count(), breaks ? static_cast<int32_t>(text.size()) : 1);
+    QCOMPARE(form_->Memo4().Count(), breaks ? static_cast<int32_t>(text.size()) - 32 + 1 : 2);
+    QCOMPARE(form_->Memo4().Line(0), std::string("安装目录=App"));
+  }
+
   // Notes of the full 4 MiB that a package may carry: the parameters page answers at
   // once, and the widget is given a small part to lay out.
   void hugeNotesLeaveTheWindowResponsive_data() {
@@ -746,6 +846,32 @@ class TWizardFlowTest : public QObject {
     // A user can only click what the shown page offers.
     QVERIFY2(button->isVisible(), qPrintable(step + QStringLiteral(" is not on the shown page")));
     QTest::mouseClick(button, Qt::LeftButton);
+  }
+
+  QString Focused() const {
+    const QWidget* focus = form_->focusWidget();
+    return focus == nullptr ? QString() : focus->objectName();
+  }
+
+  // A key as the user types it: to the control with the focus.
+  void Key(Qt::Key key) {
+    QWidget* focus = form_->focusWidget();
+    QTest::keyClick(focus != nullptr ? focus : form_.get(), key,
+                    key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+  }
+
+  // Tab (back: Shift+Tab) until the named control has the focus; no stop on the way may
+  // be a hidden control.
+  bool TabTo(const char* name, bool back = false) {
+    for (int step = 0; step < 24; ++step) {
+      if (Focused() == QLatin1String(name)) return true;
+      if (const QWidget* focus = form_->focusWidget(); focus != nullptr && !focus->isVisible()) {
+        qWarning("the focus is on the hidden control %s", qPrintable(focus->objectName()));
+        return false;
+      }
+      Key(back ? Qt::Key_Backtab : Qt::Key_Tab);
+    }
+    return Focused() == QLatin1String(name);
   }
 
   void WaitForRunEnd() {

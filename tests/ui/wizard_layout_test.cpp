@@ -105,7 +105,7 @@ class TWizardLayoutTest : public QObject {
     row("Label1", "Panel1", {18, 12, 84, 19}, "许可协议");
     row("Label2", "Panel1", {41, 39, 224, 14}, "在安装本程序前，请阅读授权协议。");
     row("Panel2", "TabSheet1", {0, 281, 506, 95}, "");
-    row("CheckBox1", "Panel2", {32, 3, 291, 18}, " 您必须接受【授权协议】才能安装此软件。");
+    row("CheckBox1", "Panel2", {32, 3, 300, 18}, " 您必须接受【授权协议】才能安装此软件。");
     row("Bevel3", "Panel2", {4, 32, 497, 8}, "");
     row("BitBtn1", "Panel2", {292, 50, 83, 32}, "我接受", true, false);
     row("Btnclose", "Panel2", {396, 50, 82, 32}, "取消");
@@ -113,9 +113,9 @@ class TWizardLayoutTest : public QObject {
     row("Panel3", "TabSheet2", {0, 0, 506, 61}, "");
     row("Label4", "Panel3", {18, 12, 84, 19}, "参数设置");
     row("Label6", "Panel3", {44, 36, 70, 14}, "安装类型：");
-    row("rbtn1", "Panel3", {124, 34, 60, 18}, "单机版", false);
-    row("rbtn2", "Panel3", {204, 34, 102, 18}, "网络版客户端", false);
-    row("rbtn3", "Panel3", {324, 34, 102, 18}, "网络版服务端", false);
+    row("rbtn1", "Panel3", {124, 34, 70, 18}, "单机版", false);
+    row("rbtn2", "Panel3", {204, 34, 112, 18}, "网络版客户端", false);
+    row("rbtn3", "Panel3", {324, 34, 112, 18}, "网络版服务端", false);
     row("Panel4", "TabSheet2", {0, 281, 506, 95}, "");
     row("Label5", "Panel4", {18, 9, 70, 14}, "安装目录：");
     row("Edit1", "Panel4", {86, 6, 340, 22}, "Edit1");
@@ -202,6 +202,20 @@ class TWizardLayoutTest : public QObject {
     const QPalette::ColorRole role = qobject_cast<QAbstractButton*>(widget) ? QPalette::ButtonText : QPalette::WindowText;
     if (row.Kind == layout::TKind::Label || row.Kind == layout::TKind::CheckBox)
       QCOMPARE(widget->palette().color(role) == QColor(0, 0, 255), row.Colour == layout::TColour::Blue);
+  }
+
+  // No caption loses a glyph: every label and box is at least as wide as its text needs
+  // in the fonts the form gets (the box and its gap included).
+  void captionsFitTheirControls() {
+    form_->show();
+    QStringList cut;
+    for (QWidget* widget : form_->findChildren<QWidget*>()) {
+      if (qobject_cast<QLabel*>(widget) == nullptr && qobject_cast<QCheckBox*>(widget) == nullptr) continue;
+      widget->ensurePolished();
+      if (widget->sizeHint().width() > widget->width())
+        cut << QStringLiteral("%1 needs %2, has %3").arg(widget->objectName()).arg(widget->sizeHint().width()).arg(widget->width());
+    }
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
   }
 
   void checkBoxesStartUnchecked() {

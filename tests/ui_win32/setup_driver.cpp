@@ -4,7 +4,10 @@
 // of each page and ends with 完成. Prints one "ok: …" or "FAILED: …" line per check and
 // the install log; exits with the number of failed checks.
 //
-// Usage: setup_driver <folder for the screenshots, as Windows sees it>
+// Usage: setup_driver <folder for the screenshots, as Windows sees it> [<DPI>]
+// With a DPI (the screen's, as the prefix sets it) the driver checks the window against
+// the layout scaled to it, keeps screenshots of the licence and parameters pages named
+// with the scale (windows-licence-150.png) and ends the wizard with 取消.
 
 #include <algorithm>
 #include <cstdio>
@@ -23,6 +26,29 @@ using zar::win32::Wide;
 
 constexpr int kIdBase = 1000;
 int failures = 0;
+// The DPI the window is expected at; the layout's pixels are those of 96 DPI.
+int dpi = 96;
+
+int Scaled(int pixels) { return MulDiv(pixels, dpi, 96); }
+
+// The width a caption needs in the font the layout names, at the expected DPI.
+int CaptionWidth(const layout::TControlRow& row) {
+  const bool title = row.Font == layout::TFont::Title;
+  const HFONT font = CreateFontW(-Scaled(title ? layout::kTitleHeight : layout::kNormalHeight), 0, 0, 0,
+                                 title ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET, OUT_DEFAULT_PRECIS,
+                                 CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                                 Wide(title ? layout::kTitleFace : layout::kNormalFace).c_str());
+  const HDC dc = CreateCompatibleDC(nullptr);
+  const HGDIOBJ old = SelectObject(dc, font);
+  const std::wstring text = Wide(row.Caption);
+  SIZE extent{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(font);
+  // A box's caption starts right of the box.
+  return extent.cx + (row.Kind == layout::TKind::CheckBox ? Scaled(13) : 0);
+}
 
 void Print(const std::string& line) {
   const std::string text = line + "\n";
@@ -145,14 +171,145 @@ void Screenshot(HWND form, const std::string& path) {
 
 void Click(HWND button) { PostMessageW(button, BM_CLICK, 0, 0); }
 
+// One string of a program's version resource, in one language block ("080404b0").
+std::string VersionString(const std::vector<char>& info, const std::wstring& block, const std::wstring& name) {
+  void* value = nullptr;
+  UINT length = 0;
+  const std::wstring path = L"\\StringFileInfo\\" + block + L"\\" + name;
+  if (!VerQueryValueW(info.data(), path.c_str(), &value, &length) || length == 0) return {};
+  return Utf8(std::wstring_view(static_cast<const wchar_t*>(value), length - 1));
+}
+
+// A program of the system carries the system's icon in every size and a version
+// resource in English and in Chinese.
+void CheckResources(const std::wstring& file, const std::string& english, const std::string& chinese) {
+  const std::string name = Utf8(file);
+  const HMODULE module = LoadLibraryExW(file.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  if (module == nullptr) {
+    Check(false, "cannot open " + name);
+    return;
+  }
+  std::vector<int> sizes;
+  if (const HRSRC group = FindResourceW(module, MAKEINTRESOURCEW(1), RT_GROUP_ICON); group != nullptr) {
+    // The icon group: a 6-byte head, then 14 bytes an image whose first byte is its
+    // width (0 for 256).
+    const auto* bytes = static_cast<const uint8_t*>(LockResource(LoadResource(module, group)));
+    const int count = bytes[4] | (bytes[5] << 8);
+    for (int i = 0; i < count; ++i) sizes.push_back(bytes[6 + 14 * i] == 0 ? 256 : bytes[6 + 14 * i]);
+  }
+  std::sort(sizes.begin(), sizes.end());
+  const HICON icon = static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(1), IMAGE_ICON, 32, 32, 0));
+  Check(sizes == std::vector<int>{16, 24, 32, 48, 256} && icon != nullptr, name + " carries its icon in 16 to 256 pixels");
+  if (icon != nullptr) DestroyIcon(icon);
+  FreeLibrary(module);
+
+  std::vector<char> info(GetFileVersionInfoSizeW(file.c_str(), nullptr));
+  if (info.empty() || !GetFileVersionInfoW(file.c_str(), 0, static_cast<DWORD>(info.size()), info.data())) {
+    Check(false, name + " has a version resource");
+    return;
+  }
+  const WORD* translations = nullptr;
+  UINT length = 0;
+  std::vector<WORD> languages;
+  if (VerQueryValueW(info.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(const_cast<WORD**>(&translations)),
+                     &length)) {
+    for (UINT i = 0; i + 1 < length / sizeof(WORD); i += 2) languages.push_back(translations[i]);
+  }
+  Check(languages == std::vector<WORD>{0x0409, 0x0804}, name + " names English and Chinese versions");
+  Check(VersionString(info, L"040904b0", L"FileDescription") == english &&
+            VersionString(info, L"080404b0", L"FileDescription") == chinese &&
+            VersionString(info, L"080404b0", L"FileVersion") == VersionString(info, L"040904b0", L"FileVersion") &&
+            !VersionString(info, L"080404b0", L"FileVersion").empty(),
+        name + " version resource reads back: " + VersionString(info, L"080404b0", L"FileDescription") + " " +
+            VersionString(info, L"080404b0", L"FileVersion"));
+}
+
+// Keys as a user types them: real input to the foreground window, the wizard's.
+struct TKeyboard {
+  HANDLE Process;
+  DWORD Thread;
+  HWND Form;
+
+  void Press(WORD key, bool shift = false) const {
+    SetForegroundWindow(Form);
+    std::vector<INPUT> inputs;
+    const auto add = [&](WORD vk, bool up) {
+      INPUT input{};
+      input.type = INPUT_KEYBOARD;
+      input.ki.wVk = vk;
+      input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
+      input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+      inputs.push_back(input);
+    };
+    if (shift) add(VK_SHIFT, false);
+    add(key, false);
+    add(key, true);
+    if (shift) add(VK_SHIFT, true);
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    WaitForInputIdle(Process, 2000);
+    Sleep(150);
+  }
+
+  HWND Focus() const {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    return GetGUIThreadInfo(Thread, &info) ? info.hwndFocus : nullptr;
+  }
+
+  // Tab (or Shift+Tab) until target has the focus; every stop on the way must be a
+  // shown control.
+  bool TabTo(HWND target, bool back = false) const {
+    for (int step = 0; step < 24; ++step) {
+      const HWND focus = Focus();
+      if (focus == target) return true;
+      if (focus != nullptr && !IsWindowVisible(focus)) {
+        Check(false, "the focus is on a hidden control (id " + std::to_string(GetDlgCtrlID(focus) - kIdBase) + ")");
+        return false;
+      }
+      Press(VK_TAB, back);
+    }
+    return Focus() == target;
+  }
+};
+
+// Every control of the layout is still there, the page still shows, no question came up.
+bool AllControlsStand(DWORD processId, const std::vector<HWND>& controls, HWND page) {
+  for (const layout::TControlRow& row : layout::kControls) {
+    const HWND control = controls[row.Id];
+    if (!IsWindow(control)) return false;
+    if (row.Parent != layout::kNone && GetParent(control) != controls[row.Parent]) return false;
+  }
+  return IsWindowVisible(page) && FindTopLevel(processId, L"#32770") == nullptr;
+}
+
+// Esc, then Enter, in a text of the shown page: the page stays whole, no button is pressed.
+void EscIn(const TKeyboard& keys, DWORD processId, const std::vector<HWND>& controls, layout::TControlId text,
+           layout::TControlId page) {
+  const std::string name = layout::kControls[text].Name;
+  if (!keys.TabTo(controls[text])) {
+    Check(false, "Tab reaches " + name);
+    return;
+  }
+  keys.Press(VK_ESCAPE);
+  Check(AllControlsStand(processId, controls, controls[page]) && keys.Focus() == controls[text],
+        "Esc in " + name + " leaves every control in place");
+  keys.Press(VK_TAB);
+  Check(keys.Focus() != controls[text] && IsWindowVisible(keys.Focus()), "Tab moves on from " + name);
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc != 2) {
-    Print("usage: setup_driver <screenshot folder>");
+  if (argc != 2 && argc != 3) {
+    Print("usage: setup_driver <screenshot folder> [<DPI>]");
     return 2;
   }
   const std::string shots = Utf8(argv[1]);
+  const bool scaledRun = argc == 3;
+  if (scaledRun) dpi = std::stoi(argv[2]);
+  const std::string scale = std::to_string(dpi * 100 / 96);
+  // The driver sees physical pixels, as the wizard (aware of every monitor's DPI) does.
+  SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION process{};
@@ -169,13 +326,17 @@ int wmain(int argc, wchar_t** argv) {
     return 1;
   }
   const TControls c = FindControls(form);
+  if (!scaledRun) {
+    CheckResources(L"setup.exe", "zarsetup wizard", "zarsetup 安装向导");
+    CheckResources(L"zar.exe", "zar package archive tool", "zar 安装包归档工具");
+  }
 
   // The window and the layout.
   Check(!Text(form).empty() && Text(form) != layout::kFormCaption, "window title: " + Text(form));
   RECT client{};
   GetClientRect(form, &client);
-  Check(client.right == layout::kClientWidth && client.bottom == layout::kClientHeight,
-        "client size " + std::to_string(client.right) + "x" + std::to_string(client.bottom));
+  Check(client.right == Scaled(layout::kClientWidth) && client.bottom == Scaled(layout::kClientHeight),
+        "client size at " + scale + " %: " + std::to_string(client.right) + "x" + std::to_string(client.bottom));
   const LONG style = GetWindowLongW(form, GWL_STYLE);
   Check((style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME)) == 0 && (style & WS_SYSMENU) != 0,
         "fixed frame with a close box only");
@@ -189,13 +350,16 @@ int wmain(int argc, wchar_t** argv) {
     const RECT place = PlaceInParent(control);
     const int width = place.right - place.left;
     const int height = place.bottom - place.top;
-    bool placed = place.left == row.X && place.top == row.Y;
-    if (row.Id == layout::Label6) placed = place.top == row.Y;  // start-up may move it
-    if (row.Kind == layout::TKind::Label) {
-      // Labels grow to their text where the substitute font is larger.
-      placed = placed && width >= row.W && height >= row.H;
+    bool placed = place.left == Scaled(row.X) && place.top == Scaled(row.Y);
+    if (row.Id == layout::Label6) placed = place.top == Scaled(row.Y);  // start-up may move it
+    if (row.Kind == layout::TKind::Label || row.Kind == layout::TKind::CheckBox) {
+      // Captions grow their control where the substitute font is larger.
+      placed = placed && width >= Scaled(row.W) && height >= Scaled(row.H);
+      if (row.Caption != nullptr && row.Id != layout::Label6 && width < CaptionWidth(row))
+        Check(false, std::string(row.Name) + " holds its caption: " + std::to_string(width) + " < " +
+                         std::to_string(CaptionWidth(row)));
     } else {
-      placed = placed && width == row.W && height == row.H;
+      placed = placed && width == Scaled(row.W) && height == Scaled(row.H);
     }
     if (!placed) {
       Check(false, std::string(row.Name) + " at its place and size: " + std::to_string(place.left) + "," +
@@ -231,7 +395,27 @@ int wmain(int argc, wchar_t** argv) {
   Check(Shown(c.ById[layout::TabSheet1]) && !Shown(c.ById[layout::TabSheet2]) && !Shown(c.ById[layout::TabSheet3]),
         "the licence page shows");
   Check(!IsWindowEnabled(c.ById[layout::BitBtn1]), "我接受 starts disabled");
-  Screenshot(form, shots + "\\windows-licence.png");
+  const TKeyboard keys{process.hProcess, process.dwThreadId, form};
+  Check(keys.Focus() == c.ById[layout::Btnclose], "the licence page starts at its first enabled control, 取消");
+  Check((SendMessageW(c.ById[layout::Btnclose], WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS) == 0,
+        "the focused control shows its focus mark");
+  Screenshot(form, shots + "\\windows-licence" + (scaledRun ? "-" + scale : "") + ".png");
+  if (scaledRun) {
+    SendMessageW(c.ById[layout::CheckBox1], BM_CLICK, 0, 0);
+    SendMessageW(c.ById[layout::BitBtn1], BM_CLICK, 0, 0);
+    Check(Shown(c.ById[layout::TabSheet2]), "我接受 shows the parameters page");
+    Screenshot(form, shots + "\\windows-parameters-" + scale + ".png");
+    Click(c.ById[layout::BitBtn4]);
+    HWND box = nullptr;
+    Check(WaitFor([&] { return (box = FindTopLevel(process.dwProcessId, L"#32770")) != nullptr; }, 10000),
+          "取消 asks first");
+    if (box != nullptr) Click(GetDlgItem(box, IDYES));
+    DWORD code = 0;
+    Check(WaitForSingleObject(process.hProcess, 30000) == WAIT_OBJECT_0 && GetExitCodeProcess(process.hProcess, &code) &&
+              code == 2,
+          "Yes ends the program with exit code 2");
+    return failures;
+  }
 
   // Licence page: ticking enables the button, unticking keeps it enabled and it does nothing.
   SendMessageW(c.ById[layout::CheckBox1], BM_CLICK, 0, 0);
@@ -240,17 +424,36 @@ int wmain(int argc, wchar_t** argv) {
   SendMessageW(c.ById[layout::BitBtn1], BM_CLICK, 0, 0);
   Check(IsWindowEnabled(c.ById[layout::BitBtn1]) && Shown(c.ById[layout::TabSheet1]),
         "unticked: 我接受 stays enabled and does nothing");
-  SendMessageW(c.ById[layout::CheckBox1], BM_CLICK, 0, 0);
-  SendMessageW(c.ById[layout::BitBtn1], BM_CLICK, 0, 0);
+  Check(SendMessageW(c.ById[layout::CheckBox1], BM_GETCHECK, 0, 0) == BST_UNCHECKED, "the licence box is unticked again");
+
+  // From here on the keyboard alone: Tab, Shift+Tab and Space.
+  EscIn(keys, process.dwProcessId, c.ById, layout::Memo1, layout::TabSheet1);
+  Check(keys.TabTo(c.ById[layout::CheckBox1]), "Tab reaches the licence box");
+  keys.Press(VK_SPACE);
+  Check(SendMessageW(c.ById[layout::CheckBox1], BM_GETCHECK, 0, 0) == BST_CHECKED, "Space ticks the licence box");
+  Check(keys.TabTo(c.ById[layout::BitBtn1], true), "Shift+Tab reaches 我接受");
+  keys.Press(VK_RETURN);
+  keys.Press(VK_ESCAPE);
+  Check(Shown(c.ById[layout::TabSheet1]) && FindTopLevel(process.dwProcessId, L"#32770") == nullptr,
+        "Enter and Esc press no button");
+  keys.Press(VK_SPACE);
   Check(Shown(c.ById[layout::TabSheet2]) && !Shown(c.ById[layout::TabSheet1]), "我接受 shows the parameters page");
+  const HWND firstType = Shown(c.ById[layout::rbtn1]) ? c.ById[layout::rbtn1] : c.ById[layout::rbtn2];
+  Check(keys.Focus() == firstType, "the parameters page starts at its first shown control");
 
   // Parameters page: the offered types, the directory, the quit question answered No.
   Print("Edit1: " + Text(c.ById[layout::Edit1]));
   Check(!Text(c.ById[layout::Edit1]).empty() && Text(c.ById[layout::Edit1]) != "Edit1",
         "start-up proposed an install directory");
   for (const layout::TControlId box : {layout::rbtn2, layout::rbtn3}) {
-    if (Shown(c.ById[box])) SendMessageW(c.ById[box], BM_CLICK, 0, 0);
+    if (!Shown(c.ById[box])) continue;
+    Check(keys.TabTo(c.ById[box]), std::string("Tab reaches ") + layout::kControls[box].Name);
+    keys.Press(VK_SPACE);
+    Check(SendMessageW(c.ById[box], BM_GETCHECK, 0, 0) == BST_CHECKED,
+          std::string("Space ticks ") + layout::kControls[box].Name);
   }
+  EscIn(keys, process.dwProcessId, c.ById, layout::Edit1, layout::TabSheet2);
+  EscIn(keys, process.dwProcessId, c.ById, layout::Memo2, layout::TabSheet2);
   Check(Shown(c.ById[layout::rbtn2]) && Shown(c.ById[layout::rbtn3]) && !Shown(c.ById[layout::rbtn1]),
         "the network types are offered, the single-machine type is not");
   Click(c.ById[layout::BitBtn4]);
@@ -269,7 +472,8 @@ int wmain(int argc, wchar_t** argv) {
   Screenshot(form, shots + "\\windows-parameters.png");
 
   // The install run.
-  Click(c.ById[layout::BitBtn3]);
+  Check(keys.TabTo(c.ById[layout::BitBtn3], true), "Shift+Tab reaches 安装");
+  keys.Press(VK_SPACE);
   Check(WaitFor([&] { return Shown(c.ById[layout::TabSheet3]); }), "安装 shows the install page");
   Check(WaitFor([&] { return Text(c.ById[layout::Label8]) != "程序安装过程中，请不要随意中断。"; }, 60000),
         "the run ends");
@@ -280,7 +484,20 @@ int wmain(int argc, wchar_t** argv) {
   Print("end of log");
   Screenshot(form, shots + "\\windows-install.png");
 
-  Click(c.ById[layout::BitBtn7]);
+  // The line below the buttons paints under them: the top edge of 关闭 stays a button's
+  // edge, not the face colour the line's window fills itself with.
+  RedrawWindow(c.ById[layout::Bevel4], nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  Sleep(300);
+  RECT close{};
+  GetWindowRect(c.ById[layout::BitBtn8], &close);
+  const HDC screen = GetDC(nullptr);
+  const COLORREF edge = GetPixel(screen, (close.left + close.right) / 2, close.top);
+  ReleaseDC(nullptr, screen);
+  Check(edge != GetSysColor(COLOR_BTNFACE), "the line of Bevel4 leaves the top edge of 关闭 whole");
+
+  EscIn(keys, process.dwProcessId, c.ById, layout::Memo3, layout::TabSheet3);
+  Check(keys.TabTo(c.ById[layout::BitBtn7]), "Tab reaches 完成");
+  keys.Press(VK_SPACE);
   DWORD code = 1;
   Check(WaitForSingleObject(process.hProcess, 30000) == WAIT_OBJECT_0 && GetExitCodeProcess(process.hProcess, &code) &&
             code == 0,

@@ -29,6 +29,9 @@ class TMarshalledMemo final : public IMemo {
   TTextLines Text() const override {
     return calls_.Call([this] { return shown_.Text(); });
   }
+  void AssignText(std::string_view bytes) override {
+    calls_.Call([this, bytes] { shown_.AssignText(bytes); });
+  }
 
  private:
   IMemo& shown_;
