@@ -54,6 +54,14 @@ class IDesktop {
   // already is replaced only when it leads into this folder: anything else belongs to
   // another program. Before this is set, no existing one is replaced.
   virtual void SetInstallDirectory(const std::string& dir) { (void)dir; }
+  // Removes the shortcut that CreateShortcut(…, name, folder) makes, found again from the
+  // same name and folder with the same checks, and its Start-menu folder once that is
+  // empty. Only while it leads into the install directory: one that leads anywhere else
+  // belongs to another program. False when nothing was removed.
+  virtual bool RemoveShortcut(const std::string& name, const std::string& folder) = 0;
+  // Removes the autostart entry that RegisterAutostart(valueName, …) makes, only while
+  // it starts a program in the install directory. False when nothing was removed.
+  virtual bool RemoveAutostart(const std::string& valueName) = 0;
 
  protected:
   void Note(const TDesktopChange& change) const {

@@ -222,6 +222,39 @@ bool TWin32Desktop::RegisterAutostart(const std::string& valueName, const std::s
   return SetStringValue(key.Get(), name, data);
 }
 
+bool TWin32Desktop::RemoveShortcut(const std::string& name, const std::string& folder) {
+  const std::string menuFolder = LeadsNowhere(Trim(folder)) ? std::string() : Trim(folder);
+  if (name.empty() || EscapesFolder(name) || HasPathSeparator(name) || !FitsFileName(name) ||
+      EscapesFolder(menuFolder) || !FitsFolder(menuFolder))
+    return false;
+  const std::string place = menuFolder.empty() ? (places_.Desktop.empty() ? KnownFolder(FOLDERID_Desktop) : places_.Desktop)
+                                               : (places_.Programs.empty() ? KnownFolder(FOLDERID_Programs) : places_.Programs);
+  if (place.empty()) return false;
+  const std::string linkFolder = menuFolder.empty() ? place : place + "\\" + WithBackslashes(menuFolder);
+  const std::string linkPath = linkFolder + "\\" + name + win32::Utf8(kLinkExtension);
+  if (!FileExists(linkPath) || IsSymbolicLink(linkPath)) return false;
+  const TComInit com;
+  TComPtr<IShellLinkW> old;
+  if (FAILED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, old.PutVoid())) ||
+      !InInstallDirectory(LinkTarget(*old.Get(), win32::FilePath(linkPath))))
+    return false;
+  NoteFileChange(linkPath, [this](const TDesktopChange& change) { Note(change); });
+  if (!RemovePath(linkPath)) return false;
+  // The Start-menu folder goes once its last link went.
+  if (!menuFolder.empty() && FolderNames(linkFolder).empty()) RemovePath(linkFolder);
+  return true;
+}
+
+bool TWin32Desktop::RemoveAutostart(const std::string& valueName) {
+  TRegKey key;
+  if (!OpenRunKey(places_, key)) return false;
+  const std::wstring name = win32::Wide(valueName);
+  const std::optional<std::wstring> before = StringValue(key.Get(), name);
+  if (!before || !InInstallDirectory(ProgramOfCommand(*before))) return false;
+  Note(TDesktopChange{TDesktopChange::TKind::Value, valueName, true, win32::Utf8(*before), false});
+  return ::RegDeleteValueW(key.Get(), name.c_str()) == ERROR_SUCCESS;
+}
+
 bool TWin32Desktop::Undo(const TDesktopChange& change) {
   if (change.Kind != TDesktopChange::TKind::Value) return UndoFileChange(change);
   TRegKey key;

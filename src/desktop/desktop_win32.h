@@ -45,6 +45,8 @@ class TWin32Desktop final : public IDesktop {
   // not start programPath (missing, no program for its kind of file).
   bool StartProgram(TWindowHandle owner, const std::string& programPath) override;
   void SetInstallDirectory(const std::string& dir) override { installDir_ = dir; }
+  bool RemoveShortcut(const std::string& name, const std::string& folder) override;
+  bool RemoveAutostart(const std::string& valueName) override;
 
  private:
   // Whether program (a full path) lies inside the install directory.

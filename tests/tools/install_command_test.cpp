@@ -68,7 +68,7 @@ TEST_F(ZarInstallTest, InstallsTheDemoPackageAsNetworkServerAndClient) {
   ASSERT_TRUE(WaitFor([&] { return FileExists(dir + "/demo.log"); }));
   EXPECT_EQ(FilesUnder(dir), (std::vector<std::string>{
                                  "client/client.conf", "demo.log", "demo.sh", "doc/使用说明.txt", "filelist.tcb",
-                                 "files.dcb", "install.txt", "read1.txt", "read3.txt", "server/data/样例数据.txt",
+                                 "files.dcb", "install-log.txt", "install-record.txt", "install.txt", "read1.txt", "read3.txt", "server/data/样例数据.txt",
                                  "server/server.conf", "uninstall.exe"}));
   struct stat info {};
   ASSERT_EQ(::stat((dir + "/demo.sh").c_str(), &info), 0);
@@ -160,8 +160,8 @@ TEST_F(ZarInstallTest, SingleMachinePackageInstallsWithTheStartUpChoice) {
   EXPECT_EQ(result.ExitCode, 0) << result.Err;
   EXPECT_EQ(result.Out, "安装目录：" + dir + "\n" + dir + "/read3.txt己生成\n" + dir + "/filelist.tcb己生成\n" + dir +
                             "/bin/tool.sh己生成\n创建快捷-工具-成功!\n");
-  EXPECT_EQ(FilesUnder(dir), (std::vector<std::string>{"bin/tool.sh", "filelist.tcb", "files.dcb", "install.txt",
-                                                       "read3.txt"}));
+  EXPECT_EQ(FilesUnder(dir), (std::vector<std::string>{"bin/tool.sh", "filelist.tcb", "files.dcb", "install-log.txt",
+                                                       "install-record.txt", "install.txt", "read3.txt"}));
   EXPECT_EQ(FilesUnder(env_.Home() + "/Desktop"), std::vector<std::string>{"工具.desktop"});
 }
 
