@@ -219,7 +219,9 @@ class TInstallRun {
     }
     std::vector<std::string> folders;
     for (const std::string& relative : plan_.Folders) folders.push_back(JoinPath(installDir_, relative));
-    for (const std::string& folder : newFolders) keeper_.FolderMade(folder);
+    for (const std::string& folder : folders) {
+      if (newFolders.contains(folder)) keeper_.FolderMade(folder);
+    }
     keeper_.LoadPrevious();
     keeper_.NoteChanges(destinations, folders, noteFile);
     journal_.Flush();
