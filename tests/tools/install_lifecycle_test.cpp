@@ -316,5 +316,27 @@ TEST(InstallRecordTest, ListsWhatTheRunMade) {
                     "autostart\ttool\tbin/tool.sh\n");
 }
 
+// The demo package carries the project's uninstaller as its uninstall.exe: started from
+// the install directory it removes that install, once someone agreed.
+TEST(DemoUninstallerTest, RemovesTheInstallItLiesIn) {
+  TLifecycle t;
+  std::filesystem::copy_file(ZAR_DEMO_ARCHIVE, t.env_.Archive());
+  ASSERT_EQ(t.Zar({"install", "--dir", t.Dir(), "--type", "client", "--no-start"}).ExitCode, 0);
+  const std::vector<std::string> installed = FilesUnder(t.Dir());
+  const std::string program = t.In("uninstall.exe");
+
+  // Nobody at a terminal to ask: nothing is removed.
+  const TProcessResult unasked = testing::RunProcess(program, {}, t.env_.Package(), t.env_ / "io");
+  EXPECT_EQ(unasked.ExitCode, 2);
+  EXPECT_EQ(unasked.Err, "没有可以回答的终端：请在终端中运行卸载程序，或加 --yes\n");
+  EXPECT_EQ(FilesUnder(t.Dir()), installed);
+
+  const TProcessResult agreed = testing::RunProcess(program, {"--yes"}, t.env_.Package(), t.env_ / "io");
+  EXPECT_EQ(agreed.ExitCode, 0) << agreed.Out << agreed.Err;
+  EXPECT_TRUE(agreed.Out.ends_with("卸载完成\n")) << agreed.Out;
+  EXPECT_FALSE(PathExists(t.Dir()));
+  EXPECT_EQ(t.DesktopFiles(), std::vector<std::string>{});
+}
+
 }  // namespace
 }  // namespace zar

@@ -11,11 +11,12 @@ namespace zar::testing {
 namespace {
 
 constexpr const char* kGeneralUsage =
-    "usage: zar create ARCHIVE [-C DIR] [--jobs N] [--strict] PATH... | check [--strict] ARCHIVE | list [-v] ARCHIVE | "
+    "usage: zar create ARCHIVE [-C DIR] [--jobs N] [--strict] [--add-uninstaller] PATH... | check [--strict] ARCHIVE | list [-v] ARCHIVE | "
     "test ARCHIVE | extract ARCHIVE [-C DIR] [--jobs N] [NAME...] | install [--package FILE] [--dir DIR] "
     "[--type single|client|server]... [--jobs N] [--no-start] | verify --dir DIR [--jobs N] | uninstall --dir DIR "
     "[--jobs N]; zar COMMAND --help; zar --version\n";
-constexpr const char* kCreateUsage = "usage: zar create ARCHIVE [-C DIR] [--jobs N] [--strict] PATH...\n";
+constexpr const char* kCreateUsage =
+    "usage: zar create ARCHIVE [-C DIR] [--jobs N] [--strict] [--add-uninstaller] PATH...\n";
 constexpr const char* kCheckUsage = "usage: zar check [--strict] ARCHIVE\n";
 constexpr const char* kListUsage = "usage: zar list [-v] ARCHIVE\n";
 constexpr const char* kTestUsage = "usage: zar test ARCHIVE\n";

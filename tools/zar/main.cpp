@@ -45,7 +45,7 @@ constexpr TCommand kCommands[] = {
 };
 
 constexpr const char* kUsage =
-    "usage: zar create ARCHIVE [-C DIR] [--jobs N] [--strict] PATH... | check [--strict] ARCHIVE | list [-v] ARCHIVE | "
+    "usage: zar create ARCHIVE [-C DIR] [--jobs N] [--strict] [--add-uninstaller] PATH... | check [--strict] ARCHIVE | list [-v] ARCHIVE | "
     "test ARCHIVE | extract ARCHIVE [-C DIR] [--jobs N] [NAME...] | install [--package FILE] [--dir DIR] "
     "[--type single|client|server]... [--jobs N] [--no-start] | verify --dir DIR [--jobs N] | uninstall --dir DIR "
     "[--jobs N]; zar COMMAND --help; zar --version";
