@@ -59,6 +59,7 @@ bool UndoFileChange(const TDesktopChange& change) {
       }
       return true;
     case TDesktopChange::TKind::Value:
+    case TDesktopChange::TKind::Entry:
       break;
   }
   return false;

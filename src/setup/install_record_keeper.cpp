@@ -4,6 +4,7 @@
 #include <map>
 #include <unordered_map>
 
+#include "formats/file_lookup.h"
 #include "platform/atomic_file.h"
 #include "platform/directory_listing.h"
 #include "platform/errors.h"
@@ -16,6 +17,7 @@ namespace zar {
 namespace {
 
 constexpr char kBackupSuffix[] = ".bak";
+constexpr char kUninstallProgram[] = "uninstall.exe";
 constexpr char kLogKeptAs[] = "已被修改，保留为";
 constexpr char kLogRemoved[] = "已删除";
 constexpr char kLogRecordUnreadable[] = "安装目录中的安装记录无法读取，按首次安装进行：";
@@ -117,7 +119,8 @@ void TInstallRecordKeeper::AutostartMade(const std::string& name, const std::str
   record_.Autostarts.push_back({name, RecordedPath(installDir_, target)});
 }
 
-void TInstallRecordKeeper::WriteRecord(const std::string& title, const std::vector<std::string>& types) {
+void TInstallRecordKeeper::WriteRecord(const std::string& title, const std::vector<std::string>& types,
+                                       IDesktop& desktop) {
   record_.Title = title;
   record_.Types = types;
   record_.Time = RecordTimeNow();
@@ -144,7 +147,28 @@ void TInstallRecordKeeper::WriteRecord(const std::string& title, const std::vect
     const auto found = names.find(BaseName(path));
     record_.Files.push_back({recorded, found == names.end() ? 0 : found->second, DigestToHex(digest)});
   }
+  RegisterUninstallEntry(title, desktop);
   WriteKeepingAside(InstallRecordPath(installDir_), FormatInstallRecord(record_), recordAside_);
+}
+
+void TInstallRecordKeeper::RegisterUninstallEntry(const std::string& title, IDesktop& desktop) {
+  const auto program = std::find_if(record_.Files.begin(), record_.Files.end(), [](const TRecordedFile& file) {
+    return FoldCase(file.Path) == kUninstallProgram;
+  });
+  if (program == record_.Files.end()) return;
+  const std::string uninstaller = JoinPath(installDir_, program->Path);
+  int64_t bytes = 0;
+  for (const TRecordedFile& file : record_.Files) bytes += file.Size;
+  TUninstallEntry entry;
+  // One entry per install directory: an install over it takes its place.
+  entry.Key = "zarsetup-" + DigestToHex(BytesDigest(FoldCase(installDir_)));
+  entry.DisplayName = title.empty() ? BaseName(installDir_) : title;
+  entry.InstallLocation = installDir_;
+  entry.DisplayIcon = record_.Shortcuts.empty() ? uninstaller : JoinPath(installDir_, record_.Shortcuts[0].Target);
+  entry.UninstallString = "\"" + uninstaller + "\"";
+  entry.QuietUninstallString = entry.UninstallString + " /S";
+  entry.EstimatedSizeKb = (bytes + 1023) / 1024;
+  if (desktop.RegisterUninstallEntry(entry)) record_.UninstallKey = entry.Key;
 }
 
 void TInstallRecordKeeper::Finish(const std::vector<std::string>& logLines) noexcept {

@@ -49,13 +49,17 @@ class TInstallRecordKeeper {
   void ShortcutMade(const std::string& folder, const std::string& name, const std::string& target);
   void AutostartMade(const std::string& name, const std::string& target);
 
-  // Writes the new record (noted by NoteChanges). The sizes are read from the disk.
-  void WriteRecord(const std::string& title, const std::vector<std::string>& types);
+  // Writes the new record (noted by NoteChanges). The sizes are read from the disk. When
+  // the install holds an uninstall.exe, the program is listed among the system's
+  // installed programs first (where the system keeps such a list).
+  void WriteRecord(const std::string& title, const std::vector<std::string>& types, IDesktop& desktop);
   // After the run's end: removes the earlier install's folders that are left empty and
   // keeps the log beside the record. Never throws: the install is in place already.
   void Finish(const std::vector<std::string>& logLines) noexcept;
 
  private:
+  void RegisterUninstallEntry(const std::string& title, IDesktop& desktop);
+
   struct TBackup {
     std::string Path;
     std::string Copy;

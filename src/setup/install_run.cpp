@@ -334,7 +334,7 @@ class TInstallRun {
       form_.Memo3().Add(kLogUninstallShortcut);
     }
     keeper_.RemoveDroppedDesktopEntries(desktop_);
-    keeper_.WriteRecord(ProjectTitle(), ChosenTypes());
+    keeper_.WriteRecord(ProjectTitle(), ChosenTypes(), desktop_);
     desktop_.SetChangeNote({});
     journal_.Commit();
     // Started once however many lines name it: each line would start another copy.

@@ -20,6 +20,7 @@ constexpr char kLogRefused[] = "安装记录中的路径不安全，未删除：
 constexpr char kLogNotRemoved[] = "不能删除";
 constexpr char kLogShortcutRemoved[] = "删除快捷-";
 constexpr char kLogAutostartRemoved[] = "删除自启动-";
+constexpr char kLogEntryRemoved[] = "删除卸载项-";
 constexpr char kLogSucceeded[] = "-成功!";
 constexpr char kLogLeft[] = "-未删除（不属于此安装）";
 
@@ -60,6 +61,11 @@ TUninstallResult RemoveRecorded(const std::string& installDir, const TInstallRec
     const bool removed = desktop.RemoveAutostart(entry.Name);
     log(kLogAutostartRemoved + entry.Name + (removed ? kLogSucceeded : kLogLeft));
     step();
+  }
+
+  if (!record.UninstallKey.empty()) {
+    log(kLogEntryRemoved + record.UninstallKey +
+        (desktop.RemoveUninstallEntry(record.UninstallKey) ? kLogSucceeded : kLogLeft));
   }
 
   const std::vector<TFileState> states = CheckRecordedFiles(installDir, record, options.Jobs);
