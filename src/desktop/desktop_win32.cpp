@@ -324,7 +324,7 @@ bool TWin32Desktop::RegisterUninstallEntry(const TUninstallEntry& entry) {
     const bool existed = disposition == REG_OPENED_EXISTING_KEY;
     if (existed) {
       const std::optional<std::wstring> location = StringValue(key.Get(), L"InstallLocation");
-      if (location && !InInstallDirectory(win32::Utf8(*location) + "\\x")) return false;
+      if (location && !InInstallDirectory(*location + L"\\x")) return false;
     }
     Note(TDesktopChange{TDesktopChange::TKind::Entry, (root == HKEY_CURRENT_USER ? "HKCU\t" : "HKLM\t") + entry.Key,
                         existed, existed ? EntryText(key.Get()) : "", false});
@@ -351,7 +351,7 @@ bool TWin32Desktop::RemoveUninstallEntry(const std::string& key) {
       if (::RegOpenKeyExW(root, keyPath.c_str(), 0, KEY_READ, entry.Put()) != ERROR_SUCCESS) continue;
       const std::optional<std::wstring> location = StringValue(entry.Get(), L"InstallLocation");
       // An entry that lists another install is another program's.
-      if (!location || !InInstallDirectory(win32::Utf8(*location) + "\\x")) continue;
+      if (!location || !InInstallDirectory(*location + L"\\x")) continue;
       before = EntryText(entry.Get());
     }
     Note(TDesktopChange{TDesktopChange::TKind::Entry, (root == HKEY_CURRENT_USER ? "HKCU\t" : "HKLM\t") + key, true,

@@ -148,6 +148,9 @@ void TInstallRecordKeeper::WriteRecord(const std::string& title, const std::vect
     record_.Files.push_back({recorded, found == names.end() ? 0 : found->second, DigestToHex(digest)});
   }
   RegisterUninstallEntry(title, desktop);
+  // An earlier install's entry that this one no longer makes goes with it.
+  if (previous_ && !previous_->UninstallKey.empty() && previous_->UninstallKey != record_.UninstallKey)
+    desktop.RemoveUninstallEntry(previous_->UninstallKey);
   WriteKeepingAside(InstallRecordPath(installDir_), FormatInstallRecord(record_), recordAside_);
 }
 

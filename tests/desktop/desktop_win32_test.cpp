@@ -62,7 +62,7 @@ class DesktopWin32Test : public ::testing::Test {
   DesktopWin32Test() {
     std::random_device random;
     testKey_ = "Software\\zar-test-" + std::to_string(random()) + "-" + std::to_string(random());
-    places_ = {dir_ / "桌面", dir_ / "程序", testKey_ + "\\Run"};
+    places_ = {dir_ / "桌面", dir_ / "程序", testKey_ + "\\Run", testKey_ + "\\Uninstall"};
     program_ = dir_ / "演示 软件\\bin\\工具.exe";
     std::filesystem::create_directories(testing::PathOf(dir_ / "演示 软件\\bin"));
     WriteFileAtomic(program_, "MZ");

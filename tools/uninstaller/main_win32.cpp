@@ -140,7 +140,8 @@ int Uninstall(HINSTANCE instance, const TOptions& options) {
 
   TWindow window;
   if (!options.Quiet) {
-    WNDCLASSEXW windowClass{sizeof(windowClass)};
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof(windowClass);
     windowClass.lpfnWndProc = WindowProc;
     windowClass.hInstance = instance;
     windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
