@@ -215,8 +215,9 @@ check "the record is gone" test ! -e "$installed/install-record.txt"
 check "the program is gone" test ! -e "$installed/demo.exe"
 check "demo.log, which the install did not write, stays" test -f "$installed/demo.log"
 check "the desktop link is gone" test -z "$(cd "$users" && find -L . -name '演示程序.lnk')"
-run=$(scripts/wine-run.sh reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Run' /v demo 2>/dev/null || true)
-check "the Run value is gone" test -z "$run"
+run=$(scripts/wine-run.sh reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Run' /v demo 2>/dev/null |
+  iconv -f GBK -t UTF-8 | tr -d '\r' | sed -n 's/^ *demo *REG_SZ *//p' || true)
+check "the Run value is gone (was: $run)" test -z "$run"
 # The installed uninstall.exe, quiet: it works from a copy in the temporary folder, so
 # that its own file can go too.
 (cd "$package" && "$root/scripts/wine-run.sh" zar.exe install --type client --no-start) >/dev/null 2>&1 || true

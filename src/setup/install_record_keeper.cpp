@@ -156,7 +156,7 @@ void TInstallRecordKeeper::WriteRecord(const std::string& title, const std::vect
 
 void TInstallRecordKeeper::RegisterUninstallEntry(const std::string& title, IDesktop& desktop) {
   const auto program = std::find_if(record_.Files.begin(), record_.Files.end(), [](const TRecordedFile& file) {
-    return FoldCase(file.Path) == kUninstallProgram;
+    return FoldCase(file.Path) == FoldCase(kUninstallProgram);
   });
   if (program == record_.Files.end()) return;
   const std::string uninstaller = JoinPath(installDir_, program->Path);

@@ -97,7 +97,7 @@ std::optional<TPackageContents> ContentsToCheck(const std::vector<TPackSource>& 
 // the install directory.
 TPackSource UninstallerSource(const std::vector<TPackSource>& sources) {
   for (const TPackSource& source : sources) {
-    if (FoldCase(source.Name) == kUninstallerEntry)
+    if (FoldCase(source.Name) == FoldCase(kUninstallerEntry))
       throw Exception("Cannot add the uninstaller: the package holds \"" + source.Path + "\" already");
   }
   const std::string zar = OwnProgramPath();
