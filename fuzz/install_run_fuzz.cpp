@@ -243,6 +243,11 @@ class TRecordingDesktop final : public zar::IDesktop {
   // The real desktop's changes reach the run's journal through this one's note.
   bool Undo(const zar::TDesktopChange& change) override { return real_.Undo(change); }
   void SetInstallDirectory(const std::string& dir) override { real_.SetInstallDirectory(dir); }
+  // An install over an earlier one removes what that one made and this one does not.
+  bool RemoveShortcut(const std::string& name, const std::string& folder) override {
+    return real_.RemoveShortcut(name, folder);
+  }
+  bool RemoveAutostart(const std::string& valueName) override { return real_.RemoveAutostart(valueName); }
 
   std::vector<std::string> Targets;
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows programs with MinGW-w64 and packs the demo package, all into
-# build/windows/dist: zar.exe, setup.exe (the wizard window) and myzib.dat. Installs what
+# build/windows/dist: zar.exe, zar-uninstall.exe (the uninstaller that zar create
+# --add-uninstaller packs), setup.exe (the wizard window) and myzib.dat. Installs what
 # is missing first; packing runs zar.exe under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,6 +18,6 @@ cmake --build "$build" --target zar setup demo_package
 dist="$build/dist"
 mkdir -p "$dist"
 # The programs of the system and the package they install.
-cp "$build/tools/zar/zar.exe" "$build/src/ui_win32/setup.exe" "$build/demo/myzib.dat" "$dist/"
+cp "$build/tools/zar/zar.exe" "$build/tools/zar/zar-uninstall.exe" "$build/src/ui_win32/setup.exe" "$build/demo/myzib.dat" "$dist/"
 echo "Windows programs and the demo package in $dist:"
 ls -l "$dist"

@@ -193,6 +193,46 @@ run=$(scripts/wine-run.sh reg query 'HKLM\Software\Microsoft\Windows\CurrentVers
   iconv -f GBK -t UTF-8 | tr -d '\r' | sed -n 's/^ *demo *REG_SZ *//p' || true)
 check "Run value demo is $dir\\demo.exe (was: $run)" test "$run" = "$dir\\demo.exe"
 
+step "after the install: the record, the list of programs, verify and uninstall"
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
+# The values of the demo's entry in the system's list of installed programs.
+entry_values() {
+  scripts/wine-run.sh reg query "$uninstall_key" /s 2>/dev/null | iconv -f GBK -t UTF-8 | tr -d '\r' |
+    awk '/^HKEY/ { key = $0 } key ~ /zarsetup-/ && NF >= 3 { print }' || true
+}
+check "install-record.txt" test -f "$installed/install-record.txt"
+check "install-log.txt" test -f "$installed/install-log.txt"
+entry=$(entry_values)
+check "Uninstall entry DisplayName 演示软件 (was: $entry)" grep -qE 'DisplayName +REG_SZ +演示软件$' <<<"$entry"
+check "Uninstall entry InstallLocation" grep -qF "InstallLocation    REG_SZ    $dir" <<<"$entry"
+check "Uninstall entry UninstallString" grep -qF "UninstallString    REG_SZ    \"$dir\\uninstall.exe\"" <<<"$entry"
+check "Uninstall entry QuietUninstallString" grep -qF "\"$dir\\uninstall.exe\" /S" <<<"$entry"
+check "install-record.txt names the entry" grep -q '^uninstall	zarsetup-' "$installed/install-record.txt"
+status=0
+verify=$(cd "$package" && "$root/scripts/wine-run.sh" zar.exe verify --dir "$dir" 2>&1) || status=$?
+check "zar.exe verify names the started program's demo.log only (was $status: $verify)" \
+  test "$status" = 1 -a "$(head -1 <<<"$verify" | tr -d '\r')" = "added: demo.log"
+status=0
+(cd "$package" && "$root/scripts/wine-run.sh" zar.exe uninstall --dir "$dir") >"$work/uninstall.out" 2>&1 || status=$?
+check "zar.exe uninstall exit code 0 (was $status: $(tail -3 "$work/uninstall.out"))" test "$status" = 0
+check "the Uninstall entry is gone" test -z "$(entry_values)"
+check "the record is gone" test ! -e "$installed/install-record.txt"
+check "the program is gone" test ! -e "$installed/demo.exe"
+check "demo.log, which the install did not write, stays" test -f "$installed/demo.log"
+check "the desktop link is gone" test -z "$(cd "$users" && find -L . -name '演示程序.lnk')"
+run=$(scripts/wine-run.sh reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Run' /v demo 2>/dev/null |
+  iconv -f GBK -t UTF-8 | tr -d '\r' | sed -n 's/^ *demo *REG_SZ *//p' || true)
+check "the Run value is gone (was: $run)" test -z "$run"
+# The installed uninstall.exe, quiet: it works from a copy in the temporary folder, so
+# that its own file can go too.
+(cd "$package" && "$root/scripts/wine-run.sh" zar.exe install --type client --no-start) >/dev/null 2>&1 || true
+check "installed again" test -f "$installed/install-record.txt"
+"$root/scripts/wine-run.sh" "C:\\MyProgram\\演示软件\\uninstall.exe" /S >/dev/null 2>&1 || true
+for _ in $(seq 100); do [ -e "$installed/install-record.txt" ] || break; sleep 0.2; done
+check "uninstall.exe /S removed the record" test ! -e "$installed/install-record.txt"
+check "uninstall.exe /S removed itself" test ! -e "$installed/uninstall.exe"
+check "uninstall.exe /S removed the entry" test -z "$(entry_values)"
+
 step "setup.exe, driven from outside"
 # The wizard window in a fresh copy of the demo package, on a virtual screen: the driver
 # clicks through the pages, installs and ends with 完成; its checks add to the counts.

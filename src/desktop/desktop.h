@@ -15,13 +15,27 @@ using TWindowHandle = uintptr_t;
 // One change to the desktop, with what it replaced: enough to put it back, also from
 // another process (the install journal keeps it as text).
 struct TDesktopChange {
-  enum class TKind { File, Folder, Value };
+  enum class TKind { File, Folder, Value, Entry };
   TKind Kind = TKind::File;
-  std::string Where;      // the file or folder; for a Value the autostart value's name
+  // The file or folder; for a Value the autostart value's name; for an Entry the key of
+  // the program's entry in the system's list of installed programs.
+  std::string Where;
   bool Existed = false;   // something stood there before
-  std::string Before;     // what the file or value held when it existed
+  std::string Before;     // what the file or value held when it existed (an Entry: its values)
   bool Executable = false;  // the file was executable
   bool operator==(const TDesktopChange&) const = default;
+};
+
+// A program's entry in the system's list of installed programs, for its uninstaller.
+struct TUninstallEntry {
+  std::string Key;  // the entry's own name
+  std::string DisplayName;
+  std::string Publisher;  // empty when unknown
+  std::string InstallLocation;
+  std::string DisplayIcon;
+  std::string UninstallString;
+  std::string QuietUninstallString;
+  int64_t EstimatedSizeKb = 0;
 };
 
 // Told before each change, with what puts it back; the change is made once it returns,
@@ -54,6 +68,26 @@ class IDesktop {
   // already is replaced only when it leads into this folder: anything else belongs to
   // another program. Before this is set, no existing one is replaced.
   virtual void SetInstallDirectory(const std::string& dir) { (void)dir; }
+  // Removes the shortcut that CreateShortcut(…, name, folder) makes, found again from the
+  // same name and folder with the same checks, and its Start-menu folder once that is
+  // empty. Only while it leads into the install directory: one that leads anywhere else
+  // belongs to another program. False when nothing was removed.
+  virtual bool RemoveShortcut(const std::string& name, const std::string& folder) = 0;
+  // Removes the autostart entry that RegisterAutostart(valueName, …) makes, only while
+  // it starts a program in the install directory. False when nothing was removed.
+  virtual bool RemoveAutostart(const std::string& valueName) = 0;
+  // Lists the program among the system's installed programs. False where the system
+  // keeps no such list, or the entry cannot be written.
+  virtual bool RegisterUninstallEntry(const TUninstallEntry& entry) {
+    (void)entry;
+    return false;
+  }
+  // Removes the entry key, only while its install location is the install directory.
+  // False when nothing was removed.
+  virtual bool RemoveUninstallEntry(const std::string& key) {
+    (void)key;
+    return false;
+  }
 
  protected:
   void Note(const TDesktopChange& change) const {

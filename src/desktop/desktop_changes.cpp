@@ -51,12 +51,15 @@ bool UndoFileChange(const TDesktopChange& change) {
     case TDesktopChange::TKind::File:
       if (!change.Existed) return !PathExists(change.Where) || RemovePath(change.Where);
       try {
+        // A file that was removed may have taken its emptied folder with it.
+        ForceDirectories(ParentFolder(change.Where));
         WriteFileAtomic(change.Where, change.Before, TWriteOptions{.Executable = change.Executable, .Durable = true});
       } catch (const EInOutError&) {
         return false;
       }
       return true;
     case TDesktopChange::TKind::Value:
+    case TDesktopChange::TKind::Entry:
       break;
   }
   return false;

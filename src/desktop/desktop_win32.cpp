@@ -222,7 +222,166 @@ bool TWin32Desktop::RegisterAutostart(const std::string& valueName, const std::s
   return SetStringValue(key.Get(), name, data);
 }
 
+bool TWin32Desktop::RemoveShortcut(const std::string& name, const std::string& folder) {
+  const std::string menuFolder = LeadsNowhere(Trim(folder)) ? std::string() : Trim(folder);
+  if (name.empty() || EscapesFolder(name) || HasPathSeparator(name) || !FitsFileName(name) ||
+      EscapesFolder(menuFolder) || !FitsFolder(menuFolder))
+    return false;
+  const std::string place = menuFolder.empty() ? (places_.Desktop.empty() ? KnownFolder(FOLDERID_Desktop) : places_.Desktop)
+                                               : (places_.Programs.empty() ? KnownFolder(FOLDERID_Programs) : places_.Programs);
+  if (place.empty()) return false;
+  const std::string linkFolder = menuFolder.empty() ? place : place + "\\" + WithBackslashes(menuFolder);
+  const std::string linkPath = linkFolder + "\\" + name + win32::Utf8(kLinkExtension);
+  if (!FileExists(linkPath) || IsSymbolicLink(linkPath)) return false;
+  const TComInit com;
+  TComPtr<IShellLinkW> old;
+  if (FAILED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, old.PutVoid())) ||
+      !InInstallDirectory(LinkTarget(*old.Get(), win32::FilePath(linkPath))))
+    return false;
+  NoteFileChange(linkPath, [this](const TDesktopChange& change) { Note(change); });
+  if (!RemovePath(linkPath)) return false;
+  // The Start-menu folder goes once its last link went.
+  if (!menuFolder.empty() && FolderNames(linkFolder).empty()) RemovePath(linkFolder);
+  return true;
+}
+
+bool TWin32Desktop::RemoveAutostart(const std::string& valueName) {
+  TRegKey key;
+  if (!OpenRunKey(places_, key)) return false;
+  const std::wstring name = win32::Wide(valueName);
+  const std::optional<std::wstring> before = StringValue(key.Get(), name);
+  if (!before || !InInstallDirectory(ProgramOfCommand(*before))) return false;
+  Note(TDesktopChange{TDesktopChange::TKind::Value, valueName, true, win32::Utf8(*before), false});
+  return ::RegDeleteValueW(key.Get(), name.c_str()) == ERROR_SUCCESS;
+}
+
+namespace {
+
+constexpr wchar_t kUninstallKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+constexpr const wchar_t* kEntryTexts[] = {L"DisplayName",     L"Publisher",           L"InstallLocation",
+                                          L"DisplayIcon",     L"UninstallString",     L"QuietUninstallString"};
+
+// The Uninstall keys to look in, the machine's first; a test's own key alone.
+std::vector<std::pair<HKEY, std::wstring>> UninstallRoots(const TShellPlaces& places) {
+  if (!places.UserUninstallKey.empty()) return {{HKEY_CURRENT_USER, win32::Wide(places.UserUninstallKey)}};
+  return {{HKEY_LOCAL_MACHINE, kUninstallKey}, {HKEY_CURRENT_USER, kUninstallKey}};
+}
+
+// The entry's values as one text, "name<TAB>value" lines, for the journal.
+std::string EntryText(HKEY key) {
+  std::string text;
+  for (const wchar_t* name : kEntryTexts) {
+    if (const std::optional<std::wstring> value = StringValue(key, name))
+      text += win32::Utf8(name) + "\t" + win32::Utf8(*value) + "\n";
+  }
+  DWORD size = 0;
+  DWORD bytes = sizeof size;
+  if (::RegQueryValueExW(key, L"EstimatedSize", nullptr, nullptr, reinterpret_cast<BYTE*>(&size), &bytes) ==
+      ERROR_SUCCESS)
+    text += "EstimatedSize\t" + std::to_string(size) + "\n";
+  return text;
+}
+
+bool SetDwordValue(HKEY key, const wchar_t* name, DWORD value) {
+  return ::RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value) ==
+         ERROR_SUCCESS;
+}
+
+// Writes the values of an EntryText into key.
+bool SetEntryText(HKEY key, const std::string& text) {
+  bool all = true;
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t end = text.find('\n', start);
+    const std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    start = end == std::string::npos ? text.size() : end + 1;
+    const size_t tab = line.find('\t');
+    if (tab == std::string::npos) continue;
+    const std::wstring name = win32::Wide(line.substr(0, tab));
+    const std::string value = line.substr(tab + 1);
+    all = (name == L"EstimatedSize" ? SetDwordValue(key, name.c_str(), static_cast<DWORD>(std::stoul(value)))
+                                    : SetStringValue(key, name, win32::Wide(value))) &&
+          all;
+  }
+  return all;
+}
+
+// Only a key name of this system's own form: one level, nothing that leads elsewhere.
+bool IsEntryKey(const std::string& key) {
+  return !key.empty() && key.find_first_of("\\/") == std::string::npos && key != "." && key != "..";
+}
+
+}  // namespace
+
+bool TWin32Desktop::RegisterUninstallEntry(const TUninstallEntry& entry) {
+  if (!IsEntryKey(entry.Key)) return false;
+  for (const auto& [root, path] : UninstallRoots(places_)) {
+    TRegKey key;
+    DWORD disposition = 0;
+    if (::RegCreateKeyExW(root, (path + L"\\" + win32::Wide(entry.Key)).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                          KEY_ALL_ACCESS, nullptr, key.Put(), &disposition) != ERROR_SUCCESS)
+      continue;  // the machine's list needs an administrator: the user's own then
+    const bool existed = disposition == REG_OPENED_EXISTING_KEY;
+    if (existed) {
+      const std::optional<std::wstring> location = StringValue(key.Get(), L"InstallLocation");
+      if (location && !InInstallDirectory(*location + L"\\x")) return false;
+    }
+    Note(TDesktopChange{TDesktopChange::TKind::Entry, (root == HKEY_CURRENT_USER ? "HKCU\t" : "HKLM\t") + entry.Key,
+                        existed, existed ? EntryText(key.Get()) : "", false});
+    const std::string values[] = {entry.DisplayName,     entry.Publisher,       entry.InstallLocation,
+                                  entry.DisplayIcon,     entry.UninstallString, entry.QuietUninstallString};
+    bool all = true;
+    for (size_t i = 0; i < std::size(kEntryTexts); ++i) {
+      if (!values[i].empty()) all = SetStringValue(key.Get(), kEntryTexts[i], win32::Wide(values[i])) && all;
+    }
+    all = SetDwordValue(key.Get(), L"EstimatedSize", static_cast<DWORD>(entry.EstimatedSizeKb)) && all;
+    all = SetDwordValue(key.Get(), L"NoModify", 1) && SetDwordValue(key.Get(), L"NoRepair", 1) && all;
+    return all;
+  }
+  return false;
+}
+
+bool TWin32Desktop::RemoveUninstallEntry(const std::string& key) {
+  if (!IsEntryKey(key)) return false;
+  for (const auto& [root, path] : UninstallRoots(places_)) {
+    const std::wstring keyPath = path + L"\\" + win32::Wide(key);
+    std::string before;
+    {
+      TRegKey entry;
+      if (::RegOpenKeyExW(root, keyPath.c_str(), 0, KEY_READ, entry.Put()) != ERROR_SUCCESS) continue;
+      const std::optional<std::wstring> location = StringValue(entry.Get(), L"InstallLocation");
+      // An entry that lists another install is another program's.
+      if (!location || !InInstallDirectory(*location + L"\\x")) continue;
+      before = EntryText(entry.Get());
+    }
+    Note(TDesktopChange{TDesktopChange::TKind::Entry, (root == HKEY_CURRENT_USER ? "HKCU\t" : "HKLM\t") + key, true,
+                        before, false});
+    return ::RegDeleteTreeW(root, keyPath.c_str()) == ERROR_SUCCESS;
+  }
+  return false;
+}
+
 bool TWin32Desktop::Undo(const TDesktopChange& change) {
+  if (change.Kind == TDesktopChange::TKind::Entry) {
+    const size_t tab = change.Where.find('\t');
+    if (tab == std::string::npos) return false;
+    const std::string key = change.Where.substr(tab + 1);
+    if (!IsEntryKey(key)) return false;
+    const HKEY root = change.Where.substr(0, tab) == "HKCU" || !places_.UserUninstallKey.empty() ? HKEY_CURRENT_USER
+                                                                                               : HKEY_LOCAL_MACHINE;
+    const std::wstring path =
+        (places_.UserUninstallKey.empty() ? std::wstring(kUninstallKey) : win32::Wide(places_.UserUninstallKey)) +
+        L"\\" + win32::Wide(key);
+    if (!change.Existed) {
+      const LSTATUS status = ::RegDeleteTreeW(root, path.c_str());
+      return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
+    }
+    TRegKey entry;
+    if (::RegCreateKeyExW(root, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, entry.Put(),
+                          nullptr) != ERROR_SUCCESS)
+      return false;
+    return SetEntryText(entry.Get(), change.Before);
+  }
   if (change.Kind != TDesktopChange::TKind::Value) return UndoFileChange(change);
   TRegKey key;
   if (!OpenRunKey(places_, key)) return false;

@@ -4,7 +4,10 @@
 //   the current user's desktop or in a folder of the user's Start-menu Programs folder;
 // - autostart: a REG_SZ value under the Run key of HKEY_LOCAL_MACHINE
 //   ("SOFTWARE\Microsoft\Windows\CurrentVersion\Run"), its path quoted when it holds a blank;
-// - program start: ShellExecuteW with "open", minimised.
+// - program start: ShellExecuteW with "open", minimised;
+// - the entry in the list of installed programs: a key below
+//   "SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall" of HKEY_LOCAL_MACHINE when
+//   writable, else of HKEY_CURRENT_USER.
 // COM is initialised for the length of each call on the calling thread (a thread that
 // has it already keeps it as it is). Texts are UTF-8 and UTF-16 at every call.
 
@@ -21,6 +24,9 @@ struct TShellPlaces {
   std::string Programs;  // else the user's Start-menu Programs folder
   // Else the machine's Run key: a key below HKEY_CURRENT_USER instead.
   std::string UserRunKey;
+  // Else the system's Uninstall key (HKEY_LOCAL_MACHINE when writable, else
+  // HKEY_CURRENT_USER): a key below HKEY_CURRENT_USER instead.
+  std::string UserUninstallKey;
 };
 
 class TWin32Desktop final : public IDesktop {
@@ -45,6 +51,12 @@ class TWin32Desktop final : public IDesktop {
   // not start programPath (missing, no program for its kind of file).
   bool StartProgram(TWindowHandle owner, const std::string& programPath) override;
   void SetInstallDirectory(const std::string& dir) override { installDir_ = dir; }
+  bool RemoveShortcut(const std::string& name, const std::string& folder) override;
+  bool RemoveAutostart(const std::string& valueName) override;
+  // Below the Uninstall key, as string values and EstimatedSize as a DWORD; an entry
+  // of that key that names another install location belongs to another program (false).
+  bool RegisterUninstallEntry(const TUninstallEntry& entry) override;
+  bool RemoveUninstallEntry(const std::string& key) override;
 
  private:
   // Whether program (a full path) lies inside the install directory.

@@ -153,6 +153,48 @@ bool TXdgDesktop::RegisterAutostart(const std::string& valueName, const std::str
   return WriteEntry(path, TDesktopEntry{entryName, exec, DirectoryPart(program), true}, false, note);
 }
 
+bool TXdgDesktop::LeadsInside(const std::string& path) const {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && MayReplace(path);
+}
+
+bool TXdgDesktop::RemoveShortcut(const std::string& name, const std::string& folder) {
+  const std::string menuFolder = LeadsNowhere(Trim(folder)) ? std::string() : Trim(folder);
+  if (name.empty() || EscapesFolder(name) || HasPathSeparator(name) || EscapesFolder(menuFolder)) return false;
+  const std::string linkFolder =
+      menuFolder.empty() ? XdgDesktopDir() : XdgApplicationsDir() + "/" + WithSlashes(menuFolder);
+  if (linkFolder.empty() || linkFolder.front() != '/') return false;
+  const std::string path = linkFolder + "/" + name + std::string(kEntryExtension);
+  if (!LeadsInside(path)) return false;
+  const TDesktopChangeNote note = [this](const TDesktopChange& change) { Note(change); };
+  NoteFileChange(path, note);
+  if (!RemovePath(path)) return false;
+  if (menuFolder.empty()) return true;
+  if (!FolderNames(linkFolder).empty()) {
+    // The submenu names the entries that are left.
+    WriteXdgMenuFolder(menuFolder, note);
+    return true;
+  }
+  // The last entry went: the submenu goes with its folder.
+  for (const std::string& file : XdgMenuFiles(menuFolder)) {
+    if (!FileExists(file)) continue;
+    NoteFileChange(file, note);
+    RemovePath(file);
+  }
+  RemovePath(linkFolder);
+  return true;
+}
+
+bool TXdgDesktop::RemoveAutostart(const std::string& valueName) {
+  if (EscapesFolder(valueName) || HasPathSeparator(valueName)) return false;
+  const std::string folder = XdgAutostartDir();
+  if (folder.empty()) return false;
+  const std::string path = folder + "/" + (valueName.empty() ? "default" : valueName) + std::string(kEntryExtension);
+  if (!LeadsInside(path)) return false;
+  NoteFileChange(path, [this](const TDesktopChange& change) { Note(change); });
+  return RemovePath(path);
+}
+
 bool TXdgDesktop::Undo(const TDesktopChange& change) { return UndoFileChange(change); }
 
 bool TXdgDesktop::StartProgram(TWindowHandle /*owner*/, const std::string& programPath) {

@@ -28,6 +28,8 @@ class TXdgDesktop final : public IDesktop {
   // programPath names nothing, or neither it nor xdg-open can be started.
   bool StartProgram(TWindowHandle owner, const std::string& programPath) override;
   void SetInstallDirectory(const std::string& dir) override { installDir_ = dir; }
+  bool RemoveShortcut(const std::string& name, const std::string& folder) override;
+  bool RemoveAutostart(const std::string& valueName) override;
 
   // The Exec argument list that runs path: path itself when it is an executable file,
   // else xdg-open with path, which opens a document in its usual program.
@@ -37,6 +39,8 @@ class TXdgDesktop final : public IDesktop {
   // Whether an entry may be written at path: none is there, or the one there runs a
   // program in the install directory, so an earlier install of this package wrote it.
   bool MayReplace(const std::string& path) const;
+  // Whether an entry stands at path and runs a program in the install directory.
+  bool LeadsInside(const std::string& path) const;
 
   std::string installDir_;
 };

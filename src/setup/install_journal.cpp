@@ -86,6 +86,7 @@ const char* KindTag(TDesktopChange::TKind kind) {
     case TDesktopChange::TKind::File: return "file";
     case TDesktopChange::TKind::Folder: return "folder";
     case TDesktopChange::TKind::Value: return "value";
+    case TDesktopChange::TKind::Entry: return "entry";
   }
   return "file";
 }
@@ -93,6 +94,7 @@ const char* KindTag(TDesktopChange::TKind kind) {
 TDesktopChange::TKind KindOf(const std::string& tag) {
   if (tag == "folder") return TDesktopChange::TKind::Folder;
   if (tag == "value") return TDesktopChange::TKind::Value;
+  if (tag == "entry") return TDesktopChange::TKind::Entry;
   return TDesktopChange::TKind::File;
 }
 

@@ -27,6 +27,7 @@
 #include "setup/install_journal.h"
 #include "setup/install_plan.h"
 #include "setup/install_progress.h"
+#include "setup/install_record_keeper.h"
 #include "setup/planned_paths.h"
 #include "setup/run_messages.h"
 #include "setup/startup.h"
@@ -211,6 +212,17 @@ class TInstallRun {
     for (TExtractJob& job : plan_.Entries) {
       if (!job.Destination.empty()) job.KeepOldAs = noteFile(job.Destination);
     }
+    std::vector<std::string> destinations{JoinPath(installDir_, kSettingsCopy), JoinPath(installDir_, kFileTableCopy)};
+    for (const TExtractJob& job : plan_.Entries) {
+      if (!job.Destination.empty()) destinations.push_back(job.Destination);
+    }
+    std::vector<std::string> folders;
+    for (const std::string& relative : plan_.Folders) folders.push_back(JoinPath(installDir_, relative));
+    for (const std::string& folder : folders) {
+      if (newFolders.contains(folder)) keeper_.FolderMade(folder);
+    }
+    keeper_.LoadPrevious();
+    keeper_.NoteChanges(destinations, folders, noteFile);
     journal_.Flush();
     desktop_.SetChangeNote([this](const TDesktopChange& change) { journal_.DesktopChanged(change); });
   }
@@ -233,8 +245,13 @@ class TInstallRun {
 
   // Step 5: the written copies of the settings lines and the table.
   void WriteCopies() {
-    WriteCopy(JoinPath(installDir_, kSettingsCopy), JoinTextLines(form_.Memo4().Text()), settingsAside_);
-    WriteCopy(JoinPath(installDir_, kFileTableCopy), GridToBytes(form_.SGrid1()), tableAside_);
+    const std::string settings = JoinTextLines(form_.Memo4().Text());
+    const std::string table = GridToBytes(form_.SGrid1());
+    WriteCopy(JoinPath(installDir_, kSettingsCopy), settings, settingsAside_);
+    WriteCopy(JoinPath(installDir_, kFileTableCopy), table, tableAside_);
+    keeper_.FileWritten(JoinPath(installDir_, kSettingsCopy), BytesDigest(settings));
+    keeper_.FileWritten(JoinPath(installDir_, kFileTableCopy), BytesDigest(table));
+    keeper_.ApplyFileChanges();
     bytes_.emplace(reader_, plan_.Entries);
     progress_.emplace(form_.pbar(), bytes_->Total(), static_cast<int64_t>(plan_.Entries.size()),
                       static_cast<int64_t>(plan_.Lines.size()));
@@ -258,7 +275,10 @@ class TInstallRun {
     extract.StopRequested = [this] { return form_.StopRequested(); };
     TByteProgress& bytes = *bytes_;
     extract.OnPlaced = [&](size_t k) {
-      if (!jobs[k].Destination.empty()) form_.Memo3().Add(jobs[k].Destination + kLogWritten);
+      if (!jobs[k].Destination.empty()) {
+        form_.Memo3().Add(jobs[k].Destination + kLogWritten);
+        keeper_.FileWritten(jobs[k].Destination, reader_.Entries(jobs[k].Index).Digest);
+      }
       const int64_t done = bytes.Placed(k);
       progress_->Placed(done);
       if (options_.OnBytes) options_.OnBytes(done, bytes.Total(), reader_.Entries(jobs[k].Index).Name);
@@ -283,16 +303,25 @@ class TInstallRun {
       switch (step.Kind) {
         case TSettingsKind::None:
           break;
-        case TSettingsKind::DesktopShortcut:
-          LogOutcome(kLogShortcut + step.Name, desktop_.CreateShortcut(step.Target, step.Name, ""));
+        case TSettingsKind::DesktopShortcut: {
+          const bool made = desktop_.CreateShortcut(step.Target, step.Name, "");
+          if (made) keeper_.ShortcutMade("", step.Name, step.Target);
+          LogOutcome(kLogShortcut + step.Name, made);
           break;
-        case TSettingsKind::StartMenuShortcut:
-          LogOutcome(kLogShortcut + step.Folder, desktop_.CreateShortcut(step.Target, step.Name, step.Folder));
+        }
+        case TSettingsKind::StartMenuShortcut: {
+          const bool made = desktop_.CreateShortcut(step.Target, step.Name, step.Folder);
+          if (made) keeper_.ShortcutMade(step.Folder, step.Name, step.Target);
+          LogOutcome(kLogShortcut + step.Folder, made);
           break;
-        case TSettingsKind::Autostart:
-          LogOutcome(kLogAutostart + step.Target, desktop_.RegisterAutostart(step.Name, step.Target));
+        }
+        case TSettingsKind::Autostart: {
+          const bool made = desktop_.RegisterAutostart(step.Name, step.Target);
+          if (made) keeper_.AutostartMade(step.Name, step.Target);
+          LogOutcome(kLogAutostart + step.Target, made);
           programs_.push_back(step.Target);
           break;
+        }
       }
       progress_->LineDone();
     }
@@ -302,8 +331,12 @@ class TInstallRun {
   // Step 8: the uninstall shortcut, the journal's end, the autostart programs and the end.
   void Finish() {
     if (plan_.Uninstall &&
-        desktop_.CreateShortcut(plan_.Uninstall->Target, plan_.Uninstall->Name, plan_.Uninstall->Folder))
+        desktop_.CreateShortcut(plan_.Uninstall->Target, plan_.Uninstall->Name, plan_.Uninstall->Folder)) {
+      keeper_.ShortcutMade(plan_.Uninstall->Folder, plan_.Uninstall->Name, plan_.Uninstall->Target);
       form_.Memo3().Add(kLogUninstallShortcut);
+    }
+    keeper_.RemoveDroppedDesktopEntries(desktop_);
+    keeper_.WriteRecord(ProjectTitle(), ChosenTypes(), desktop_);
     desktop_.SetChangeNote({});
     journal_.Commit();
     // Started once however many lines name it: each line would start another copy.
@@ -314,8 +347,27 @@ class TInstallRun {
       const bool started = desktop_.StartProgram(form_.WindowHandle(), program);
       form_.Memo3().Add(program + (started ? kLogStarted : kLogStartFailed));
     }
+    keeper_.Finish(form_.Memo3().Text().Lines);
     form_.Label8().SetCaption(kFinishedCaption);
     form_.ProcessMessages();
+  }
+
+  // The 项目名称= value, for the record.
+  std::string ProjectTitle() {
+    std::string title;
+    for (int32_t i = 0; i < settingsCount_; ++i) {
+      const std::string line = Trim(form_.Memo4().Line(i));
+      if (HasKey(line, kKeyProjectName)) title = ValueAfterEquals(line);
+    }
+    return title;
+  }
+
+  std::vector<std::string> ChosenTypes() {
+    std::vector<std::string> types;
+    if (form_.rbtn1().Checked()) types.emplace_back("single");
+    if (form_.rbtn2().Checked()) types.emplace_back("client");
+    if (form_.rbtn3().Checked()) types.emplace_back("server");
+    return types;
   }
 
   void LogOutcome(const std::string& what, bool ok) { form_.Memo3().Add(what + (ok ? kLogSucceeded : kLogFailed)); }
@@ -335,6 +387,7 @@ class TInstallRun {
   std::vector<std::string> programs_;
   std::optional<TByteProgress> bytes_;
   std::optional<TInstallProgress> progress_;
+  TInstallRecordKeeper keeper_{installDir_, form_.Memo3()};
 };
 
 // Puts back what the run changed and says so in the log.

@@ -5,6 +5,7 @@
 #include "platform/name_rules.h"
 #include "platform/paths.h"
 #include "setup/install_dir_guard.h"
+#include "setup/install_record.h"
 
 namespace zar {
 
@@ -14,7 +15,8 @@ constexpr size_t kShownStart = 80;  // code points of a long path that a message
 
 // What the run writes itself at the top of the install directory, and the lock file
 // that keeps a second run out on systems that need one.
-constexpr const char* kOwnNames[] = {"install.txt", "files.dcb", ".zar-install.lock"};
+constexpr const char* kOwnNames[] = {"install.txt", "files.dcb", ".zar-install.lock", kInstallRecordName,
+                                     kInstallLogName};
 
 std::string PathStart(std::string_view path) {
   size_t at = 0;

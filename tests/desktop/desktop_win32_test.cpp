@@ -62,7 +62,7 @@ class DesktopWin32Test : public ::testing::Test {
   DesktopWin32Test() {
     std::random_device random;
     testKey_ = "Software\\zar-test-" + std::to_string(random()) + "-" + std::to_string(random());
-    places_ = {dir_ / "桌面", dir_ / "程序", testKey_ + "\\Run"};
+    places_ = {dir_ / "桌面", dir_ / "程序", testKey_ + "\\Run", testKey_ + "\\Uninstall"};
     program_ = dir_ / "演示 软件\\bin\\工具.exe";
     std::filesystem::create_directories(testing::PathOf(dir_ / "演示 软件\\bin"));
     WriteFileAtomic(program_, "MZ");
@@ -336,6 +336,52 @@ TEST_F(DesktopWin32Test, AProgramThatCannotStartIsReportedAsFailed) {
   // A file of a kind no program opens.
   WriteFileAtomic(dir_ / "data.zar-no-such-kind", "x");
   EXPECT_FALSE(desktop.StartProgram(0, dir_ / "data.zar-no-such-kind"));
+}
+
+// The entry in the list of installed programs: written with its values, noted so that
+// an undo takes it back, removed only while it lists this install.
+TEST_F(DesktopWin32Test, TheUninstallEntryIsWrittenUndoneAndRemovedOnlyForThisInstall) {
+  const std::string install = dir_ / "演示 软件";
+  TWin32Desktop desktop(places_);
+  desktop.SetInstallDirectory(install);
+  std::vector<TDesktopChange> notes;
+  desktop.SetChangeNote([&](const TDesktopChange& change) { notes.push_back(change); });
+  TUninstallEntry entry{"zarsetup-1", "演示软件", "", install, program_, "\"" + install + "\\uninstall.exe\"",
+                        "\"" + install + "\\uninstall.exe\" /S", 12};
+  ASSERT_TRUE(desktop.RegisterUninstallEntry(entry));
+  const std::wstring keyPath = win32::Wide(places_.UserUninstallKey + "\\zarsetup-1");
+  const auto value = [&](const wchar_t* name) -> std::wstring {
+    TRegKey key;
+    if (::RegOpenKeyExW(HKEY_CURRENT_USER, keyPath.c_str(), 0, KEY_READ, key.Put()) != ERROR_SUCCESS) return L"-";
+    wchar_t data[512] = {};
+    DWORD size = sizeof data - sizeof(wchar_t);
+    DWORD type = 0;
+    if (::RegQueryValueExW(key.Get(), name, nullptr, &type, reinterpret_cast<BYTE*>(data), &size) != ERROR_SUCCESS)
+      return L"-";
+    return type == REG_DWORD ? std::to_wstring(*reinterpret_cast<DWORD*>(data)) : std::wstring(data);
+  };
+  EXPECT_EQ(value(L"DisplayName"), L"演示软件");
+  EXPECT_EQ(value(L"Publisher"), L"-") << "written only when known";
+  EXPECT_EQ(value(L"InstallLocation"), win32::Wide(install));
+  EXPECT_EQ(value(L"QuietUninstallString"), win32::Wide("\"" + install + "\\uninstall.exe\" /S"));
+  EXPECT_EQ(value(L"EstimatedSize"), L"12");
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0].Kind, TDesktopChange::TKind::Entry);
+  EXPECT_FALSE(notes[0].Existed);
+
+  // Another install's desktop neither replaces nor removes it.
+  TWin32Desktop other(places_);
+  other.SetInstallDirectory(dir_ / "其他");
+  EXPECT_FALSE(other.RemoveUninstallEntry("zarsetup-1"));
+  EXPECT_FALSE(other.RegisterUninstallEntry(entry));
+  EXPECT_FALSE(desktop.RemoveUninstallEntry("..\\Run")) << "a key name leads nowhere else";
+  EXPECT_EQ(value(L"DisplayName"), L"演示软件");
+
+  EXPECT_TRUE(desktop.Undo(notes[0]));
+  EXPECT_EQ(value(L"DisplayName"), L"-");
+  ASSERT_TRUE(desktop.RegisterUninstallEntry(entry));
+  EXPECT_TRUE(desktop.RemoveUninstallEntry("zarsetup-1"));
+  EXPECT_EQ(value(L"DisplayName"), L"-");
 }
 
 }  // namespace

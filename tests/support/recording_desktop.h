@@ -50,6 +50,14 @@ class TRecordingDesktop final : public IDesktop {
     Undone.push_back(change);
     return true;
   }
+  bool RemoveShortcut(const std::string& name, const std::string& folder) override {
+    RemovedShortcuts.push_back({"", name, folder});
+    return true;
+  }
+  bool RemoveAutostart(const std::string& valueName) override {
+    RemovedAutostarts.push_back(valueName);
+    return true;
+  }
   bool StartProgram(TWindowHandle owner, const std::string& programPath) override {
     Starts.push_back({owner, programPath});
     return StartSucceeds;
@@ -60,12 +68,16 @@ class TRecordingDesktop final : public IDesktop {
     Autostarts.clear();
     Starts.clear();
     Undone.clear();
+    RemovedShortcuts.clear();
+    RemovedAutostarts.clear();
     ShortcutsSucceed = AutostartSucceeds = StartSucceeds = true;
   }
 
   std::vector<TShortcutCall> Shortcuts;
   std::vector<TAutostartCall> Autostarts;
   std::vector<TStartCall> Starts;
+  std::vector<TShortcutCall> RemovedShortcuts;
+  std::vector<std::string> RemovedAutostarts;
   std::vector<TDesktopChange> Undone;
   bool ShortcutsSucceed = true;
   bool AutostartSucceeds = true;

@@ -576,7 +576,8 @@ std::vector<THostileCase> HostileCases() {
 
   // 13. Names the run could not write are refused by the plan, nothing written.
   static std::deque<std::string> texts;  // the rows' names and messages live as long as the rows
-  for (const char* name : {"", ".", "d/", "./", "install.txt", "files.dcb", ".zar-install.lock"}) {
+  for (const char* name : {"", ".", "d/", "./", "install.txt", "files.dcb", ".zar-install.lock",
+                           "install-record.txt", "install-log.txt"}) {
     std::string& rowName = texts.emplace_back(std::string("unwritable_entry_name_") + (name[0] == '\0' ? "empty" : name));
     for (char& c : rowName)
       if (c == '.' || c == '/' || c == '-') c = '_';
@@ -735,7 +736,7 @@ TEST(HostileWorldTest, ClosedOutputDoesNotStopTheInstall) {
     expected.push_back("f" + std::to_string(i) + ".txt");
   }
   world.Package(entries);
-  expected.insert(expected.end(), {"files.dcb", "install.txt"});
+  expected.insert(expected.end(), {"files.dcb", "install-log.txt", "install-record.txt", "install.txt"});
   std::sort(expected.begin(), expected.end());
 
   // The command's status goes to the shell's stderr, past the pipe.

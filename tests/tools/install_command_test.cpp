@@ -57,8 +57,8 @@ TEST_F(ZarInstallTest, InstallsTheDemoPackageAsNetworkServerAndClient) {
   EXPECT_EQ(result.ExitCode, 0);
   EXPECT_EQ(result.Err, "");
   std::string expected = "安装目录：" + dir + "\n";
-  for (const char* file : {"read1.txt", "read3.txt", "filelist.tcb", "demo.sh", "uninstall.exe", "doc/使用说明.txt",
-                           "client/client.conf", "server/server.conf", "server/data/样例数据.txt"})
+  for (const char* file : {"read1.txt", "read3.txt", "filelist.tcb", "demo.sh", "doc/使用说明.txt", "client/client.conf",
+                           "server/server.conf", "server/data/样例数据.txt", "uninstall.exe"})
     expected += dir + "/" + file + "己生成\n";
   expected += "创建快捷-演示程序-成功!\n创建快捷-演示软件-成功!\n创建快捷-演示软件-成功!\n";
   expected += "自启动创建-" + dir + "/demo.sh-成功!\n创建卸载程序快捷成功!\n" + dir + "/demo.sh己启动!\n";
@@ -68,7 +68,7 @@ TEST_F(ZarInstallTest, InstallsTheDemoPackageAsNetworkServerAndClient) {
   ASSERT_TRUE(WaitFor([&] { return FileExists(dir + "/demo.log"); }));
   EXPECT_EQ(FilesUnder(dir), (std::vector<std::string>{
                                  "client/client.conf", "demo.log", "demo.sh", "doc/使用说明.txt", "filelist.tcb",
-                                 "files.dcb", "install.txt", "read1.txt", "read3.txt", "server/data/样例数据.txt",
+                                 "files.dcb", "install-log.txt", "install-record.txt", "install.txt", "read1.txt", "read3.txt", "server/data/样例数据.txt",
                                  "server/server.conf", "uninstall.exe"}));
   struct stat info {};
   ASSERT_EQ(::stat((dir + "/demo.sh").c_str(), &info), 0);
@@ -160,8 +160,8 @@ TEST_F(ZarInstallTest, SingleMachinePackageInstallsWithTheStartUpChoice) {
   EXPECT_EQ(result.ExitCode, 0) << result.Err;
   EXPECT_EQ(result.Out, "安装目录：" + dir + "\n" + dir + "/read3.txt己生成\n" + dir + "/filelist.tcb己生成\n" + dir +
                             "/bin/tool.sh己生成\n创建快捷-工具-成功!\n");
-  EXPECT_EQ(FilesUnder(dir), (std::vector<std::string>{"bin/tool.sh", "filelist.tcb", "files.dcb", "install.txt",
-                                                       "read3.txt"}));
+  EXPECT_EQ(FilesUnder(dir), (std::vector<std::string>{"bin/tool.sh", "filelist.tcb", "files.dcb", "install-log.txt",
+                                                       "install-record.txt", "install.txt", "read3.txt"}));
   EXPECT_EQ(FilesUnder(env_.Home() + "/Desktop"), std::vector<std::string>{"工具.desktop"});
 }
 

@@ -61,8 +61,8 @@ struct TSetupDataCase {
 };
 
 const std::string kToolTable = TableText({{"公共组", "tool.sh", "bin"}, {"公共组", "tool.1", "man"}});
-const std::vector<std::string> kToolFiles = {"bin/tool.sh", "files.dcb", "install.txt", "man/tool.1",
-                                             "read3.txt", "filelist.tcb"};
+const std::vector<std::string> kToolFiles = {"bin/tool.sh", "files.dcb", "install-log.txt", "install-record.txt",
+                                             "install.txt", "man/tool.1", "read3.txt", "filelist.tcb"};
 
 const TSetupDataCase kSetupDataCases[] = {
     {"SettingsInGbk",

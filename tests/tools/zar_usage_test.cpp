@@ -11,16 +11,20 @@ namespace zar::testing {
 namespace {
 
 constexpr const char* kGeneralUsage =
-    "usage: zar create ARCHIVE [-C DIR] [--jobs N] [--strict] PATH... | check [--strict] ARCHIVE | list [-v] ARCHIVE | "
+    "usage: zar create ARCHIVE [-C DIR] [--jobs N] [--strict] [--add-uninstaller] PATH... | check [--strict] ARCHIVE | list [-v] ARCHIVE | "
     "test ARCHIVE | extract ARCHIVE [-C DIR] [--jobs N] [NAME...] | install [--package FILE] [--dir DIR] "
-    "[--type single|client|server]... [--jobs N] [--no-start]; zar COMMAND --help; zar --version\n";
-constexpr const char* kCreateUsage = "usage: zar create ARCHIVE [-C DIR] [--jobs N] [--strict] PATH...\n";
+    "[--type single|client|server]... [--jobs N] [--no-start] | verify --dir DIR [--jobs N] | uninstall --dir DIR "
+    "[--jobs N]; zar COMMAND --help; zar --version\n";
+constexpr const char* kCreateUsage =
+    "usage: zar create ARCHIVE [-C DIR] [--jobs N] [--strict] [--add-uninstaller] PATH...\n";
 constexpr const char* kCheckUsage = "usage: zar check [--strict] ARCHIVE\n";
 constexpr const char* kListUsage = "usage: zar list [-v] ARCHIVE\n";
 constexpr const char* kTestUsage = "usage: zar test ARCHIVE\n";
 constexpr const char* kExtractUsage = "usage: zar extract ARCHIVE [-C DIR] [--jobs N] [NAME...]\n";
 constexpr const char* kInstallUsage =
     "usage: zar install [--package FILE] [--dir DIR] [--type single|client|server]... [--jobs N] [--no-start]\n";
+constexpr const char* kVerifyUsage = "usage: zar verify --dir DIR [--jobs N]\n";
+constexpr const char* kUninstallUsage = "usage: zar uninstall --dir DIR [--jobs N]\n";
 
 struct TUsageCase {
   const char* Label;
@@ -52,6 +56,13 @@ const TUsageCase kUsageCases[] = {
     {"ListUnknownOption", {"list", "-l", "a.zar"}, "unknown option \"-l\"\n" + std::string(kListUsage)},
     {"TestUnknownOption", {"test", "-v"}, "unknown option \"-v\"\n" + std::string(kTestUsage)},
     {"GeneralUnknownOption", {"--verbose"}, "unknown option \"--verbose\"\n" + std::string(kGeneralUsage)},
+    {"VerifyWithoutDir", {"verify"}, kVerifyUsage},
+    {"VerifyDirTwice", {"verify", "--dir", "a", "--dir", "b"}, kVerifyUsage},
+    {"VerifyOperand", {"verify", "a"}, kVerifyUsage},
+    {"UninstallWithoutDir", {"uninstall", "--jobs", "2"}, kUninstallUsage},
+    {"UninstallDirEmpty", {"uninstall", "--dir", ""}, kUninstallUsage},
+    {"UninstallUnknownOption", {"uninstall", "--dir", "a", "--force"},
+     "unknown option \"--force\"\n" + std::string(kUninstallUsage)},
 };
 
 class ZarUsageTest : public TZarToolTest, public ::testing::WithParamInterface<TUsageCase> {};
@@ -84,6 +95,8 @@ const THelpCase kHelpCases[] = {
     {"Test", {"test", "-h"}, kTestUsage},
     {"Extract", {"extract", "pkg.zar", "--help"}, kExtractUsage},
     {"Install", {"install", "--help"}, kInstallUsage},
+    {"Verify", {"verify", "--help"}, kVerifyUsage},
+    {"Uninstall", {"uninstall", "-h"}, kUninstallUsage},
 };
 
 class ZarHelpTest : public TZarToolTest, public ::testing::WithParamInterface<THelpCase> {};

@@ -78,7 +78,9 @@ struct TEntryCheck {
 // What a run of ManyEntriesPackage left in dir.
 TEntryCheck CheckEntries(const QString& dir) {
   TEntryCheck check;
-  const QStringList setupFiles = {"read1.txt", "read3.txt", "filelist.tcb", "install.txt", "files.dcb"};
+  const QStringList setupFiles = {"read1.txt",   "read3.txt",          "filelist.tcb",
+                                  "install.txt", "files.dcb",          "install-record.txt",
+                                  "install-log.txt"};
   for (QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
     const QString name = it.next().mid(dir.size() + 1);
     if (setupFiles.contains(name)) continue;

@@ -11,6 +11,10 @@
 #include "platform/console.h"
 #include "platform/errors.h"
 #include "platform/file_system.h"
+#include "platform/own_program.h"
+#include "platform/paths.h"
+#include "platform/read_only_file.h"
+#include "formats/file_lookup.h"
 #include "setup/package_check.h"
 #include "setup/startup.h"
 #include "setup/file_table.h"
@@ -20,7 +24,11 @@ namespace zar {
 
 namespace {
 
-constexpr char kUsage[] = "usage: zar create ARCHIVE [-C DIR] [--jobs N] [--strict] PATH...";
+constexpr char kUsage[] = "usage: zar create ARCHIVE [-C DIR] [--jobs N] [--strict] [--add-uninstaller] PATH...";
+
+// The project's uninstaller, built beside zar, and the entry that carries it.
+constexpr char kUninstallerProgram[] = "zar-uninstall";
+constexpr char kUninstallerEntry[] = "uninstall.exe";
 
 // The lowest level that packs a tree of program files, texts and compressed data no
 // larger than gzip at its default packs the same tree as one stream (bench/create_bench.py):
@@ -33,6 +41,7 @@ struct TCreateOptions {
   std::vector<std::string> Operands;
   int Jobs = 0;
   bool Strict = false;
+  bool AddUninstaller = false;
 };
 
 TCreateOptions ParseOptions(const std::vector<std::string>& args) {
@@ -51,6 +60,8 @@ TCreateOptions ParseOptions(const std::vector<std::string>& args) {
       options.Jobs = ParseJobs(args[++i], kUsage);
     } else if (!optionsEnded && arg == "--strict") {
       options.Strict = true;
+    } else if (!optionsEnded && arg == "--add-uninstaller") {
+      options.AddUninstaller = true;
     } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
       throw UnknownOption(arg, kUsage);
     } else if (!haveArchive) {
@@ -82,6 +93,21 @@ std::optional<TPackageContents> ContentsToCheck(const std::vector<TPackSource>& 
   return contents;
 }
 
+// The uninstaller beside this zar, packed as the package's uninstall.exe at the top of
+// the install directory.
+TPackSource UninstallerSource(const std::vector<TPackSource>& sources) {
+  for (const TPackSource& source : sources) {
+    if (FoldCase(source.Name) == FoldCase(kUninstallerEntry))
+      throw Exception("Cannot add the uninstaller: the package holds \"" + source.Path + "\" already");
+  }
+  const std::string zar = OwnProgramPath();
+  const std::string program =
+      JoinPath(ParentFolder(zar), std::string(kUninstallerProgram) + (BaseName(zar).ends_with(".exe") ? ".exe" : ""));
+  if (zar.empty() || !FileExists(program))
+    throw Exception("Cannot add the uninstaller: \"" + program + "\" is missing beside zar");
+  return TPackSource{kUninstallerEntry, kUninstallerEntry, program, TReadOnlyFile(program).Size()};
+}
+
 }  // namespace
 
 int RunCreateCommand(const std::vector<std::string>& args) {
@@ -90,7 +116,8 @@ int RunCreateCommand(const std::vector<std::string>& args) {
     return 0;
   }
   const TCreateOptions options = ParseOptions(args);
-  const std::vector<TPackSource> sources = CollectPackSources(options.Base, options.Operands, options.Archive);
+  std::vector<TPackSource> sources = CollectPackSources(options.Base, options.Operands, options.Archive);
+  if (options.AddUninstaller) sources.push_back(UninstallerSource(sources));
 
   // Checked before the long part, so that a package that would not install costs no wait.
   if (const std::optional<TPackageContents> contents = ContentsToCheck(sources)) {

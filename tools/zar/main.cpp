@@ -19,7 +19,9 @@
 #include "list_command.h"
 #include "platform/console.h"
 #include "printable.h"
+#include "verify_command.h"
 #include "test_command.h"
+#include "uninstall_command.h"
 #include "usage_error.h"
 
 namespace {
@@ -38,12 +40,15 @@ constexpr TCommand kCommands[] = {
     {"test", zar::RunTestCommand},
     {"extract", zar::RunExtractCommand},
     {"install", zar::RunInstallCommand},
+    {"verify", zar::RunVerifyCommand},
+    {"uninstall", zar::RunUninstallCommand},
 };
 
 constexpr const char* kUsage =
-    "usage: zar create ARCHIVE [-C DIR] [--jobs N] [--strict] PATH... | check [--strict] ARCHIVE | list [-v] ARCHIVE | "
+    "usage: zar create ARCHIVE [-C DIR] [--jobs N] [--strict] [--add-uninstaller] PATH... | check [--strict] ARCHIVE | list [-v] ARCHIVE | "
     "test ARCHIVE | extract ARCHIVE [-C DIR] [--jobs N] [NAME...] | install [--package FILE] [--dir DIR] "
-    "[--type single|client|server]... [--jobs N] [--no-start]; zar COMMAND --help; zar --version";
+    "[--type single|client|server]... [--jobs N] [--no-start] | verify --dir DIR [--jobs N] | uninstall --dir DIR "
+    "[--jobs N]; zar COMMAND --help; zar --version";
 
 void PrintError(std::string_view message) {
   std::cout.flush();

@@ -1,0 +1,199 @@
+#include "setup/install_record_keeper.h"
+
+#include <algorithm>
+#include <map>
+#include <unordered_map>
+
+#include "formats/file_lookup.h"
+#include "platform/atomic_file.h"
+#include "platform/directory_listing.h"
+#include "platform/errors.h"
+#include "platform/file_system.h"
+#include "platform/paths.h"
+#include "setup/recorded_files.h"
+
+namespace zar {
+
+namespace {
+
+constexpr char kBackupSuffix[] = ".bak";
+constexpr char kUninstallProgram[] = "uninstall.exe";
+constexpr char kLogKeptAs[] = "已被修改，保留为";
+constexpr char kLogRemoved[] = "已删除";
+constexpr char kLogRecordUnreadable[] = "安装目录中的安装记录无法读取，按首次安装进行：";
+
+// Levels of a recorded path: the deeper, the more "/".
+size_t Depth(const std::string& recorded) { return static_cast<size_t>(std::count(recorded.begin(), recorded.end(), '/')); }
+
+void WriteKeepingAside(const std::string& path, std::string_view bytes, const std::string& aside) {
+  TAtomicFile file(path);
+  file.Write(bytes);
+  file.Finish();
+  if (!aside.empty() && !RenamePath(path, aside) && PathExists(path))
+    throw EInOutError("Cannot write file", path, "the file there cannot be kept aside");
+  file.Commit();
+}
+
+}  // namespace
+
+TInstallRecordKeeper::TInstallRecordKeeper(std::string installDir, IMemo& log)
+    : installDir_(std::move(installDir)), log_(log) {}
+
+void TInstallRecordKeeper::LoadPrevious() {
+  try {
+    previous_ = ReadInstallRecord(installDir_);
+  } catch (const std::exception& error) {
+    log_.Add(kLogRecordUnreadable + std::string(error.what()));
+    previous_.reset();
+  }
+}
+
+void TInstallRecordKeeper::NoteChanges(const std::vector<std::string>& destinations,
+                                       const std::vector<std::string>& folders, const TNoteFile& noteFile) {
+  for (const std::string& folder : folders) plannedFolders_.insert(RecordedPath(installDir_, folder));
+  if (previous_) {
+    std::unordered_set<std::string> written;
+    for (const std::string& path : destinations) written.insert(RecordedPath(installDir_, path));
+    const std::vector<TFileState> states = CheckRecordedFiles(installDir_, *previous_);
+    for (size_t i = 0; i < states.size(); ++i) {
+      const TRecordedFile& file = previous_->Files[i];
+      const std::optional<std::string> path = InstalledPath(installDir_, file.Path);
+      if (!path) continue;
+      if (written.contains(file.Path)) {
+        // The user's own version outlives the update beside the new one.
+        if (states[i] == TFileState::Changed && FileExists(*path) && !IsSymbolicLink(*path)) {
+          const std::string copy = *path + kBackupSuffix;
+          if (written.contains(RecordedPath(installDir_, copy))) continue;
+          backups_.push_back({*path, copy, noteFile(copy)});
+        }
+      } else if (states[i] == TFileState::Unchanged) {
+        dropped_.push_back({*path, noteFile(*path)});
+      }
+    }
+  }
+  recordAside_ = noteFile(InstallRecordPath(installDir_));
+}
+
+void TInstallRecordKeeper::ApplyFileChanges() {
+  for (const TBackup& backup : backups_) {
+    WriteKeepingAside(backup.Copy, ReadFileBytes(backup.Path), backup.Aside);
+    log_.Add(backup.Path + kLogKeptAs + backup.Copy);
+  }
+  for (const TDropped& file : dropped_) {
+    // Kept aside until the run's end, so that an undo puts it back.
+    if (!RenamePath(file.Path, file.Aside)) throw EInOutError("Cannot remove file", file.Path, "it cannot be moved aside");
+    log_.Add(file.Path + kLogRemoved);
+  }
+}
+
+void TInstallRecordKeeper::RemoveDroppedDesktopEntries(IDesktop& desktop) {
+  if (!previous_) return;
+  for (const TRecordedShortcut& link : previous_->Shortcuts) {
+    const bool kept = std::any_of(record_.Shortcuts.begin(), record_.Shortcuts.end(), [&](const TRecordedShortcut& made) {
+      return made.Folder == link.Folder && made.Name == link.Name;
+    });
+    if (!kept) desktop.RemoveShortcut(link.Name, link.Folder);
+  }
+  for (const TRecordedAutostart& entry : previous_->Autostarts) {
+    const bool kept = std::any_of(record_.Autostarts.begin(), record_.Autostarts.end(),
+                                  [&](const TRecordedAutostart& made) { return made.Name == entry.Name; });
+    if (!kept) desktop.RemoveAutostart(entry.Name);
+  }
+}
+
+void TInstallRecordKeeper::FolderMade(const std::string& path) {
+  const std::string recorded = RecordedPath(installDir_, path);
+  if (!recorded.empty() && std::find(record_.Folders.begin(), record_.Folders.end(), recorded) == record_.Folders.end())
+    record_.Folders.push_back(recorded);
+}
+
+void TInstallRecordKeeper::FileWritten(const std::string& path, const TDigest& digest) {
+  written_.emplace_back(path, digest);
+}
+
+void TInstallRecordKeeper::ShortcutMade(const std::string& folder, const std::string& name, const std::string& target) {
+  record_.Shortcuts.push_back({folder, name, RecordedPath(installDir_, target)});
+}
+
+void TInstallRecordKeeper::AutostartMade(const std::string& name, const std::string& target) {
+  record_.Autostarts.push_back({name, RecordedPath(installDir_, target)});
+}
+
+void TInstallRecordKeeper::WriteRecord(const std::string& title, const std::vector<std::string>& types,
+                                       IDesktop& desktop) {
+  record_.Title = title;
+  record_.Types = types;
+  record_.Time = RecordTimeNow();
+  // The earlier install's folders that this one uses as well stay recorded.
+  if (previous_) {
+    for (const std::string& folder : previous_->Folders) {
+      const std::optional<std::string> path = InstalledPath(installDir_, folder);
+      if (path && plannedFolders_.contains(folder) && DirectoryExists(*path)) FolderMade(*path);
+    }
+  }
+  std::stable_sort(record_.Folders.begin(), record_.Folders.end(),
+                   [](const std::string& a, const std::string& b) { return Depth(a) < Depth(b); });
+  // One listing per folder gives every size in it.
+  std::map<std::string, std::unordered_map<std::string, int64_t>> sizes;
+  for (const auto& [path, digest] : written_) sizes.try_emplace(ParentFolder(path));
+  for (auto& [folder, names] : sizes) {
+    for (const TDirectoryEntry& entry : ListDirectory(folder)) names[entry.Name] = entry.Size;
+  }
+  std::unordered_set<std::string> seen;
+  for (const auto& [path, digest] : written_) {
+    const std::string recorded = RecordedPath(installDir_, path);
+    if (recorded.empty() || !seen.insert(recorded).second) continue;
+    const auto& names = sizes[ParentFolder(path)];
+    const auto found = names.find(BaseName(path));
+    record_.Files.push_back({recorded, found == names.end() ? 0 : found->second, DigestToHex(digest)});
+  }
+  RegisterUninstallEntry(title, desktop);
+  // An earlier install's entry that this one no longer makes goes with it.
+  if (previous_ && !previous_->UninstallKey.empty() && previous_->UninstallKey != record_.UninstallKey)
+    desktop.RemoveUninstallEntry(previous_->UninstallKey);
+  WriteKeepingAside(InstallRecordPath(installDir_), FormatInstallRecord(record_), recordAside_);
+}
+
+void TInstallRecordKeeper::RegisterUninstallEntry(const std::string& title, IDesktop& desktop) {
+  const auto program = std::find_if(record_.Files.begin(), record_.Files.end(), [](const TRecordedFile& file) {
+    return FoldCase(file.Path) == FoldCase(kUninstallProgram);
+  });
+  if (program == record_.Files.end()) return;
+  const std::string uninstaller = JoinPath(installDir_, program->Path);
+  int64_t bytes = 0;
+  for (const TRecordedFile& file : record_.Files) bytes += file.Size;
+  TUninstallEntry entry;
+  // One entry per install directory: an install over it takes its place.
+  entry.Key = "zarsetup-" + DigestToHex(BytesDigest(FoldCase(installDir_)));
+  entry.DisplayName = title.empty() ? BaseName(installDir_) : title;
+  entry.InstallLocation = installDir_;
+  entry.DisplayIcon = record_.Shortcuts.empty() ? uninstaller : JoinPath(installDir_, record_.Shortcuts[0].Target);
+  entry.UninstallString = "\"" + uninstaller + "\"";
+  entry.QuietUninstallString = entry.UninstallString + " /S";
+  entry.EstimatedSizeKb = (bytes + 1023) / 1024;
+  if (desktop.RegisterUninstallEntry(entry)) record_.UninstallKey = entry.Key;
+}
+
+void TInstallRecordKeeper::Finish(const std::vector<std::string>& logLines) noexcept {
+  try {
+    if (previous_) {
+      std::vector<std::string> folders = previous_->Folders;
+      std::stable_sort(folders.begin(), folders.end(),
+                       [](const std::string& a, const std::string& b) { return Depth(a) > Depth(b); });
+      for (const std::string& folder : folders) {
+        if (std::find(record_.Folders.begin(), record_.Folders.end(), folder) != record_.Folders.end()) continue;
+        const std::optional<std::string> path = InstalledPath(installDir_, folder);
+        if (path && !PassesThroughLink(installDir_, folder) && !IsSymbolicLink(*path) && DirectoryExists(*path) &&
+            FolderNames(*path).empty())
+          RemovePath(*path);
+      }
+    }
+    std::string text;
+    for (const std::string& line : logLines) text += line + '\n';
+    WriteFileAtomic(JoinPath(installDir_, kInstallLogName), text);
+  } catch (const std::exception&) {
+    // The install is complete without its log copy.
+  }
+}
+
+}  // namespace zar

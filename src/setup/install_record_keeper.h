@@ -1,0 +1,84 @@
+#pragma once
+// The install run's side of the install record: what an earlier install into the same
+// folder left (its record), what this run changes because of it, and the new record.
+//
+// Over an earlier install, a file that the user changed since (its digest differs from
+// the record) is kept as "<name>.bak" before the new one is written; a file of the
+// earlier install that this run does not write is removed when unchanged; its shortcuts
+// and autostart entries that this run does not make are removed. Every such change goes
+// through the run's journal, so a failed run puts the earlier install back as it was.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "desktop/desktop.h"
+#include "formats/stream_digest.h"
+#include "setup/install_record.h"
+#include "setup/wizard_state.h"
+
+namespace zar {
+
+class TInstallRecordKeeper {
+ public:
+  // Notes path in the journal as about to be written or removed; returns the name the
+  // file standing there is kept aside under, or "" when none stands there.
+  using TNoteFile = std::function<std::string(const std::string& path)>;
+
+  TInstallRecordKeeper(std::string installDir, IMemo& log);
+
+  // The earlier install's record, when one is there. A record that cannot be read counts
+  // as none, and the log says so.
+  void LoadPrevious();
+  // Notes, before anything is written, the copies of changed files, the removal of
+  // dropped ones and the new record. destinations: every file the run writes; folders:
+  // every folder of its plan.
+  void NoteChanges(const std::vector<std::string>& destinations, const std::vector<std::string>& folders,
+                   const TNoteFile& noteFile);
+  // Writes the copies of the changed files and removes the dropped ones.
+  void ApplyFileChanges();
+  // Removes the earlier install's shortcuts and autostart entries that this run did not
+  // make. The desktop must know the install directory and note its changes.
+  void RemoveDroppedDesktopEntries(IDesktop& desktop);
+
+  // What this run made, for the new record.
+  void FolderMade(const std::string& path);
+  void FileWritten(const std::string& path, const TDigest& digest);
+  void ShortcutMade(const std::string& folder, const std::string& name, const std::string& target);
+  void AutostartMade(const std::string& name, const std::string& target);
+
+  // Writes the new record (noted by NoteChanges). The sizes are read from the disk. When
+  // the install holds an uninstall.exe, the program is listed among the system's
+  // installed programs first (where the system keeps such a list).
+  void WriteRecord(const std::string& title, const std::vector<std::string>& types, IDesktop& desktop);
+  // After the run's end: removes the earlier install's folders that are left empty and
+  // keeps the log beside the record. Never throws: the install is in place already.
+  void Finish(const std::vector<std::string>& logLines) noexcept;
+
+ private:
+  void RegisterUninstallEntry(const std::string& title, IDesktop& desktop);
+
+  struct TBackup {
+    std::string Path;
+    std::string Copy;
+    std::string Aside;
+  };
+  struct TDropped {
+    std::string Path;
+    std::string Aside;
+  };
+
+  std::string installDir_;
+  IMemo& log_;
+  std::optional<TInstallRecord> previous_;
+  std::vector<TBackup> backups_;
+  std::vector<TDropped> dropped_;
+  std::string recordAside_;
+  std::unordered_set<std::string> plannedFolders_;  // recorded form
+  TInstallRecord record_;
+  std::vector<std::pair<std::string, TDigest>> written_;
+};
+
+}  // namespace zar
