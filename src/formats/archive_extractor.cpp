@@ -7,11 +7,14 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "formats/file_read_stream.h"
 #include "platform/atomic_file.h"
 #include "platform/file_system.h"
+#include "platform/folder_tree.h"
+#include "platform/paths.h"
 
 namespace zar {
 
@@ -27,19 +30,85 @@ namespace {
 // Enough of the start of a file to tell a program.
 constexpr size_t kHeadSize = 4;
 
-// One entry inflated into its temporary file; the file is put in place by Commit().
-std::unique_ptr<TAtomicFile> Inflate(TArchiveReader& reader, const TReadOnlyFile& file, const TExtractJob& job,
-                                     bool markPrograms, const TConsumedProgress& progress) {
-  auto out = std::make_unique<TAtomicFile>(job.Destination);
+// The folders the files go to, shared by the threads of a run.
+class TFolders {
+ public:
+  explicit TFolders(const TExtractOptions& options) : make_(options.MakeFolders) {
+    if (options.Root.empty()) return;
+    tree_.emplace(options.Root);
+    prefix_ = JoinPath(WithoutTrailingDelim(options.Root), "");
+  }
+
+  // The folder of job's file, opened; the file's name goes to name.
+  std::shared_ptr<const TFolderHandle> Of(const TExtractJob& job, std::string& name) {
+    name = BaseName(job.Destination);
+    if (!tree_) return std::make_shared<const TFolderHandle>(TFolderHandle::Open(ParentFolder(job.Destination)));
+    std::lock_guard lock(mutex_);
+    try {
+      return tree_->Folder(Relative(job), make_);
+    } catch (const EInOutError& error) {
+      // A folder missing or unfit is told as the file that could not be made in it.
+      if (error.Action() != "Cannot open folder") throw;
+      throw EInOutError("Cannot create file", job.Destination, error.Reason());
+    }
+  }
+
+  // Just before job's file is put in place: its folder is still the one it was written in.
+  void CheckStill(const TExtractJob& job, const TFolderHandle& folder) {
+    if (!tree_) return;
+    std::lock_guard lock(mutex_);
+    tree_->CheckStill(Relative(job), folder);
+  }
+
+ private:
+  std::string_view Relative(const TExtractJob& job) const {
+    if (!job.Destination.starts_with(prefix_))
+      throw EInOutError("Cannot create file", job.Destination, "it is not below " + tree_->Root());
+    return ParentFolderView(std::string_view(job.Destination).substr(prefix_.size()));
+  }
+  static std::string_view ParentFolderView(std::string_view path) {
+    size_t at = path.size();
+    while (at > 0 && !IsPathDelim(path[at - 1])) --at;
+    return path.substr(0, at);
+  }
+
+  const bool make_;
+  std::optional<TFolderTree> tree_;
+  std::string prefix_;
+  std::mutex mutex_;
+};
+
+// One entry inflated: a small one into memory, to be written once when its turn comes, a
+// larger one into its temporary file from the moment it outgrows memoryCap.
+struct TInflated {
+  std::string Bytes;
+  std::unique_ptr<TAtomicFile> File;
+  bool Executable = false;
+};
+
+TInflated Inflate(TArchiveReader& reader, const TReadOnlyFile& file, const TExtractJob& job, bool markPrograms,
+                  const TConsumedProgress& progress, TFolders& folders, size_t memoryCap) {
+  TInflated out;
   std::string head;
   TFileReadStream in(file);
   try {
     reader.ExtractToSink(
         job.Index, in,
         [&](const uint8_t* data, size_t size) {
-          if (head.size() < kHeadSize)
-            head.append(reinterpret_cast<const char*>(data), std::min(size, kHeadSize - head.size()));
-          out->Write(std::string_view(reinterpret_cast<const char*>(data), size));
+          const std::string_view piece(reinterpret_cast<const char*>(data), size);
+          if (head.size() < kHeadSize) head.append(piece.substr(0, kHeadSize - head.size()));
+          if (!out.File && out.Bytes.size() + size <= memoryCap) {
+            out.Bytes.append(piece);
+            return;
+          }
+          if (!out.File) {
+            std::string name;
+            std::shared_ptr<const TFolderHandle> folder = folders.Of(job, name);
+            out.File = std::make_unique<TAtomicFile>(std::move(folder), std::move(name));
+            out.File->Write(out.Bytes);
+            std::string().swap(out.Bytes);
+          }
+          out.File->Write(piece);
         },
         progress);
   } catch (const EArchiveError& error) {
@@ -47,26 +116,68 @@ std::unique_ptr<TAtomicFile> Inflate(TArchiveReader& reader, const TReadOnlyFile
   } catch (const EReadError& error) {
     throw EEntryError(reader.Entries(job.Index).Name, error.what());
   }
-  out->SetExecutable(markPrograms && LooksExecutable(head));
-  out->Finish();
+  out.Executable = markPrograms && LooksExecutable(head);
+  if (out.File) {
+    out.File->SetExecutable(out.Executable);
+    out.File->Finish();
+  }
   return out;
 }
 
-// Puts an inflated file in place, what stood there kept aside first when the job asks.
-void Place(TAtomicFile& out, const TExtractJob& job) {
-  if (!job.KeepOldAs.empty() && !RenamePath(job.Destination, job.KeepOldAs) && PathExists(job.Destination))
+// Puts a temporary file in place, what stood there kept aside first when the job asks.
+// Both names are in the folder the file was written in, which must still be where it was.
+void Commit(TAtomicFile& out, const TExtractJob& job, TFolders& folders) {
+  folders.CheckStill(job, out.Folder());
+  if (!job.KeepOldAs.empty() && !out.Folder().Rename(out.Name(), BaseName(job.KeepOldAs)) &&
+      PathExists(job.Destination))
     throw EInOutError("Cannot write file", job.Destination, "the file there cannot be kept aside");
   out.Commit();
 }
 
+// Writes an inflated entry into its place. A file in memory whose name is free is created
+// under that name and written once: no temporary name, no rename. It is removed again
+// when the write fails, so that a failure leaves no part of it.
+void Place(TInflated& inflated, const TExtractJob& job, TFolders& folders) {
+  if (inflated.File) return Commit(*inflated.File, job, folders);
+  std::string name;
+  std::shared_ptr<const TFolderHandle> folder = folders.Of(job, name);
+  if (job.KeepOldAs.empty()) {
+    bool exists = false;
+    TFileHandle fresh = folder->CreateNewFile(name, &exists);
+    if (!exists) {
+      try {
+        fresh.WriteAll(inflated.Bytes, job.Destination);
+        if (inflated.Executable) MakeExecutable(fresh, job.Destination);
+        fresh.Close(job.Destination);
+      } catch (...) {
+        fresh = TFileHandle();
+        folder->RemoveFile(name);
+        throw;
+      }
+      return;
+    }
+  }
+  // What stands under the name is replaced whole, never written into.
+  TAtomicFile out(std::move(folder), std::move(name));
+  out.Write(inflated.Bytes);
+  out.SetExecutable(inflated.Executable);
+  out.Finish();
+  Commit(out, job, folders);
+}
+
+// Memory for the entries waiting in line: a few MiB in all, however many threads run.
+size_t MemoryCap(size_t waiting) { return std::clamp<size_t>((size_t{32} << 20) / std::max<size_t>(waiting, 1), 64 << 10, 1 << 20); }
+
 bool RunInOrder(TArchiveReader& reader, const TReadOnlyFile& file, const std::vector<TExtractJob>& jobs,
                 const TExtractOptions& options) {
+  TFolders folders(options);
   for (size_t k = 0; k < jobs.size(); ++k) {
     if (options.StopRequested && options.StopRequested()) return false;
     if (!jobs[k].Destination.empty()) {
       TConsumedProgress progress;
       if (options.OnProgress) progress = [&](int64_t consumed) { options.OnProgress(k, consumed); };
-      Place(*Inflate(reader, file, jobs[k], options.MarkPrograms, progress), jobs[k]);
+      TInflated inflated = Inflate(reader, file, jobs[k], options.MarkPrograms, progress, folders, MemoryCap(1));
+      Place(inflated, jobs[k], folders);
     }
     if (options.OnPlaced) options.OnPlaced(k);
   }
@@ -80,7 +191,7 @@ class TParallelRun {
  public:
   TParallelRun(TArchiveReader& reader, const TReadOnlyFile& file, const std::vector<TExtractJob>& jobs,
                const TExtractOptions& options, int threads)
-      : reader_(reader), file_(file), jobs_(jobs), options_(options), slots_(jobs.size()),
+      : reader_(reader), file_(file), jobs_(jobs), options_(options), folders_(options), slots_(jobs.size()),
         window_(static_cast<size_t>(threads) * 4) {
     workers_.reserve(static_cast<size_t>(threads));
     for (int t = 0; t < threads; ++t) workers_.emplace_back([this] { Work(); });
@@ -103,8 +214,8 @@ class TParallelRun {
       if (options_.StopRequested && options_.StopRequested()) return false;
       TSlot& slot = WaitFor(k);
       if (slot.Error) std::rethrow_exception(slot.Error);
-      if (slot.File) Place(*slot.File, jobs_[k]);
-      slot.File.reset();
+      if (slot.Inflated) Place(*slot.Inflated, jobs_[k], folders_);
+      slot.Inflated.reset();
       if (options_.OnPlaced) options_.OnPlaced(k);
       {
         std::lock_guard lock(mutex_);
@@ -118,7 +229,7 @@ class TParallelRun {
  private:
   struct TSlot {
     bool Done = false;
-    std::unique_ptr<TAtomicFile> File;
+    std::optional<TInflated> Inflated;
     std::exception_ptr Error;
     std::atomic<int64_t> Consumed{0};
   };
@@ -149,19 +260,20 @@ class TParallelRun {
         k = next_++;
       }
       TSlot& slot = slots_[k];
-      std::unique_ptr<TAtomicFile> file;
+      std::optional<TInflated> inflated;
       std::exception_ptr error;
       if (!jobs_[k].Destination.empty()) {
         try {
-          file = Inflate(reader_, file_, jobs_[k], options_.MarkPrograms,
-                         [&slot](int64_t consumed) { slot.Consumed.store(consumed); });
+          inflated = Inflate(reader_, file_, jobs_[k], options_.MarkPrograms,
+                             [&slot](int64_t consumed) { slot.Consumed.store(consumed); }, folders_,
+                             MemoryCap(window_));
         } catch (...) {
           error = std::current_exception();
         }
       }
       {
         std::lock_guard lock(mutex_);
-        slot.File = std::move(file);
+        slot.Inflated = std::move(inflated);
         slot.Error = error;
         slot.Done = true;
       }
@@ -173,6 +285,7 @@ class TParallelRun {
   const TReadOnlyFile& file_;
   const std::vector<TExtractJob>& jobs_;
   const TExtractOptions& options_;
+  TFolders folders_;
   std::vector<TSlot> slots_;
   const size_t window_;
   std::mutex mutex_;

@@ -41,6 +41,14 @@ class EEntryError : public Exception {
 };
 
 struct TExtractOptions {
+  // The folder that every destination lies below. The folders between it and each file
+  // are opened from its handle level by level, never through a link, and checked again
+  // before each file is put in place: a folder swapped meanwhile ends the run with
+  // EInOutError "Cannot write into folder" naming it. Empty: each file's folder is opened
+  // as its path names it.
+  std::string Root = {};
+  // Folders missing below Root are made (without Root, they must exist).
+  bool MakeFolders = false;
   // Threads that inflate; 0 means one per hardware thread, 1 the calling thread alone.
   int Jobs = 0;
   // Files whose content LooksExecutable get the executable bits.

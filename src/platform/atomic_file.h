@@ -5,10 +5,12 @@
 // and a failure leaves the target as it was.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/file_handle.h"
+#include "platform/folder_handle.h"
 
 namespace zar {
 
@@ -24,6 +26,9 @@ class TAtomicFile {
   // Creates a new hidden temporary file beside path, exclusively (a name that exists,
   // a link included, is never opened). EInOutError "Cannot create file" naming path.
   explicit TAtomicFile(std::string path, TWriteOptions options = {});
+  // The same for the file name inside an open folder, which the file keeps open: the
+  // temporary file and the rename stay in that folder whatever happens to its path.
+  TAtomicFile(std::shared_ptr<const TFolderHandle> folder, std::string name, TWriteOptions options = {});
   // Removes the temporary file unless Commit() succeeded.
   ~TAtomicFile();
   TAtomicFile(const TAtomicFile&) = delete;
@@ -41,14 +46,24 @@ class TAtomicFile {
 
   const std::string& Path() const { return path_; }
   int64_t Written() const { return written_; }
+  const TFolderHandle& Folder() const { return *folder_; }
+  const std::string& Name() const { return name_; }
 
  private:
+  void Create();
+
+  std::shared_ptr<const TFolderHandle> folder_;
+  std::string name_;
   std::string path_;
   std::string temp_;
   TWriteOptions options_;
   TFileHandle file_;
   int64_t written_ = 0;
 };
+
+// Gives an open file written for path the executable bits that TWriteOptions::Executable
+// gives (nothing on Windows). EInOutError "Cannot write file" naming path.
+void MakeExecutable(const TFileHandle& file, const std::string& path);
 
 // Creates or replaces path with bytes through a TAtomicFile.
 void WriteFileAtomic(const std::string& path, std::string_view bytes, TWriteOptions options = {});

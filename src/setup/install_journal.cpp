@@ -103,8 +103,22 @@ bool IsTemporaryName(const std::string& name) {
   return name.size() == 17 && name.starts_with(".zar-") && name.ends_with(".tmp");
 }
 
-void RemoveTemporaryFiles(const std::set<std::string>& folders) {
+// Whether path is reached from installDir through real folders only. A folder swapped for
+// a link during the run would carry an undo by path into the link's target; what stands
+// there now is not the run's, and is left alone.
+bool ReachedWithoutLinks(const std::string& installDir, const std::string& path) {
+  const std::string prefix = JoinPath(WithoutTrailingDelim(installDir), "");
+  if (path == installDir) return true;
+  if (!path.starts_with(prefix)) return false;
+  for (size_t at = prefix.size(); at < path.size(); ++at) {
+    if (IsPathDelim(path[at]) && IsSymbolicLink(path.substr(0, at))) return false;
+  }
+  return true;
+}
+
+void RemoveTemporaryFiles(const std::set<std::string>& folders, const std::string& installDir) {
   for (const std::string& folder : folders) {
+    if (!ReachedWithoutLinks(installDir, folder) || IsSymbolicLink(folder)) continue;
     for (const std::string& name : FolderNames(folder)) {
       if (IsTemporaryName(name)) RemovePath(JoinPath(folder, name));
     }
@@ -135,13 +149,14 @@ bool UndoRecords(const std::vector<TRecord>& records, const std::string& install
     if (record[0][0] == kFolderMade) folders.insert(record[1]);
     if (record[0][0] == kFileCreated || record[0][0] == kFileReplaced) folders.insert(ParentFolder(record[1]));
   }
-  RemoveTemporaryFiles(folders);
+  RemoveTemporaryFiles(folders, installDir);
 
   bool all = true;
   for (auto it = records.rbegin(); it != records.rend(); ++it) {
     const TRecord& record = *it;
     if (record.size() < 2) continue;
     const std::string& path = record[1];
+    if (record[0][0] != kDesktopChanged && !ReachedWithoutLinks(installDir, path)) continue;
     switch (record[0][0]) {
       case kFolderMade:
         // A folder that others filled meanwhile stays, with what they put there.

@@ -18,6 +18,7 @@
 #include "platform/directory_lock.h"
 #include "platform/errors.h"
 #include "platform/file_system.h"
+#include "platform/folder_tree.h"
 #include "platform/name_rules.h"
 #include "platform/paths.h"
 #include "platform/read_only_file.h"
@@ -230,11 +231,18 @@ class TInstallRun {
   // The folders of the table's rows, parents first; false when one of them could neither
   // be found nor made, which is logged and shown with the system's reason.
   bool MakeFolders() {
+    // Made level by level from the install directory's handle: never through a link.
+    TFolderTree tree(installDir_);
     for (const std::string& relative : plan_.Folders) {
-      const std::string folder = JoinPath(installDir_, relative);
-      if (DirectoryExists(folder)) continue;
-      const std::string reason = MakeDirReason(folder);
-      if (reason.empty()) continue;
+      std::string folder;
+      std::string reason;
+      try {
+        tree.Folder(relative, true);
+        continue;
+      } catch (const EInOutError& error) {
+        folder = error.Path();
+        reason = error.Reason();
+      }
       const std::string message = InOutMessage(kCannotCreateDir, folder, reason, kInstallFolderPunctuation);
       form_.Memo3().Add(message);
       ShowInfoMessage(form_, message);
@@ -271,6 +279,7 @@ class TInstallRun {
     const std::vector<TExtractJob>& jobs = plan_.Entries;
     TExtractOptions extract;
     extract.Jobs = options_.Jobs;
+    extract.Root = installDir_;
     extract.MarkPrograms = true;
     extract.StopRequested = [this] { return form_.StopRequested(); };
     TByteProgress& bytes = *bytes_;

@@ -4,6 +4,7 @@
 
 #include "formats/archive_extractor.h"
 #include "platform/errors.h"
+#include "platform/folder_tree.h"
 
 namespace zar {
 
@@ -21,7 +22,8 @@ constexpr TInOutPunctuation kChinesePunctuation{"\"", "\"："};
 constexpr TWording kActions[] = {
     {"Cannot create file", "不能创建文件"}, {"Cannot write file", "不能写入文件"},
     {"Cannot open file", "不能打开文件"},   {"Cannot read file", "不能读取文件"},
-    {"Cannot create folder", "不能创建文件夹"},
+    {"Cannot create folder", "不能创建文件夹"}, {"Cannot open folder", "不能打开文件夹"},
+    {"Cannot write into folder", "不能写入文件夹"},
 };
 
 // The reasons that this system gives itself; the operating system's own stay as it words them.
@@ -32,6 +34,7 @@ constexpr TWording kOwnReasons[] = {
     {"the file there cannot be kept aside", "原有文件无法保留"},
     {"not a folder of its own", "不是独立的文件夹"},
     {"owned by another user", "属于另一个用户"},
+    {kFolderReplacedReason, "文件夹在安装时被替换"},
 };
 
 std::string Reword(std::string_view text, const auto& table) {

@@ -146,6 +146,56 @@ TEST_F(ArchiveExtractorTest, AStopLeavesOnlyWholeFilesPlacedBeforeIt) {
   }
 }
 
+// The files go below a root through folder handles: "sub" renamed away after the sixth
+// entry and a link to another folder put under its name, the run ends at the next file
+// without writing through the link. A system that refuses to rename a folder the run holds
+// open keeps the swap from happening at all, and the run then ends whole inside "sub".
+TEST_F(ArchiveExtractorTest, AFolderSwappedDuringTheRunIsNeverWrittenThrough) {
+  Build(30);
+  for (const int jobs : {1, 4}) {
+    const fs::path root = dir_.Path() / ("swap" + std::to_string(jobs));
+    const fs::path elsewhere = dir_.Path() / ("elsewhere" + std::to_string(jobs));
+    fs::create_directories(root / "sub");
+    fs::create_directories(elsewhere);
+    const TReadOnlyFile file(dir_ / "pkg.dat");
+    TFileReadStream in(file);
+    TArchiveReader reader(&in);
+    std::vector<TExtractJob> work;
+    for (int32_t i = 0; i < reader.Count(); ++i)
+      work.push_back({i, (root / "sub" / reader.Entries(i).Name).string()});
+    TExtractOptions options;
+    options.Jobs = jobs;
+    options.Root = root.string();
+    bool swapped = false;
+    options.OnPlaced = [&](size_t k) {
+      if (k != 5) return;
+      std::error_code refused;
+      fs::rename(root / "sub", root / "moved", refused);
+      if (refused) return;
+      fs::create_symlink(elsewhere, root / "sub");
+      swapped = true;
+    };
+    std::string error;
+    try {
+      ExtractEntries(reader, file, work, options);
+    } catch (const EInOutError& e) {
+      error = e.what();
+    }
+    EXPECT_TRUE(fs::is_empty(elsewhere)) << jobs << " threads";
+    if (!swapped) {
+      EXPECT_EQ(error, "");
+      EXPECT_EQ(Snapshot(root / "sub").size(), 30u);
+      continue;
+    }
+    EXPECT_EQ(error, "Cannot write into folder \"" + (root / "sub").string() +
+                         "\": the folder was replaced while files were written");
+    // The six files placed before the swap moved with the folder, and nothing else is there.
+    std::map<std::string, std::string> moved = Snapshot(root / "moved");
+    EXPECT_EQ(moved.size(), 6u);
+    for (const auto& [name, item] : moved) EXPECT_EQ(item.substr(item.find(':') + 1), ContentOf(std::stoi(name.substr(1))));
+  }
+}
+
 // A hostile table may claim any size: the progress count takes none below zero and never
 // adds up past INT64_MAX, however many huge entries follow one another.
 TEST(ByteProgressTest, NeverNegativeAndNeverSummingPastTheLimit) {

@@ -681,6 +681,50 @@ std::vector<THostileCase> HostileCases() {
         return out.c_str();
       }(),
   });
+
+  // 17. A folder swapped for a link while files are written below it stops the run: held
+  // once the first file of "sub" is in place, "sub" is renamed away and a link to the
+  // outside put under its name. Nothing reaches the link's target, and the run is undone.
+  for (const char* jobs : {"1", "4"}) {
+    static const std::string held = "安装目录：@/inst\n@/inst/filelist.tcb己生成\n@/inst/sub/a.txt己生成\n";
+    static const std::string err = "不能写入文件夹\"@/inst/sub\"：文件夹在安装时被替换\n";
+    static const std::string out = held + "@/inst/sub/f0.txt己生成\n安装失败：" + err + "安装前的状态已恢复\n";
+    std::vector<std::string> args = kInstallSingle;
+    args.insert(args.end(), {"--jobs", jobs});
+    cases.push_back({
+        .Name = texts.emplace_back(std::string("folder_swapped_for_a_link_jobs_") + jobs).c_str(),
+        .Arrange =
+            [](THostileWorld& w) {
+              std::vector<std::pair<std::string, std::string>> entries = {
+                  {"filelist.tcb", "4,2,1,1\r\n1,1,公共组\r\n2,1,a.txt\r\n3,1,sub\r\n"}, {"a.txt", "a"}};
+              for (int i = 0; i < 20; ++i) entries.emplace_back("sub/f" + std::to_string(i) + ".txt", RandomBytes(3000));
+              w.Package(entries);
+            },
+        .Args = args,
+        .Out = out.c_str(),
+        .Err = err.c_str(),
+        .HoldAfter = held.c_str(),
+        .WhileHeld =
+            [](THostileWorld& w, TChild& child) {
+              const std::string placed = w.Path("inst/sub/f0.txt");
+              for (int i = 0; i < 12000 && !FileExists(placed) && !child.Ended(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+              ASSERT_TRUE(FileExists(placed)) << "the run never placed the first file of sub";
+              // From another thread, as another process would do it.
+              std::thread([&] {
+                fs::rename(w.Path("inst/sub"), w.Path("inst/moved"));
+                fs::create_symlink(w.Path("outside"), w.Path("inst/sub"));
+              }).join();
+            },
+        .Check =
+            [](const THostileWorld& w) {
+              // What was placed before the swap moved with the folder: the undo cannot reach
+              // it through the link and leaves the link alone. No temporary file stays.
+              EXPECT_EQ(Installed(w), (std::vector<std::string>{"moved/a.txt", "moved/f0.txt"}));
+              EXPECT_TRUE(IsSymbolicLink(w.Path("inst/sub")));
+            },
+    });
+  }
   return cases;
 }
 

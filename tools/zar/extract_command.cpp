@@ -12,6 +12,7 @@
 #include "platform/console.h"
 #include "platform/errors.h"
 #include "platform/file_system.h"
+#include "platform/folder_tree.h"
 #include "platform/paths.h"
 #include "platform/read_only_file.h"
 #include "printable.h"
@@ -126,22 +127,37 @@ int RunExtractCommand(const std::vector<std::string>& args) {
   }
 
   MakeFolder(options.Folder);
-  // Each entry goes to a temporary name beside its target and is renamed into place
-  // once its digest matched, so a damaged entry never leaves a half file under its name.
+  // Every folder is made before the first file is written, level by level from the target
+  // folder's handle: a file whose name a folder needs fails as a file, whatever its place.
+  TFolderTree folders(options.Folder);
+  // Each entry is checked against its digest before any byte of it is under its name: a
+  // damaged entry never leaves a half file.
   std::vector<TExtractJob> jobs;
   jobs.reserve(selected.size());
   for (const int32_t i : selected) {
     // Paths stay UTF-8 texts joined by the platform layer: a std::filesystem::path made
     // from a narrow text would read it in the ANSI code page on Windows.
     std::string target = options.Folder;
-    for (const std::string& part : NameComponents(reader.Entries(i).Name)) target = JoinPath(target, part);
-    MakeFolder(ParentFolder(target));
+    const std::vector<std::string> parts = NameComponents(reader.Entries(i).Name);
+    std::string relative;
+    for (size_t p = 0; p < parts.size(); ++p) {
+      target = JoinPath(target, parts[p]);
+      if (p + 1 < parts.size()) relative = relative.empty() ? parts[p] : JoinPath(relative, parts[p]);
+    }
+    try {
+      folders.Folder(relative, true);
+    } catch (const EInOutError&) {
+      throw EInOutError("Cannot create folder \"" + ParentFolder(target) + "\"");
+    }
     jobs.push_back({i, target});
   }
   TByteProgress bytes(reader, jobs);
   TConsoleProgress progress(std::cerr, StderrIsTerminal());
   TExtractOptions extract;
   extract.Jobs = options.Jobs;
+  // Folders are made and opened below the target folder's handle, never through a link.
+  extract.Root = options.Folder;
+  extract.MakeFolders = true;
   extract.OnPlaced = [&](size_t k) {
     const std::string name = reader.Entries(jobs[k].Index).Name;
     progress.Clear();

@@ -1,0 +1,64 @@
+#pragma once
+// The one owner of an open folder. Everything the run writes below the install directory
+// goes through such handles: each level is opened from its parent's handle and never
+// through a link, files are created and renamed by name inside the handle, so a folder
+// that someone swaps for a link while the run goes on cannot carry a file elsewhere.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/file_handle.h"
+
+namespace zar {
+
+class TFolderHandle {
+ public:
+  TFolderHandle() noexcept = default;
+  ~TFolderHandle();
+  TFolderHandle(TFolderHandle&& other) noexcept;
+  TFolderHandle& operator=(TFolderHandle&& other) noexcept;
+  TFolderHandle(const TFolderHandle&) = delete;
+  TFolderHandle& operator=(const TFolderHandle&) = delete;
+
+  // The folder at path. path itself may be a link: whoever named it chose it.
+  // EInOutError "Cannot open folder" naming path.
+  static TFolderHandle Open(const std::string& path);
+
+  // The folder name inside this one, made first when missing and make is set; never a
+  // link nor anything else that stands under the name. EInOutError "Cannot create folder"
+  // or "Cannot open folder" naming the child's path.
+  TFolderHandle OpenChild(const std::string& name, bool make) const;
+  // Whether name inside this folder is still child itself: not a link put in its place,
+  // not another folder moved there.
+  bool Holds(const std::string& name, const TFolderHandle& child) const;
+  // Whether both handles are one folder.
+  bool SameFolder(const TFolderHandle& other) const noexcept;
+
+  // A new file name inside this folder, opened for writing; what exists under the name, a
+  // link included, is never opened. Returns an invalid handle when exists is given and
+  // the name is taken; EInOutError "Cannot create file" naming the file's path otherwise.
+  TFileHandle CreateNewFile(const std::string& name, bool* exists = nullptr) const;
+  // Renames from to to inside this folder, replacing a file under to; false when it could
+  // not, with the system's reason in reason when given.
+  bool Rename(const std::string& from, const std::string& to, std::string* reason = nullptr) const;
+  // Removes the file name inside this folder; false when nothing was removed.
+  bool RemoveFile(const std::string& name) const;
+
+  bool Valid() const noexcept { return native_ != TFileHandle::kInvalid; }
+  // The path the folder was opened at, for messages.
+  const std::string& Path() const noexcept { return path_; }
+  // The path of name inside this folder, for messages.
+  std::string PathOf(const std::string& name) const;
+
+ private:
+  TFolderHandle(TFileHandle::TNative native, std::string path);
+  void Identify();
+
+  TFileHandle::TNative native_ = TFileHandle::kInvalid;
+  std::string path_;
+  // Which folder it is on its volume: device and inode, or volume serial and file index.
+  uint64_t volume_ = 0;
+  uint64_t index_ = 0;
+};
+
+}  // namespace zar

@@ -1,0 +1,114 @@
+#include "platform/folder_handle.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "platform/errors.h"
+#include "platform/paths.h"
+
+namespace zar {
+
+namespace {
+
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+
+}  // namespace
+
+TFolderHandle::TFolderHandle(TFileHandle::TNative native, std::string path) : native_(native), path_(std::move(path)) {}
+
+TFolderHandle::~TFolderHandle() {
+  if (Valid()) ::close(static_cast<int>(native_));
+}
+
+TFolderHandle::TFolderHandle(TFolderHandle&& other) noexcept
+    : native_(std::exchange(other.native_, TFileHandle::kInvalid)), path_(std::move(other.path_)),
+      volume_(other.volume_), index_(other.index_) {}
+
+TFolderHandle& TFolderHandle::operator=(TFolderHandle&& other) noexcept {
+  if (this != &other) {
+    if (Valid()) ::close(static_cast<int>(native_));
+    native_ = std::exchange(other.native_, TFileHandle::kInvalid);
+    path_ = std::move(other.path_);
+    volume_ = other.volume_;
+    index_ = other.index_;
+  }
+  return *this;
+}
+
+void TFolderHandle::Identify() {
+  struct stat info {};
+  if (::fstat(static_cast<int>(native_), &info) != 0) throw EInOutError::FromErrno("Cannot open folder", path_, errno);
+  volume_ = static_cast<uint64_t>(info.st_dev);
+  index_ = static_cast<uint64_t>(info.st_ino);
+}
+
+TFolderHandle TFolderHandle::Open(const std::string& path) {
+  const int fd = ::open(path.empty() ? "." : path.c_str(), kFolderFlags);
+  if (fd < 0) throw EInOutError::FromErrno("Cannot open folder", path, errno);
+  TFolderHandle folder(fd, path);
+  folder.Identify();
+  return folder;
+}
+
+TFolderHandle TFolderHandle::OpenChild(const std::string& name, bool make) const {
+  const std::string path = PathOf(name);
+  bool existed = false;
+  if (make && ::mkdirat(static_cast<int>(native_), name.c_str(), 0777) != 0) {
+    if (errno != EEXIST) throw EInOutError::FromErrno("Cannot create folder", path, errno);
+    existed = true;
+  }
+  // O_NOFOLLOW refuses a link under the name; O_DIRECTORY anything but a folder.
+  const int fd = ::openat(static_cast<int>(native_), name.c_str(), kFolderFlags | O_NOFOLLOW);
+  if (fd < 0) {
+    const int err = errno == ELOOP ? ENOTDIR : errno;
+    // Something else stands where the folder was to be made.
+    if (existed && err == ENOTDIR) throw EInOutError::FromErrno("Cannot create folder", path, EEXIST);
+    throw EInOutError::FromErrno("Cannot open folder", path, err);
+  }
+  TFolderHandle child(fd, path);
+  child.Identify();
+  return child;
+}
+
+bool TFolderHandle::Holds(const std::string& name, const TFolderHandle& child) const {
+  struct stat info {};
+  return ::fstatat(static_cast<int>(native_), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode) &&
+         static_cast<uint64_t>(info.st_dev) == child.volume_ && static_cast<uint64_t>(info.st_ino) == child.index_;
+}
+
+bool TFolderHandle::SameFolder(const TFolderHandle& other) const noexcept {
+  return volume_ == other.volume_ && index_ == other.index_;
+}
+
+TFileHandle TFolderHandle::CreateNewFile(const std::string& name, bool* exists) const {
+  // O_EXCL with O_CREAT never follows a link, nor opens anything that stands there.
+  TFileHandle file(
+      ::openat(static_cast<int>(native_), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+  if (file.Valid()) return file;
+  const int err = errno;
+  if (exists != nullptr && err == EEXIST) {
+    *exists = true;
+    return file;
+  }
+  throw EInOutError::FromErrno("Cannot create file", PathOf(name), err);
+}
+
+bool TFolderHandle::Rename(const std::string& from, const std::string& to, std::string* reason) const {
+  const int fd = static_cast<int>(native_);
+  if (::renameat(fd, from.c_str(), fd, to.c_str()) == 0) return true;
+  if (reason != nullptr) *reason = std::strerror(errno);
+  return false;
+}
+
+bool TFolderHandle::RemoveFile(const std::string& name) const {
+  return ::unlinkat(static_cast<int>(native_), name.c_str(), 0) == 0;
+}
+
+std::string TFolderHandle::PathOf(const std::string& name) const { return JoinPath(path_, name); }
+
+}  // namespace zar
