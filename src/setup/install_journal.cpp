@@ -1,7 +1,9 @@
 #include "setup/install_journal.h"
 
+#include <optional>
 #include <set>
 
+#include "formats/tab_fields.h"
 #include "platform/errors.h"
 #include "platform/file_system.h"
 #include "platform/paths.h"
@@ -17,39 +19,9 @@ constexpr char kFileReplaced = 'R';
 constexpr char kDesktopChanged = 'X';
 constexpr char kCommitted = 'C';
 
-// Fields are joined by tabs and records end with a line feed: both are escaped inside.
-std::string Escape(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (const char c : text) {
-    switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
-std::string Unescape(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\\' || i + 1 == text.size()) {
-      out += text[i];
-      continue;
-    }
-    const char c = text[++i];
-    out += c == 't' ? '\t' : c == 'n' ? '\n' : c == 'r' ? '\r' : c;
-  }
-  return out;
-}
-
 std::string Record(char tag, const std::vector<std::string>& fields) {
   std::string line(1, tag);
-  for (const std::string& field : fields) line += '\t' + Escape(field);
+  for (const std::string& field : fields) line += '\t' + EscapeField(field);
   return line + '\n';
 }
 
@@ -62,20 +34,13 @@ std::vector<TRecord> ParseJournal(std::string_view text) {
     size_t end = text.find('\n', start);
     // A last line without its line feed was cut by the kill: its change was not begun.
     if (end == std::string_view::npos) break;
-    TRecord record;
     if (end == start) {
       start = end + 1;
       continue;
     }
-    std::string_view line = text.substr(start, end - start);
-    size_t at = 0;
-    for (;;) {
-      const size_t tab = line.find('\t', at);
-      record.push_back(Unescape(line.substr(at, tab == std::string_view::npos ? std::string_view::npos : tab - at)));
-      if (tab == std::string_view::npos) break;
-      at = tab + 1;
-    }
-    records.push_back(std::move(record));
+    // Our own lines never hold a bad escape: a damaged one names no change to act on.
+    std::optional<TRecord> record = SplitFields(text.substr(start, end - start));
+    if (record) records.push_back(std::move(*record));
     start = end + 1;
   }
   return records;

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "formats/path_components.h"
+#include "formats/tab_fields.h"
 #include "platform/errors.h"
 #include "platform/file_system.h"
 #include "platform/name_rules.h"
@@ -15,47 +16,11 @@ namespace {
 
 constexpr char kFirstLine[] = "zar-install-record\t1";
 
-std::string Escape(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (const char c : text) {
-    switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
-// nullopt for an escape that the writer never makes.
-std::optional<std::string> Unescape(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\\') {
-      out += text[i];
-      continue;
-    }
-    if (++i == text.size()) return std::nullopt;
-    switch (text[i]) {
-      case '\\': out += '\\'; break;
-      case 't': out += '\t'; break;
-      case 'n': out += '\n'; break;
-      case 'r': out += '\r'; break;
-      default: return std::nullopt;
-    }
-  }
-  return out;
-}
-
 void AddLine(std::string& text, std::initializer_list<std::string_view> fields) {
   bool first = true;
   for (const std::string_view field : fields) {
     if (!first) text += '\t';
-    text += first ? std::string(field) : Escape(field);
+    text += first ? std::string(field) : EscapeField(field);
     first = false;
   }
   text += '\n';
@@ -115,16 +80,9 @@ TInstallRecord ParseInstallRecord(std::string_view text) {
       if (line != kFirstLine) RefuseLine(number);
       continue;
     }
-    std::vector<std::string> fields;
-    for (size_t at = 0;;) {
-      const size_t tab = line.find('\t', at);
-      const std::optional<std::string> field =
-          Unescape(line.substr(at, tab == std::string_view::npos ? std::string_view::npos : tab - at));
-      if (!field) RefuseLine(number);
-      fields.push_back(*field);
-      if (tab == std::string_view::npos) break;
-      at = tab + 1;
-    }
+    const std::optional<std::vector<std::string>> split = SplitFields(line);
+    if (!split) RefuseLine(number);
+    const std::vector<std::string>& fields = *split;
     const std::string& tag = fields[0];
     const size_t count = fields.size();
     if (tag == "title" && count == 2 && !haveTitle) {

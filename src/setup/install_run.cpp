@@ -29,6 +29,7 @@
 #include "setup/install_plan.h"
 #include "setup/install_progress.h"
 #include "setup/install_record_keeper.h"
+#include "setup/install_types.h"
 #include "setup/planned_paths.h"
 #include "setup/run_messages.h"
 #include "setup/startup.h"
@@ -373,9 +374,8 @@ class TInstallRun {
 
   std::vector<std::string> ChosenTypes() {
     std::vector<std::string> types;
-    if (form_.rbtn1().Checked()) types.emplace_back("single");
-    if (form_.rbtn2().Checked()) types.emplace_back("client");
-    if (form_.rbtn3().Checked()) types.emplace_back("server");
+    for (const TInstallType& type : kInstallTypes)
+      if ((form_.*type.Box)().Checked()) types.emplace_back(type.Name);
     return types;
   }
 

@@ -5,6 +5,7 @@
 
 #include "setup/install_dir_guard.h"
 #include "setup/install_run.h"
+#include "setup/install_types.h"
 #include "setup/memory_wizard_state.h"
 #include "setup/package_verify.h"
 #include "setup/startup.h"
@@ -17,18 +18,6 @@ namespace {
 constexpr char kTypeNotOffered[] = "安装包不提供此安装类型：";
 // The window's own words when no type is ticked.
 constexpr char kChooseInstallType[] = "请选择安装类型";
-
-struct TInstallType {
-  const char* Name;
-  ICheckBox& (IWizardState::*Box)();
-};
-
-// In the order of the boxes on the parameters page.
-constexpr TInstallType kInstallTypes[] = {
-    {"single", &IWizardState::rbtn1},
-    {"client", &IWizardState::rbtn2},
-    {"server", &IWizardState::rbtn3},
-};
 
 // The wizard's state with nobody looking: the boxes go to the prompts, the install log
 // to the run's log, and a stop comes from the run's own source.

@@ -11,6 +11,7 @@
 #include "platform/stop_signals.h"
 #include "setup/install_dir_guard.h"
 #include "setup/install_run.h"
+#include "setup/install_types.h"
 #include "setup/startup.h"
 #include "usage_error.h"
 
@@ -20,18 +21,6 @@ namespace {
 
 constexpr char kUsage[] =
     "usage: zar install [--package FILE] [--dir DIR] [--type single|client|server]... [--jobs N] [--no-start]";
-
-struct TInstallType {
-  const char* Name;
-  ICheckBox& (IWizardState::*Box)();
-};
-
-// In the order of the boxes on the parameters page.
-constexpr TInstallType kInstallTypes[] = {
-    {"single", &IWizardState::rbtn1},
-    {"client", &IWizardState::rbtn2},
-    {"server", &IWizardState::rbtn3},
-};
 
 struct TInstallCommandOptions {
   std::optional<std::string> Package;
