@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <optional>
 
+#include "platform/stop_signals.h"
 #include "setup/install_dir_guard.h"
 #include "setup/install_run.h"
 #include "setup/install_types.h"
 #include "setup/memory_wizard_state.h"
 #include "setup/package_verify.h"
+#include "setup/silent_prompts.h"
 #include "setup/startup.h"
 #include "setup/wizard_controller.h"
 
@@ -85,6 +87,17 @@ int RunSilentSetup(const TSilentRun& run, IDesktop& desktop, IWizardPrompts& pro
   const std::vector<std::string>& log = form.Memo3Lines().Text().Lines;
   if (std::find(log.begin(), log.end(), kInstallStoppedLog) != log.end()) return kExitCancelled;
   return kExitInstalled;
+}
+
+int RunSilentSetup(const TSetupArguments& arguments, TSilentLog& log, IDesktop& desktop) {
+  const TStopSignals stopSignals;
+  TSilentPrompts prompts([&log](const std::string& line) { log.Line(line); });
+  TSilentRun run;
+  run.Types = arguments.Types;
+  run.Dir = arguments.Dir;
+  run.Log = [&log](const std::string& line) { log.Line(line); };
+  run.StopRequested = [] { return TStopSignals::Received() != 0; };
+  return RunSilentSetup(run, desktop, prompts);
 }
 
 }  // namespace zar

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "desktop/desktop.h"
+#include "setup/setup_arguments.h"
+#include "setup/silent_log.h"
 #include "setup/wizard_prompts.h"
 
 namespace zar {
@@ -33,5 +35,10 @@ struct TSilentRun {
 // message such as a type the package does not offer), kExitCancelled (stopped). Messages
 // and errors go to prompts, which must not open anything.
 int RunSilentSetup(const TSilentRun& run, IDesktop& desktop, IWizardPrompts& prompts);
+
+// The silent setup of a parsed command line, every line and message into log. Ctrl+C and
+// SIGTERM (on Windows also Ctrl+Break and the close of the console it was started from)
+// stop the run between two files; it is undone before the end.
+int RunSilentSetup(const TSetupArguments& arguments, TSilentLog& log, IDesktop& desktop);
 
 }  // namespace zar

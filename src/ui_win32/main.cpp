@@ -12,12 +12,10 @@
 #include <string>
 
 #include "desktop/desktop.h"
-#include "platform/stop_signals.h"
 #include "platform/win32_text.h"
 #include "setup/run_messages.h"
 #include "setup/setup_arguments.h"
 #include "setup/silent_log.h"
-#include "setup/silent_prompts.h"
 #include "setup/silent_setup.h"
 #include "setup/wizard_controller.h"
 
@@ -74,17 +72,8 @@ int RunSilent(const zar::TSetupArguments& arguments) {
     ShowText(zar::RunFailureText(error) + "\n", false);
     return zar::kExitFailed;
   }
-  // Ctrl+C, Ctrl+Break and the console's close stop the run between two files; it is
-  // undone before the end.
-  const zar::TStopSignals stopSignals;
   const std::unique_ptr<zar::IDesktop> desktop = zar::MakePlatformDesktop();
-  zar::TSilentPrompts prompts([&log](const std::string& line) { log->Line(line); });
-  zar::TSilentRun run;
-  run.Types = arguments.Types;
-  run.Dir = arguments.Dir;
-  run.Log = [&log](const std::string& line) { log->Line(line); };
-  run.StopRequested = [] { return zar::TStopSignals::Received() != 0; };
-  return zar::RunSilentSetup(run, *desktop, prompts);
+  return zar::RunSilentSetup(arguments, *log, *desktop);
 }
 
 }  // namespace
