@@ -15,17 +15,18 @@
 #include <vector>
 
 #include "platform/win32_text.h"
+#include "ui_win32/driver_support.h"
 #include "ui_win32/png_file.h"
 #include "ui_win32/wizard_layout.h"
 
 namespace {
 
 namespace layout = zar::layout;
+using namespace zar::driver;
 using zar::win32::Utf8;
 using zar::win32::Wide;
 
 constexpr int kIdBase = 1000;
-int failures = 0;
 // The DPI the window is expected at; the layout's pixels are those of 96 DPI.
 int dpi = 96;
 
@@ -48,58 +49,6 @@ int CaptionWidth(const layout::TControlRow& row) {
   DeleteObject(font);
   // A box's caption starts right of the box.
   return extent.cx + (row.Kind == layout::TKind::CheckBox ? Scaled(13) : 0);
-}
-
-void Print(const std::string& line) {
-  const std::string text = line + "\n";
-  fwrite(text.data(), 1, text.size(), stdout);
-  fflush(stdout);
-}
-
-void Check(bool passed, const std::string& what) {
-  Print((passed ? "ok: " : "FAILED: ") + what);
-  if (!passed) ++failures;
-}
-
-std::string Text(HWND window) {
-  wchar_t buffer[65536];
-  const LRESULT length = SendMessageW(window, WM_GETTEXT, std::size(buffer), reinterpret_cast<LPARAM>(buffer));
-  return Utf8(std::wstring_view(buffer, static_cast<size_t>(length)));
-}
-
-template <class F>
-bool WaitFor(F condition, int milliseconds = 30000) {
-  for (int waited = 0; waited < milliseconds; waited += 50) {
-    if (condition()) return true;
-    Sleep(50);
-  }
-  return condition();
-}
-
-struct TFind {
-  DWORD Process;
-  const wchar_t* Class;
-  HWND Found = nullptr;
-};
-
-// A visible top-level window of the process with the given class.
-HWND FindTopLevel(DWORD process, const wchar_t* windowClass) {
-  TFind find{process, windowClass};
-  EnumWindows(
-      [](HWND window, LPARAM param) -> BOOL {
-        auto& f = *reinterpret_cast<TFind*>(param);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(window, &owner);
-        wchar_t name[64] = {};
-        GetClassNameW(window, name, 64);
-        if (owner == f.Process && IsWindowVisible(window) && wcscmp(name, f.Class) == 0) {
-          f.Found = window;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&find));
-  return find.Found;
 }
 
 struct TControls {
@@ -414,7 +363,7 @@ int wmain(int argc, wchar_t** argv) {
     Check(WaitForSingleObject(process.hProcess, 30000) == WAIT_OBJECT_0 && GetExitCodeProcess(process.hProcess, &code) &&
               code == 2,
           "Yes ends the program with exit code 2");
-    return failures;
+    return Failures();
   }
 
   // Licence page: ticking enables the button, unticking keeps it enabled and it does nothing.
@@ -504,5 +453,5 @@ int wmain(int argc, wchar_t** argv) {
         "完成 ends the program with exit code 0");
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
-  return failures;
+  return Failures();
 }

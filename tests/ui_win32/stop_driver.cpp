@@ -8,67 +8,16 @@
 #include <vector>
 
 #include "platform/win32_text.h"
+#include "ui_win32/driver_support.h"
 #include "ui_win32/wizard_layout.h"
 
 namespace {
 
 namespace layout = zar::layout;
+using namespace zar::driver;
 using zar::win32::Utf8;
 
 constexpr int kIdBase = 1000;
-int failures = 0;
-
-void Print(const std::string& line) {
-  const std::string text = line + "\n";
-  fwrite(text.data(), 1, text.size(), stdout);
-  fflush(stdout);
-}
-
-void Check(bool passed, const std::string& what) {
-  Print((passed ? "ok: " : "FAILED: ") + what);
-  if (!passed) ++failures;
-}
-
-std::string Text(HWND window) {
-  std::vector<wchar_t> buffer(1 << 20);
-  const LRESULT length = SendMessageW(window, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()));
-  return Utf8(std::wstring_view(buffer.data(), static_cast<size_t>(length)));
-}
-
-template <class F>
-bool WaitFor(F condition, int milliseconds = 30000) {
-  for (int waited = 0; waited < milliseconds; waited += 20) {
-    if (condition()) return true;
-    Sleep(20);
-  }
-  return condition();
-}
-
-struct TFind {
-  DWORD Process;
-  const wchar_t* Class;
-  HWND Found = nullptr;
-};
-
-// A visible top-level window of the process with the given class.
-HWND FindTopLevel(DWORD process, const wchar_t* windowClass) {
-  TFind find{process, windowClass};
-  EnumWindows(
-      [](HWND window, LPARAM param) -> BOOL {
-        auto& f = *reinterpret_cast<TFind*>(param);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(window, &owner);
-        wchar_t name[64] = {};
-        GetClassNameW(window, name, 64);
-        if (owner == f.Process && IsWindowVisible(window) && wcscmp(name, f.Class) == 0) {
-          f.Found = window;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&find));
-  return find.Found;
-}
 
 std::vector<HWND> FindControls(HWND form) {
   std::vector<HWND> byId(layout::kControlCount);
@@ -144,5 +93,5 @@ int wmain() {
   Print("end of log");
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
-  return failures;
+  return Failures();
 }

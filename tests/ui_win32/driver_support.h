@@ -1,0 +1,32 @@
+#pragma once
+// What the programs that drive setup.exe from outside share: one line per check on the
+// output, the text of a window of another process, waiting for a condition and finding a
+// top-level window of a process by its class.
+
+#include <windows.h>
+
+#include <string>
+
+namespace zar::driver {
+
+// Written at once, so that a driver killed by the script's time limit leaves its lines.
+void Print(const std::string& line);
+// "ok: what" or "FAILED: what"; each failure counts towards Failures().
+void Check(bool passed, const std::string& what);
+int Failures();
+
+std::string Text(HWND window);
+
+template <class F>
+bool WaitFor(F condition, int milliseconds = 30000) {
+  for (int waited = 0; waited < milliseconds; waited += 20) {
+    if (condition()) return true;
+    Sleep(20);
+  }
+  return condition();
+}
+
+// A visible top-level window of the process with the given class; nullptr when none.
+HWND FindTopLevel(DWORD process, const wchar_t* windowClass);
+
+}  // namespace zar::driver
