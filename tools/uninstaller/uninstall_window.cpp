@@ -110,7 +110,6 @@ void TUninstallWindow::Finish(const QString& text, int exitCode) {
   if (worker_.joinable()) worker_.join();
   finished_ = true;
   exitCode_ = exitCode;
-  if (exitCode == 0) bar_->setValue(kBarRange);
   text_->setText(text);
   yes_->hide();
   no_->hide();
