@@ -68,8 +68,8 @@ class TUninstallWindowTest : public QObject {
 
     QTest::newRow("是, a changed file is kept and named") << "是" << true << 1 << QStringList{"doc/readme.txt"};
     QTest::newRow("是, nothing changed: all gone") << "是" << false << 0 << QStringList{};
-    QTest::newRow("否 removes nothing")
-        << "否" << true << 2 << QStringList{"app.txt", "doc/readme.txt", QString(kInstallRecordName)};
+    QTest::newRow("否 removes nothing") << "否" << true << 2
+                                        << QStringList{"app.txt", "doc/readme.txt", QString(kInstallRecordName)};
   }
 
   void answers() {
@@ -109,7 +109,8 @@ class TUninstallWindowTest : public QObject {
     QStringList found;
     if (std::filesystem::exists(dir)) {
       for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
-        if (entry.is_regular_file()) found << QString::fromStdString(entry.path().lexically_relative(dir).generic_string());
+        if (entry.is_regular_file())
+          found << QString::fromStdString(entry.path().lexically_relative(dir).generic_string());
       }
     }
     found.sort();

@@ -63,7 +63,8 @@ TUninstallWindow::TUninstallWindow(std::string installDir, IDesktop& desktop, QW
 
   try {
     const std::string title = InstalledTitle(installDir_);
-    text_->setText(QStringLiteral("确定要卸载\"") + Text(title.empty() ? installDir_ : title) + QStringLiteral("\"吗？"));
+    text_->setText(QStringLiteral("确定要卸载\"") + Text(title.empty() ? installDir_ : title) +
+                   QStringLiteral("\"吗？"));
   } catch (const std::exception& error) {
     Finish(Text(error.what()), 1);
   }
@@ -80,6 +81,7 @@ void TUninstallWindow::reject() {
 }
 
 void TUninstallWindow::Start() {
+  if (worker_.joinable() || finished_) return;
   yes_->hide();
   no_->hide();
   text_->setText(QStringLiteral("正在卸载，请稍候…"));
@@ -89,8 +91,15 @@ void TUninstallWindow::Start() {
     int exitCode = 1;
     try {
       TUninstallOptions options;
-      options.OnProgress = [this](int done, int total) {
-        QMetaObject::invokeMethod(this, [this, done, total] { ShowProgress(done, total); }, Qt::QueuedConnection);
+      // One queued update per step of the bar, not per file: a large install must not
+      // flood the window with events it cannot show.
+      options.OnProgress = [this, shown = -1](int done, int total) mutable {
+        if (total <= 0) return;
+        const int value = static_cast<int>(static_cast<long long>(done) * kBarRange / total);
+        if (value == shown) return;
+        shown = value;
+        QMetaObject::invokeMethod(
+            this, [this, value] { bar_->setValue(value); }, Qt::QueuedConnection);
       };
       const TUninstallResult result = RunUninstall(installDir_, desktop_, options);
       text = ResultText(result);
@@ -98,12 +107,9 @@ void TUninstallWindow::Start() {
     } catch (const std::exception& error) {
       text = Text(error.what());
     }
-    QMetaObject::invokeMethod(this, [this, text, exitCode] { Finish(text, exitCode); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, text, exitCode] { Finish(text, exitCode); }, Qt::QueuedConnection);
   });
-}
-
-void TUninstallWindow::ShowProgress(int done, int total) {
-  if (total > 0) bar_->setValue(static_cast<int>(static_cast<long long>(done) * kBarRange / total));
 }
 
 void TUninstallWindow::Finish(const QString& text, int exitCode) {

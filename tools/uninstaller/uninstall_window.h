@@ -38,7 +38,6 @@ class TUninstallWindow : public QDialog {
 
  private:
   void Start();
-  void ShowProgress(int done, int total);
   void Finish(const QString& text, int exitCode);
 
   std::string installDir_;
