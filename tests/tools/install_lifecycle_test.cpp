@@ -14,6 +14,7 @@
 #include "platform/file_system.h"
 #include "support/archive_builder.h"
 #include "support/run_process.h"
+#include "support/scoped_env.h"
 #include "support/test_environment.h"
 #include "support/test_package.h"
 
@@ -325,11 +326,16 @@ TEST(DemoUninstallerTest, RemovesTheInstallItLiesIn) {
   const std::vector<std::string> installed = FilesUnder(t.Dir());
   const std::string program = t.In("uninstall.exe");
 
-  // Nobody at a terminal to ask: nothing is removed.
-  const TProcessResult unasked = testing::RunProcess(program, {}, t.env_.Package(), t.env_ / "io");
-  EXPECT_EQ(unasked.ExitCode, 2);
-  EXPECT_EQ(unasked.Err, "没有可以回答的终端：请在终端中运行卸载程序，或加 --yes\n");
-  EXPECT_EQ(FilesUnder(t.Dir()), installed);
+  // Nobody at a terminal and no display to ask on (with one it asks in its window): nothing
+  // is removed.
+  {
+    testing::TScopedEnv noDisplay;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) noDisplay.Unset(name);
+    const TProcessResult unasked = testing::RunProcess(program, {}, t.env_.Package(), t.env_ / "io");
+    EXPECT_EQ(unasked.ExitCode, 2);
+    EXPECT_EQ(unasked.Err, "没有可以回答的终端：请在终端中运行卸载程序，或加 --yes\n");
+    EXPECT_EQ(FilesUnder(t.Dir()), installed);
+  }
 
   const TProcessResult agreed = testing::RunProcess(program, {"--yes"}, t.env_.Package(), t.env_ / "io");
   EXPECT_EQ(agreed.ExitCode, 0) << agreed.Out << agreed.Err;

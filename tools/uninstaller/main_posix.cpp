@@ -1,6 +1,7 @@
 // The uninstaller a package carries as its uninstall.exe, for the POSIX desktops: it
 // removes the install it lies in (or the one --dir names) by the install record, after a
-// question on the terminal, and says what it kept.
+// question on the terminal, and says what it kept. Started without a terminal but with a
+// display (the uninstall shortcut), it asks and answers in a small window instead.
 //
 // usage: zar-uninstall [--dir DIR] [--yes]
 // Exit codes: 0 removed, 1 an error or files kept, 2 a bad command line or no answer.
@@ -17,6 +18,7 @@
 #include "platform/own_program.h"
 #include "platform/paths.h"
 #include "setup/uninstall_run.h"
+#include "uninstall_window_start.h"
 
 namespace {
 
@@ -57,6 +59,8 @@ int main(int argc, char** argv) {
     std::cerr << kUsage << std::endl;
     return 2;
   }
+  if (!options.Yes && ::isatty(STDIN_FILENO) == 0 && zar::UninstallWindowPossible())
+    return zar::RunUninstallWindow(argc, argv, options.Dir);
   try {
     const std::string title = zar::InstalledTitle(options.Dir);
     if (!options.Yes) {
