@@ -87,12 +87,11 @@ int wmain(int argc, wchar_t** argv) {
 
   if (agree) {
     HWND result = nullptr;
-    Check(WaitFor([&] {
-            result = FindTopLevel(kBoxClass, kCaption);
-            return result != nullptr && result != question;
-          },
-                  120000),
-          "the result box opens");
+    const auto resultShown = [&] {
+      result = FindTopLevel(kBoxClass, kCaption);
+      return result != nullptr && result != question;
+    };
+    Check(WaitFor(resultShown, 120000), "the result box opens");
     if (result != nullptr && result != question) {
       const std::string told = Text(GetDlgItem(result, kBoxText));
       Check(told.rfind(kKeptHeading, 0) == 0, "the result says the removal is done with files kept: " + told);
