@@ -5,7 +5,9 @@
 # 2. runs the zar tool tests of the POSIX build against zar.exe (valid, damaged and
 #    hostile archives, the command lines);
 # 3. installs the demo package with "zar.exe install" into the prefix and checks the
-#    files, the shortcuts, the Run value and the started program's trace;
+#    files, the shortcuts, the Run value and the started program's trace; then answers the
+#    installed uninstall.exe's question with 否 and with 是 (uninstall_driver.exe) and checks
+#    what it removed and kept;
 # 4. installs it again with setup.exe, driven through its pages by setup_driver.exe on
 #    a virtual screen (Xvfb), with the keyboard alone from the licence box on, and takes a
 #    screenshot of each page; then checks the window at 150 % and 200 %.
@@ -232,6 +234,62 @@ for _ in $(seq 100); do [ -e "$installed/install-record.txt" ] || break; sleep 0
 check "uninstall.exe /S removed the record" test ! -e "$installed/install-record.txt"
 check "uninstall.exe /S removed itself" test ! -e "$installed/uninstall.exe"
 check "uninstall.exe /S removed the entry" test -z "$(entry_values)"
+
+step "uninstall.exe, driven from outside"
+# The installed uninstall.exe as a user starts it, in a fresh install of its own with a
+# file the user changed: 否 leaves the machine as it was, 是 removes the install, keeps
+# the changed file and names it in the result box (uninstall_driver.exe's checks add to
+# the counts).
+ui_dir='C:\卸载窗口'
+ui_installed="$ZAR_WINEPREFIX/drive_c/卸载窗口"
+cp build/windows/tests/ui_win32/uninstall_driver.exe "$package/"
+(cd "$package" && "$root/scripts/wine-run.sh" zar.exe install --dir "$ui_dir" --type client --type server \
+  --no-start) >/dev/null 2>&1 || true
+check "installed for the uninstaller window" test -f "$ui_installed/install-record.txt"
+echo "the user's own settings" >>"$ui_installed/client/client.conf"
+# What the machine looks like: the install folder with each file's digest, the shortcuts,
+# the Run value and the Uninstall entry.
+installed_state() {
+  (cd "$ui_installed" && find . -printf '%y %p\n' | sort && find . -type f -exec md5sum {} + | sort)
+  (cd "$users" && find -L . -name '*.lnk' | sort)
+  scripts/wine-run.sh reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Run' 2>/dev/null | tr -d '\r' || true
+  entry_values
+}
+installed_state >"$work/uninstall-state.before"
+# The runs with a window have a Wine server of their own, on the virtual screen.
+drive_uninstaller() {
+  WINEPREFIX="$ZAR_WINEPREFIX" wineserver -k >/dev/null 2>&1 || true
+  WINEPREFIX="$ZAR_WINEPREFIX" wineserver -w >/dev/null 2>&1 || true
+  (cd "$package" && timeout 300 xvfb-run -a -s "-screen 0 1024x768x24" "$root/scripts/wine-run.sh" \
+    uninstall_driver.exe "$@") >"$work/uninstall-$1.out" 2>"$work/uninstall-$1.err" || true
+  WINEPREFIX="$ZAR_WINEPREFIX" wineserver -w >/dev/null 2>&1 || true
+  grep '^FAILED: ' "$work/uninstall-$1.out" || true
+  local driver_passed driver_failed
+  driver_passed=$(grep -c '^ok: ' "$work/uninstall-$1.out" || true)
+  driver_failed=$(grep -c '^FAILED: ' "$work/uninstall-$1.out" || true)
+  if ! grep -q '^ok: the copy ends' "$work/uninstall-$1.out"; then
+    echo "FAILED: uninstall_driver $1: the uninstaller did not reach its end"
+    tail -n 5 "$work/uninstall-$1.out" "$work/uninstall-$1.err"
+    driver_failed=$((driver_failed + 1))
+  fi
+  passed=$((passed + driver_passed))
+  failed=$((failed + driver_failed))
+}
+drive_uninstaller no "$ui_dir\\uninstall.exe"
+installed_state >"$work/uninstall-state.after"
+check "否 leaves the install folder, the shortcuts, the Run value and the Uninstall entry as they were" \
+  diff "$work/uninstall-state.before" "$work/uninstall-state.after"
+drive_uninstaller yes "$ui_dir\\uninstall.exe" "$ui_dir\\client\\client.conf"
+check "是 keeps the changed client.conf" grep -q "the user's own settings" "$ui_installed/client/client.conf"
+for file in install-record.txt uninstall.exe demo.exe doc server install.txt files.dcb; do
+  check "是 removed $file" test ! -e "$ui_installed/$file"
+done
+check "是 removed the shortcuts" test -z "$(cd "$users" && find -L . -name '演示程序.lnk' -o -name '使用说明.lnk' -o \
+  -name '卸载此程序.lnk')"
+run=$(scripts/wine-run.sh reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Run' /v demo 2>/dev/null |
+  iconv -f GBK -t UTF-8 | tr -d '\r' | sed -n 's/^ *demo *REG_SZ *//p' || true)
+check "是 removed the Run value (was: $run)" test -z "$run"
+check "是 removed the Uninstall entry" test -z "$(entry_values)"
 
 step "setup.exe, driven from outside"
 # The wizard window in a fresh copy of the demo package, on a virtual screen: the driver

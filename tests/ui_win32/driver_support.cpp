@@ -59,4 +59,12 @@ HWND FindTopLevel(DWORD process, const wchar_t* windowClass) {
   return find.Found;
 }
 
+HWND FindTopLevel(const wchar_t* windowClass, const wchar_t* caption) {
+  for (HWND window = FindWindowExW(nullptr, nullptr, windowClass, caption); window != nullptr;
+       window = FindWindowExW(nullptr, window, windowClass, caption)) {
+    if (IsWindowVisible(window)) return window;
+  }
+  return nullptr;
+}
+
 }  // namespace zar::driver

@@ -1,7 +1,7 @@
 #pragma once
-// What the programs that drive setup.exe from outside share: one line per check on the
+// What the programs that drive the Windows programs from outside share: one line per check on the
 // output, the text of a window of another process, waiting for a condition and finding a
-// top-level window of a process by its class.
+// top-level window by its class.
 
 #include <windows.h>
 
@@ -28,5 +28,8 @@ bool WaitFor(F condition, int milliseconds = 30000) {
 
 // A visible top-level window of the process with the given class; nullptr when none.
 HWND FindTopLevel(DWORD process, const wchar_t* windowClass);
+// A visible top-level window of any process with the given class and caption; for windows
+// of a process the driver did not start itself. nullptr when none.
+HWND FindTopLevel(const wchar_t* windowClass, const wchar_t* caption);
 
 }  // namespace zar::driver
