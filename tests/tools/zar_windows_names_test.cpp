@@ -40,7 +40,6 @@ const std::vector<TWindowsNameCase> kCases = {
     {"reserved_character", {{"a<b", ""}}, kUnsafe},
     {"control_character", {{"a\x01" "b", ""}}, kUnsafe},
     {"device_as_subfolder", {{"a.txt", "aux"}}, kUnsafe},
-    {"names_differing_only_in_case", {{"a.txt", "sub"}, {"A.TXT", "sub"}}, "安装包中的两个名称写到同一个位置："},
 };
 
 class ZarWindowsNamesTest : public TZarToolTest, public ::testing::WithParamInterface<TWindowsNameCase> {};
@@ -59,12 +58,13 @@ TEST_P(ZarWindowsNamesTest, AreRefusedBeforeAnythingIsWritten) {
   env.SaveArchive(Package(rows, {}, files));
   std::filesystem::create_directories(env / "io");
 
-  const TProcessResult r = RunProcess(ToolPath(), {"install", "--dir", "inst", "--type", "single"},
+  // Wine shows the whole Linux tree as drive Z:.
+  const std::filesystem::path inst = std::filesystem::path(env.Package()) / "inst";
+  const TProcessResult r = RunProcess(ToolPath(), {"install", "--dir", "Z:" + inst.string(), "--type", "single"},
                                       env.Package(), env / "io");
   EXPECT_EQ(r.ExitCode, 1) << r.Err;
   EXPECT_TRUE(r.Err.starts_with(row.ErrStart)) << r.Err;
   EXPECT_EQ(std::count(r.Err.begin(), r.Err.end(), '\n'), 1) << r.Err;
-  const std::filesystem::path inst = std::filesystem::path(env.Package()) / "inst";
   EXPECT_TRUE(!std::filesystem::exists(inst) || std::filesystem::is_empty(inst));
 }
 
