@@ -117,7 +117,7 @@ wine_client_failures() {
   ' "$1"
 }
 xml="$work/zar_tool.xml"
-ZAR_TOOL_UNDER_TEST="$tool" run_gtest zar_tool "$xml" build/test/tests/tools/zar_tool_tests \
+ZAR_TOOL_IS_WINDOWS=1 ZAR_TOOL_UNDER_TEST="$tool" run_gtest zar_tool "$xml" build/test/tests/tools/zar_tool_tests \
   --gtest_filter="-$posix_only"
 # Wine's own client now and then loses its server ("wine client error: … recvmsg"), which
 # says nothing of zar.exe. Tests that failed that way, and only those, run again (twice at
@@ -133,7 +133,7 @@ for retry in 1 2; do
   failed=$((failed - count))
   WINEPREFIX="$ZAR_WINEPREFIX" wineserver -p >/dev/null 2>&1 || true
   xml="$work/zar_tool_again_$retry.xml"
-  ZAR_TOOL_UNDER_TEST="$tool" run_gtest zar_tool_again "$xml" build/test/tests/tools/zar_tool_tests \
+  ZAR_TOOL_IS_WINDOWS=1 ZAR_TOOL_UNDER_TEST="$tool" run_gtest zar_tool_again "$xml" build/test/tests/tools/zar_tool_tests \
     --gtest_filter="$(paste -sd: <<<"$lost")"
 done
 

@@ -33,6 +33,13 @@ class TFolderHandle {
   bool Holds(const std::string& name, const TFolderHandle& child) const;
   // Whether both handles are one folder.
   bool SameFolder(const TFolderHandle& other) const noexcept;
+  // Which folder it is on its volume, kept where the handle itself is let go.
+  struct TIdentity {
+    uint64_t Volume = 0;
+    uint64_t Index = 0;
+    bool operator==(const TIdentity&) const = default;
+  };
+  TIdentity Identity() const noexcept { return {volume_, index_}; }
 
   // A new file name inside this folder, opened for writing; what exists under the name, a
   // link included, is never opened. Returns an invalid handle when exists is given and

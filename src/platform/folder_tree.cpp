@@ -28,21 +28,37 @@ std::shared_ptr<const TFolderHandle> TFolderTree::Folder(std::string_view relati
   size_t kept = 0;
   while (kept < chain_.size() && kept < levels.size() && chain_[kept].Name == levels[kept]) ++kept;
   chain_.resize(kept);
-  // A level kept from before may have been swapped since: each is looked up again in its
-  // parent, which costs one question to the system per level and no path walk.
-  const TFolderHandle* parent = root_.get();
-  for (const TLevel& level : chain_) {
-    if (!parent->Holds(level.Name, *level.Handle))
-      throw EInOutError("Cannot write into folder", level.Handle->Path(), kFolderReplacedReason);
-    parent = level.Handle.get();
+  // A level kept from before may have been swapped since: an open one is looked up again in
+  // its parent, one question to the system; one let go is opened again from its parent,
+  // never through a link, and must be the folder it was.
+  std::shared_ptr<const TFolderHandle> parent = root_;
+  for (size_t k = 0; k < chain_.size(); ++k) {
+    TLevel& level = chain_[k];
+    if (level.Handle != nullptr) {
+      if (!parent->Holds(level.Name, *level.Handle))
+        throw EInOutError("Cannot write into folder", level.Handle->Path(), kFolderReplacedReason);
+      parent = level.Handle;
+      continue;
+    }
+    std::shared_ptr<const TFolderHandle> again;
+    try {
+      again = std::make_shared<const TFolderHandle>(parent->OpenChild(level.Name, false));
+    } catch (const EInOutError&) {
+      throw EInOutError("Cannot write into folder", parent->PathOf(level.Name), kFolderReplacedReason);
+    }
+    if (again->Identity() != level.Identity)
+      throw EInOutError("Cannot write into folder", again->Path(), kFolderReplacedReason);
+    if (k + kOpenLevels >= levels.size()) level.Handle = again;
+    parent = std::move(again);
   }
   for (size_t k = kept; k < levels.size(); ++k) {
     const std::string name(levels[k]);
     auto handle = std::make_shared<const TFolderHandle>(parent->OpenChild(name, make));
-    chain_.push_back({name, std::move(handle)});
-    parent = chain_.back().Handle.get();
+    chain_.push_back({name, handle->Identity(), handle});
+    if (chain_.size() > kOpenLevels) chain_[chain_.size() - 1 - kOpenLevels].Handle.reset();
+    parent = std::move(handle);
   }
-  return chain_.empty() ? root_ : chain_.back().Handle;
+  return parent;
 }
 
 void TFolderTree::CheckStill(std::string_view relative, const TFolderHandle& folder) {

@@ -3,6 +3,9 @@
 // a link. Each time a folder is asked for, every level down to it is checked to be still
 // the folder it was opened as: a level renamed away, or a link or another folder put in
 // its place, ends the run with an error instead of a file written elsewhere.
+// Only the deepest levels stay open: a tree a thousand levels deep must not use up the
+// process's descriptors. A level let go is known by its identity and, when checked, opened
+// again from its parent without following links and compared.
 
 #include <memory>
 #include <string>
@@ -35,8 +38,13 @@ class TFolderTree {
  private:
   struct TLevel {
     std::string Name;
+    TFolderHandle::TIdentity Identity;
+    // Null for a level above the open window.
     std::shared_ptr<const TFolderHandle> Handle;
   };
+
+  // How many of the deepest levels stay open.
+  static constexpr size_t kOpenLevels = 32;
 
   std::shared_ptr<const TFolderHandle> root_;
   // The levels of the folder asked for last: the next one in the same folder or nearby

@@ -46,6 +46,8 @@ struct TChildOptions {
   // When set, the child can write only this many bytes to its standard output until
   // Finish() reads it; its next write blocks there, holding it at a known point.
   std::optional<size_t> StdoutRoom;
+  // Descriptors the child may hold open (RLIMIT_NOFILE), 0 for the test's own limit.
+  int OpenFilesLimit = 0;
   // A child still running after this long is killed, and the test fails.
   std::chrono::seconds Timeout{120};
 };
@@ -86,6 +88,7 @@ class TChild {
     const std::string dir = workDir.string();
     const rlim_t limit = static_cast<rlim_t>(options.MemoryLimitMb) << 20;
     const bool limitAddressSpace = !kAddressSanitizer && options.MemoryLimitMb > 0;
+    const int openFiles = options.OpenFilesLimit;
 
     pid_ = ::fork();
     if (pid_ == 0) {
@@ -94,6 +97,8 @@ class TChild {
         ::_exit(126);
       const rlimit cap{limit, limit};
       if (limitAddressSpace && ::setrlimit(RLIMIT_AS, &cap) != 0) ::_exit(126);
+      const rlimit files{static_cast<rlim_t>(openFiles), static_cast<rlim_t>(openFiles)};
+      if (openFiles > 0 && ::setrlimit(RLIMIT_NOFILE, &files) != 0) ::_exit(126);
       ::execve(program.c_str(), argv.data(), envp.data());
       ::_exit(127);
     }

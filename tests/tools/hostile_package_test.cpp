@@ -128,6 +128,8 @@ struct THostileCase {
   std::function<void(THostileWorld&, TChild&)> WhileHeld = {};
   // Further checks of the row, mostly of the install directory.
   std::function<void(const THostileWorld&)> Check = {};
+  // When set, the descriptors the child may hold open.
+  int OpenFilesLimit = 0;
 };
 
 // Failures name the row, not its bytes.
@@ -550,6 +552,35 @@ std::vector<THostileCase> HostileCases() {
       .Check = NothingInstalled,
   });
 
+  // A tree deeper than there are descriptors to spare, yet within the path limit, is
+  // written whole: the run keeps only a few levels open at a time.
+  static const std::string deep = Repeated("a/", 1500);
+  static const std::string deepInstallOut =
+      "安装目录：@/inst\n@/inst/filelist.tcb己生成\n@/inst/" + deep + "a.txt己生成\n";
+  cases.push_back({
+      .Name = "install_into_1500_levels_within_the_path_limit",
+      .Arrange =
+          [](THostileWorld& w) {
+            w.Package({{"filelist.tcb", "4,2,1,1\r\n1,1,公共组\r\n2,1,a.txt\r\n3,1," + deep + "\r\n"},
+                       {"a.txt", "deep"}});
+          },
+      .Args = kInstallSingle,
+      .ExitCode = 0,
+      .Out = deepInstallOut.c_str(),
+      .Check = [](const THostileWorld& w) { EXPECT_EQ(ReadFileBytes(w.Path("inst/" + deep + "a.txt")), "deep"); },
+      .OpenFilesLimit = 1024,
+  });
+  cases.push_back({
+      .Name = "extract_1500_levels_within_the_path_limit",
+      .Arrange = [](THostileWorld& w) { w.Package({{Repeated("a\\", 1500) + "x.txt", "deep"}}); },
+      .Args = {"extract", "@/pkg/myzib.dat", "-C", "@/inst"},
+      .ExitCode = 0,
+      .Out = nullptr,
+      .MemoryBound = true,
+      .Check = [](const THostileWorld& w) { EXPECT_EQ(ReadFileBytes(w.Path("inst/" + deep + "x.txt")), "deep"); },
+      .OpenFilesLimit = 1024,
+  });
+
   // 11. Entries that share compressed bytes are refused with the table, before any inflating.
   cases.push_back({
       .Name = "entries_share_one_stream",
@@ -741,6 +772,7 @@ TEST_P(HostilePackageTest, StaysInsideTheInstallDirectory) {
   for (const std::string& arg : row.Args) args.push_back(world.Expand(arg));
   TChildOptions options;
   if (row.MemoryBound) options.MemoryLimitMb = kMemoryLimitMb;
+  options.OpenFilesLimit = row.OpenFilesLimit;
   if (row.HoldAfter != nullptr) options.StdoutRoom = world.Expand(row.HoldAfter).size();
   TChild child(ZAR_TOOL_PATH, args, world.Env().Package(), options);
   if (row.WhileHeld) row.WhileHeld(world, child);

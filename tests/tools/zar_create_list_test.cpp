@@ -126,6 +126,24 @@ TEST_F(ZarCreateTest, ReplacesAnExistingArchive) {
   EXPECT_EQ(WithoutSizes(listed.Out), CreatedLine(0, "new.txt", "new.txt", "new"));
 }
 
+// A package that brings its own uninstall.exe, in any case and from any folder, cannot be
+// given the built one too: two entries would install to one file.
+class ZarCreateUninstallerTest : public TZarToolTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ZarCreateUninstallerTest, RefusesInputsThatHoldAnUninstallerAlready) {
+  const std::string held = GetParam();
+  Put("a.txt", "a");
+  Put(held, "the package's own");
+  const TProcessResult r = Zar({"create", "pkg.zar", "--add-uninstaller", "a.txt", held});
+  EXPECT_EQ(r.ExitCode, 1);
+  EXPECT_EQ(r.Out, "");
+  EXPECT_EQ(r.Err, "Cannot add the uninstaller: the package holds \"" + held + "\" already\n");
+  EXPECT_FALSE(std::filesystem::exists(Work("pkg.zar")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ZarCreateUninstallerTest,
+                         ::testing::Values("uninstall.exe", "UNINSTALL.EXE", "sub/Uninstall.Exe"));
+
 TEST_F(ZarListTest, EmptyArchivePrintsNothing) {
   WriteFileAtomic(Work("pkg.zar").string(), TArchiveWriter().Bytes());
   const TProcessResult r = Zar({"list", "pkg.zar"});
