@@ -553,12 +553,12 @@ std::vector<THostileCase> HostileCases() {
   });
 
   // A tree deeper than there are descriptors to spare, yet within the path limit, is
-  // written whole: the run keeps only a few levels open at a time.
-  static const std::string deep = Repeated("a/", 1500);
+  // written whole: the run keeps only a few levels open at a time (the child may open 256).
+  static const std::string deep = Repeated("a/", 400);
   static const std::string deepInstallOut =
       "安装目录：@/inst\n@/inst/filelist.tcb己生成\n@/inst/" + deep + "a.txt己生成\n";
   cases.push_back({
-      .Name = "install_into_1500_levels_within_the_path_limit",
+      .Name = "install_into_400_levels_within_the_path_limit",
       .Arrange =
           [](THostileWorld& w) {
             w.Package({{"filelist.tcb", "4,2,1,1\r\n1,1,公共组\r\n2,1,a.txt\r\n3,1," + deep + "\r\n"},
@@ -568,17 +568,17 @@ std::vector<THostileCase> HostileCases() {
       .ExitCode = 0,
       .Out = deepInstallOut.c_str(),
       .Check = [](const THostileWorld& w) { EXPECT_EQ(ReadFileBytes(w.Path("inst/" + deep + "a.txt")), "deep"); },
-      .OpenFilesLimit = 1024,
+      .OpenFilesLimit = 256,
   });
   cases.push_back({
-      .Name = "extract_1500_levels_within_the_path_limit",
-      .Arrange = [](THostileWorld& w) { w.Package({{Repeated("a\\", 1500) + "x.txt", "deep"}}); },
+      .Name = "extract_400_levels_within_the_path_limit",
+      .Arrange = [](THostileWorld& w) { w.Package({{Repeated("a\\", 400) + "x.txt", "deep"}}); },
       .Args = {"extract", "@/pkg/myzib.dat", "-C", "@/inst"},
       .ExitCode = 0,
       .Out = nullptr,
       .MemoryBound = true,
       .Check = [](const THostileWorld& w) { EXPECT_EQ(ReadFileBytes(w.Path("inst/" + deep + "x.txt")), "deep"); },
-      .OpenFilesLimit = 1024,
+      .OpenFilesLimit = 256,
   });
 
   // 11. Entries that share compressed bytes are refused with the table, before any inflating.
