@@ -62,8 +62,9 @@ uint32_t TPlannedPaths::Step(uint32_t parent, std::string_view component, bool f
   }
   const TNode& node = nodes_[found->second];
   // A folder may be named in several spellings that lead to it; a file must be named
-  // the same each time, and never stand where a folder goes.
-  if (node.File != file || (file && node.Text != text)) RefuseSamePlace(node.Name, name);
+  // the same each time, by one entry, and never stand where a folder goes: a second
+  // entry there would silently replace the first.
+  if (node.File != file || (file && (node.Text != text || node.Name != name))) RefuseSamePlace(node.Name, name);
   return found->second;
 }
 

@@ -24,7 +24,7 @@ class TPlannedPaths {
 
   // A folder that the run makes; name: what the package calls it, for messages.
   void AddFolder(std::string_view relative, const std::string& name);
-  // A file that the run writes; one written twice under the very same name is fine.
+  // A file that the run writes; the same entry named twice the very same way is fine.
   void AddFile(std::string_view relative, const std::string& name);
 
  private:

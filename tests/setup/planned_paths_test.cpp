@@ -55,6 +55,12 @@ const TPlanCase kPlanCases[] = {
        p.AddFile("a/b.txt", "b.txt");
      },
      ""},
+    {"two_entries_onto_one_file",
+     [](TPlannedPaths& p) {
+       p.AddFile("sub/a.txt", "a.txt");
+       p.AddFile("sub/a.txt", "A.TXT");
+     },
+     SamePlace("a.txt", "A.TXT")},
     {"entry_where_a_folder_goes",
      [](TPlannedPaths& p) {
        p.AddFolder("sub", "sub");

@@ -40,6 +40,7 @@ const std::vector<TWindowsNameCase> kCases = {
     {"reserved_character", {{"a<b", ""}}, kUnsafe},
     {"control_character", {{"a\x01" "b", ""}}, kUnsafe},
     {"device_as_subfolder", {{"a.txt", "aux"}}, kUnsafe},
+    {"names_differing_only_in_case", {{"a.txt", "sub"}, {"A.TXT", "sub"}}, "安装包中的两个名称写到同一个位置："},
 };
 
 class ZarWindowsNamesTest : public TZarToolTest, public ::testing::WithParamInterface<TWindowsNameCase> {};
