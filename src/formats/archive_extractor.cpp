@@ -9,7 +9,9 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <unordered_map>
 
+#include "formats/file_lookup.h"
 #include "formats/file_read_stream.h"
 #include "platform/atomic_file.h"
 #include "platform/file_system.h"
@@ -83,6 +85,12 @@ class TFolders {
 struct TInflated {
   std::string Bytes;
   std::unique_ptr<TAtomicFile> File;
+  // Set once a worker has written the file whole under its own name, ahead of its turn:
+  // the folder it is in, to check when its turn comes or to remove it when it never does.
+  std::shared_ptr<const TFolderHandle> WrittenIn;
+  std::string WrittenName;
+  // The bytes of the file, wherever they are.
+  int64_t Size = 0;
   bool Executable = false;
 };
 
@@ -96,6 +104,7 @@ TInflated Inflate(TArchiveReader& reader, const TReadOnlyFile& file, const TExtr
         job.Index, in,
         [&](const uint8_t* data, size_t size) {
           const std::string_view piece(reinterpret_cast<const char*>(data), size);
+          out.Size += static_cast<int64_t>(size);
           if (head.size() < kHeadSize) head.append(piece.substr(0, kHeadSize - head.size()));
           if (!out.File && out.Bytes.size() + size <= memoryCap) {
             out.Bytes.append(piece);
@@ -134,29 +143,36 @@ void Commit(TAtomicFile& out, const TExtractJob& job, TFolders& folders) {
   out.Commit();
 }
 
-// Writes an inflated entry into its place. A file in memory whose name is free is created
-// under that name and written once: no temporary name, no rename. It is removed again
-// when the write fails, so that a failure leaves no part of it.
+// Creates a file in memory under its own name when the name is free and writes it once: no
+// temporary name, no rename. It is removed again when the write fails, so that a failure
+// leaves no part of it. False when the name is taken.
+bool WriteFresh(const TInflated& inflated, const TFolderHandle& folder, const std::string& name,
+                const std::string& path) {
+  bool exists = false;
+  TFileHandle fresh = folder.CreateNewFile(name, &exists, inflated.Executable);
+  if (exists) return false;
+  try {
+    fresh.WriteAll(inflated.Bytes, path);
+    fresh.Close(path);
+  } catch (...) {
+    fresh = TFileHandle();
+    folder.RemoveFile(name);
+    throw;
+  }
+  return true;
+}
+
+// Writes an inflated entry into its place.
 void Place(TInflated& inflated, const TExtractJob& job, TFolders& folders) {
   if (inflated.File) return Commit(*inflated.File, job, folders);
+  if (inflated.WrittenIn) {
+    // Written ahead: its folder must still be where it was when its turn comes.
+    folders.CheckStill(job, *inflated.WrittenIn);
+    return;
+  }
   std::string name;
   std::shared_ptr<const TFolderHandle> folder = folders.Of(job, name);
-  if (job.KeepOldAs.empty()) {
-    bool exists = false;
-    TFileHandle fresh = folder->CreateNewFile(name, &exists);
-    if (!exists) {
-      try {
-        fresh.WriteAll(inflated.Bytes, job.Destination);
-        if (inflated.Executable) MakeExecutable(fresh, job.Destination);
-        fresh.Close(job.Destination);
-      } catch (...) {
-        fresh = TFileHandle();
-        folder->RemoveFile(name);
-        throw;
-      }
-      return;
-    }
-  }
+  if (job.KeepOldAs.empty() && WriteFresh(inflated, *folder, name, job.Destination)) return;
   // What stands under the name is replaced whole, never written into.
   TAtomicFile out(std::move(folder), std::move(name));
   out.Write(inflated.Bytes);
@@ -173,13 +189,15 @@ bool RunInOrder(TArchiveReader& reader, const TReadOnlyFile& file, const std::ve
   TFolders folders(options);
   for (size_t k = 0; k < jobs.size(); ++k) {
     if (options.StopRequested && options.StopRequested()) return false;
+    int64_t size = 0;
     if (!jobs[k].Destination.empty()) {
       TConsumedProgress progress;
       if (options.OnProgress) progress = [&](int64_t consumed) { options.OnProgress(k, consumed); };
       TInflated inflated = Inflate(reader, file, jobs[k], options.MarkPrograms, progress, folders, MemoryCap(1));
       Place(inflated, jobs[k], folders);
+      size = inflated.Size;
     }
-    if (options.OnPlaced) options.OnPlaced(k);
+    if (options.OnPlaced) options.OnPlaced(k, size);
   }
   return true;
 }
@@ -192,7 +210,7 @@ class TParallelRun {
   TParallelRun(TArchiveReader& reader, const TReadOnlyFile& file, const std::vector<TExtractJob>& jobs,
                const TExtractOptions& options, int threads)
       : reader_(reader), file_(file), jobs_(jobs), options_(options), folders_(options), slots_(jobs.size()),
-        window_(static_cast<size_t>(threads) * 4) {
+        window_(static_cast<size_t>(threads) * 4), ahead_(AheadAllowed(jobs)) {
     workers_.reserve(static_cast<size_t>(threads));
     for (int t = 0; t < threads; ++t) workers_.emplace_back([this] { Work(); });
   }
@@ -204,6 +222,12 @@ class TParallelRun {
     }
     changed_.notify_all();
     workers_.clear();  // joins; temporary files left in the slots are removed with them
+    // Files written ahead whose turn never came go too: the run leaves what an
+    // entry-by-entry run that ended at the same place leaves.
+    for (size_t k = placed_; k < slots_.size(); ++k) {
+      const std::optional<TInflated>& inflated = slots_[k].Inflated;
+      if (inflated && inflated->WrittenIn) inflated->WrittenIn->RemoveFile(inflated->WrittenName);
+    }
   }
 
   TParallelRun(const TParallelRun&) = delete;
@@ -214,9 +238,13 @@ class TParallelRun {
       if (options_.StopRequested && options_.StopRequested()) return false;
       TSlot& slot = WaitFor(k);
       if (slot.Error) std::rethrow_exception(slot.Error);
-      if (slot.Inflated) Place(*slot.Inflated, jobs_[k], folders_);
+      int64_t size = 0;
+      if (slot.Inflated) {
+        Place(*slot.Inflated, jobs_[k], folders_);
+        size = slot.Inflated->Size;
+      }
       slot.Inflated.reset();
-      if (options_.OnPlaced) options_.OnPlaced(k);
+      if (options_.OnPlaced) options_.OnPlaced(k, size);
       {
         std::lock_guard lock(mutex_);
         placed_ = k + 1;
@@ -267,6 +295,7 @@ class TParallelRun {
           inflated = Inflate(reader_, file_, jobs_[k], options_.MarkPrograms,
                              [&slot](int64_t consumed) { slot.Consumed.store(consumed); }, folders_,
                              MemoryCap(window_));
+          if (ahead_[k] && !inflated->File) WriteAhead(*inflated, jobs_[k]);
         } catch (...) {
           error = std::current_exception();
         }
@@ -281,6 +310,33 @@ class TParallelRun {
     }
   }
 
+  // The files of a parallel run are written by the workers as soon as they are inflated,
+  // so that the thread placing them in order has little left to do. Only a file that no
+  // other job writes (whatever the case of its name) and that replaces nothing may go
+  // ahead: any other waits for its turn.
+  static std::vector<bool> AheadAllowed(const std::vector<TExtractJob>& jobs) {
+    std::unordered_map<std::string, size_t> writers;
+    for (const TExtractJob& job : jobs) {
+      if (!job.Destination.empty()) ++writers[FoldCase(job.Destination)];
+    }
+    std::vector<bool> ahead(jobs.size());
+    for (size_t k = 0; k < jobs.size(); ++k) {
+      const TExtractJob& job = jobs[k];
+      ahead[k] = !job.Destination.empty() && job.KeepOldAs.empty() && writers[FoldCase(job.Destination)] == 1;
+    }
+    return ahead;
+  }
+
+  // A name that is taken leaves the file in memory for its turn, which replaces what is there.
+  void WriteAhead(TInflated& inflated, const TExtractJob& job) {
+    std::string name;
+    std::shared_ptr<const TFolderHandle> folder = folders_.Of(job, name);
+    if (!WriteFresh(inflated, *folder, name, job.Destination)) return;
+    inflated.WrittenIn = std::move(folder);
+    inflated.WrittenName = std::move(name);
+    std::string().swap(inflated.Bytes);
+  }
+
   TArchiveReader& reader_;
   const TReadOnlyFile& file_;
   const std::vector<TExtractJob>& jobs_;
@@ -288,6 +344,7 @@ class TParallelRun {
   TFolders folders_;
   std::vector<TSlot> slots_;
   const size_t window_;
+  const std::vector<bool> ahead_;
   std::mutex mutex_;
   std::condition_variable changed_;
   size_t next_ = 0;

@@ -54,8 +54,8 @@ struct TExtractOptions {
   // Files whose content LooksExecutable get the executable bits.
   bool MarkPrograms = false;
   // Told after each job, in job order, on the calling thread, once its file is in place
-  // (or it was passed over).
-  std::function<void(size_t job)> OnPlaced;
+  // with its size in bytes (or it was passed over: 0).
+  std::function<void(size_t job, int64_t size)> OnPlaced;
   // Asked on the calling thread before each job is placed; true ends the run there.
   std::function<bool()> StopRequested;
   // Told, on the calling thread, the compressed bytes of the job being waited for that

@@ -11,12 +11,20 @@ constexpr char kUnavailable[] = "MD5 is not available";
 
 EVP_MD_CTX* Context(void* ctx) { return static_cast<EVP_MD_CTX*>(ctx); }
 
+// Fetched once: looking the algorithm up for every digest costs more than digesting a
+// small file.
+const EVP_MD* Md5() {
+  static EVP_MD* const md = EVP_MD_fetch(nullptr, "MD5", nullptr);
+  return md;
+}
+
 }  // namespace
 
 void TMd5::TContextFree::operator()(void* ctx) const noexcept { EVP_MD_CTX_free(Context(ctx)); }
 
 TMd5::TMd5() : ctx_(EVP_MD_CTX_new()) {
-  if (ctx_ == nullptr || EVP_DigestInit_ex(Context(ctx_.get()), EVP_md5(), nullptr) != 1) throw Exception(kUnavailable);
+  if (ctx_ == nullptr || Md5() == nullptr || EVP_DigestInit_ex(Context(ctx_.get()), Md5(), nullptr) != 1)
+    throw Exception(kUnavailable);
 }
 
 void TMd5::Update(const void* data, size_t size) {

@@ -4,6 +4,7 @@
 // through a link, files are created and renamed by name inside the handle, so a folder
 // that someone swaps for a link while the run goes on cannot carry a file elsewhere.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -44,12 +45,17 @@ class TFolderHandle {
   // A new file name inside this folder, opened for writing; what exists under the name, a
   // link included, is never opened. Returns an invalid handle when exists is given and
   // the name is taken; EInOutError "Cannot create file" naming the file's path otherwise.
-  TFileHandle CreateNewFile(const std::string& name, bool* exists = nullptr) const;
+  // A program is made executable wherever it may be read, as MakeExecutable does.
+  TFileHandle CreateNewFile(const std::string& name, bool* exists = nullptr, bool program = false) const;
   // Renames from to to inside this folder, replacing a file under to; false when it could
   // not, with the system's reason in reason when given.
   bool Rename(const std::string& from, const std::string& to, std::string* reason = nullptr) const;
   // Removes the file name inside this folder; false when nothing was removed.
   bool RemoveFile(const std::string& name) const;
+
+  // How many folder handles one tree of them may hold open at once: enough for the folders
+  // of a large package, a fair part of what the process may open at all.
+  static size_t HoldLimit();
 
   bool Valid() const noexcept { return native_ != TFileHandle::kInvalid; }
   // The path the folder was opened at, for messages.

@@ -1,13 +1,19 @@
 #include "platform/folder_handle.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <utility>
 
+#include "platform/atomic_file.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
 
@@ -16,6 +22,23 @@ namespace zar {
 namespace {
 
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+
+// Whether creating with 0777 leaves what MakeExecutable would: execute exactly where the
+// umask lets read. The umask is read from the process's status, never set and put back:
+// another thread creating a file in between would get it without the umask.
+bool CreateModeMakesPrograms() {
+  static const bool same = [] {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+      if (!line.starts_with("Umask:")) continue;
+      const unsigned long mask = std::strtoul(line.c_str() + 6, nullptr, 8);
+      return (mask & 0111) == ((mask & 0444) >> 2);
+    }
+    return false;
+  }();
+  return same;
+}
 
 }  // namespace
 
@@ -85,11 +108,14 @@ bool TFolderHandle::SameFolder(const TFolderHandle& other) const noexcept {
   return volume_ == other.volume_ && index_ == other.index_;
 }
 
-TFileHandle TFolderHandle::CreateNewFile(const std::string& name, bool* exists) const {
+TFileHandle TFolderHandle::CreateNewFile(const std::string& name, bool* exists, bool program) const {
   // O_EXCL with O_CREAT never follows a link, nor opens anything that stands there.
-  TFileHandle file(
-      ::openat(static_cast<int>(native_), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-  if (file.Valid()) return file;
+  TFileHandle file(::openat(static_cast<int>(native_), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                            program ? 0777 : 0666));
+  if (file.Valid()) {
+    if (program && !CreateModeMakesPrograms()) MakeExecutable(file, PathOf(name));
+    return file;
+  }
   const int err = errno;
   if (exists != nullptr && err == EEXIST) {
     *exists = true;
@@ -107,6 +133,13 @@ bool TFolderHandle::Rename(const std::string& from, const std::string& to, std::
 
 bool TFolderHandle::RemoveFile(const std::string& name) const {
   return ::unlinkat(static_cast<int>(native_), name.c_str(), 0) == 0;
+}
+
+size_t TFolderHandle::HoldLimit() {
+  // Half of what may be open, the rest left to the files, the package and the threads.
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 4096;
+  return std::clamp<size_t>(static_cast<size_t>(limit.rlim_cur) / 2, 16, 4096);
 }
 
 std::string TFolderHandle::PathOf(const std::string& name) const { return JoinPath(path_, name); }

@@ -96,7 +96,7 @@ bool TFolderHandle::SameFolder(const TFolderHandle& other) const noexcept {
   return volume_ == other.volume_ && index_ == other.index_;
 }
 
-TFileHandle TFolderHandle::CreateNewFile(const std::string& name, bool* exists) const {
+TFileHandle TFolderHandle::CreateNewFile(const std::string& name, bool* exists, bool) const {
   // CREATE_NEW never opens what exists, a link included; no one else may open it meanwhile.
   HANDLE handle = ::CreateFileW(win32::FilePath(PathOf(name)).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -130,5 +130,13 @@ bool TFolderHandle::RemoveFile(const std::string& name) const {
 }
 
 std::string TFolderHandle::PathOf(const std::string& name) const { return JoinPath(path_, name); }
+
+}  // namespace zar
+
+namespace zar {
+
+// Handles are plentiful on this system; the bound only keeps a huge tree from holding
+// every folder of it.
+size_t TFolderHandle::HoldLimit() { return 4096; }
 
 }  // namespace zar

@@ -5,60 +5,78 @@
 
 namespace zar {
 
-namespace {
+TFolderTree::TFolderTree(std::string root)
+    : root_(std::make_shared<const TFolderHandle>(TFolderHandle::Open(root))), openLimit_(OpenLimit()) {}
 
-std::vector<std::string_view> Levels(std::string_view relative) {
-  std::vector<std::string_view> levels;
+size_t TFolderTree::OpenLimit() { return TFolderHandle::HoldLimit(); }
+
+std::shared_ptr<const TFolderHandle> TFolderTree::Folder(std::string_view relative, bool make) {
+  std::shared_ptr<const TFolderHandle> parent = root_;
+  std::string key;
+  std::string name;
   size_t start = 0;
   for (size_t at = 0; at <= relative.size(); ++at) {
     if (at < relative.size() && !IsPathDelim(relative[at])) continue;
-    if (at > start) levels.push_back(relative.substr(start, at - start));
-    start = at + 1;
-  }
-  return levels;
-}
-
-}  // namespace
-
-TFolderTree::TFolderTree(std::string root)
-    : root_(std::make_shared<const TFolderHandle>(TFolderHandle::Open(root))) {}
-
-std::shared_ptr<const TFolderHandle> TFolderTree::Folder(std::string_view relative, bool make) {
-  const std::vector<std::string_view> levels = Levels(relative);
-  size_t kept = 0;
-  while (kept < chain_.size() && kept < levels.size() && chain_[kept].Name == levels[kept]) ++kept;
-  chain_.resize(kept);
-  // A level kept from before may have been swapped since: an open one is looked up again in
-  // its parent, one question to the system; one let go is opened again from its parent,
-  // never through a link, and must be the folder it was.
-  std::shared_ptr<const TFolderHandle> parent = root_;
-  for (size_t k = 0; k < chain_.size(); ++k) {
-    TLevel& level = chain_[k];
-    if (level.Handle != nullptr) {
-      if (!parent->Holds(level.Name, *level.Handle))
-        throw EInOutError("Cannot write into folder", level.Handle->Path(), kFolderReplacedReason);
-      parent = level.Handle;
+    if (at == start) {
+      start = at + 1;
       continue;
     }
-    std::shared_ptr<const TFolderHandle> again;
-    try {
-      again = std::make_shared<const TFolderHandle>(parent->OpenChild(level.Name, false));
-    } catch (const EInOutError&) {
-      throw EInOutError("Cannot write into folder", parent->PathOf(level.Name), kFolderReplacedReason);
+    name.assign(relative.substr(start, at - start));
+    start = at + 1;
+    if (!key.empty()) key += '/';
+    key += name;
+    const auto found = levels_.find(key);
+    if (found != levels_.end()) {
+      // A level known from before may have been swapped since.
+      parent = Reach(key, found->second, *parent, name);
+      continue;
     }
-    if (again->Identity() != level.Identity)
-      throw EInOutError("Cannot write into folder", again->Path(), kFolderReplacedReason);
-    if (k + kOpenLevels >= levels.size()) level.Handle = again;
-    parent = std::move(again);
-  }
-  for (size_t k = kept; k < levels.size(); ++k) {
-    const std::string name(levels[k]);
     auto handle = std::make_shared<const TFolderHandle>(parent->OpenChild(name, make));
-    chain_.push_back({name, handle->Identity(), handle});
-    if (chain_.size() > kOpenLevels) chain_[chain_.size() - 1 - kOpenLevels].Handle.reset();
+    TLevel& level = levels_[key];
+    level.Identity = handle->Identity();
+    level.Handle = handle;
+    open_.push_front(key);
+    level.Used = open_.begin();
+    if (open_.size() > openLimit_) LetGoOldest();
     parent = std::move(handle);
   }
   return parent;
+}
+
+std::shared_ptr<const TFolderHandle> TFolderTree::Reach(const std::string& key, TLevel& level,
+                                                         const TFolderHandle& parent, const std::string& name) {
+  if (level.Handle != nullptr) {
+    // An open level is looked up again in its parent: one question to the system.
+    if (!parent.Holds(name, *level.Handle))
+      throw EInOutError("Cannot write into folder", level.Handle->Path(), kFolderReplacedReason);
+    Touch(level);
+    return level.Handle;
+  }
+  // One let go is opened again from its parent, never through a link, and must be the
+  // folder it was.
+  std::shared_ptr<const TFolderHandle> again;
+  try {
+    again = std::make_shared<const TFolderHandle>(parent.OpenChild(name, false));
+  } catch (const EInOutError&) {
+    throw EInOutError("Cannot write into folder", parent.PathOf(name), kFolderReplacedReason);
+  }
+  if (again->Identity() != level.Identity)
+    throw EInOutError("Cannot write into folder", again->Path(), kFolderReplacedReason);
+  level.Handle = again;
+  open_.push_front(key);
+  level.Used = open_.begin();
+  if (open_.size() > openLimit_) LetGoOldest();
+  return again;
+}
+
+void TFolderTree::Touch(TLevel& level) {
+  if (level.Used != open_.begin()) open_.splice(open_.begin(), open_, level.Used);
+}
+
+void TFolderTree::LetGoOldest() {
+  TLevel& oldest = levels_.at(open_.back());
+  oldest.Handle.reset();
+  open_.pop_back();
 }
 
 void TFolderTree::CheckStill(std::string_view relative, const TFolderHandle& folder) {

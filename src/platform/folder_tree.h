@@ -3,14 +3,17 @@
 // a link. Each time a folder is asked for, every level down to it is checked to be still
 // the folder it was opened as: a level renamed away, or a link or another folder put in
 // its place, ends the run with an error instead of a file written elsewhere.
-// Only the deepest levels stay open: a tree a thousand levels deep must not use up the
-// process's descriptors. A level let go is known by its identity and, when checked, opened
-// again from its parent without following links and compared.
+// Folders stay open between requests, so that files alternating between many folders cost
+// no re-opening, but only so many at once: a tree a thousand levels deep or wide must not
+// use up the process's descriptors. A folder let go is known by its identity and, when
+// asked for again, opened again from its parent without following links and compared.
 
+#include <cstddef>
+#include <list>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <unordered_map>
 
 #include "platform/folder_handle.h"
 
@@ -35,21 +38,31 @@ class TFolderTree {
   // now, every level checked as Folder checks it.
   void CheckStill(std::string_view relative, const TFolderHandle& folder);
 
+  // How many folders stay open at most, for tests.
+  static size_t OpenLimit();
+
  private:
   struct TLevel {
-    std::string Name;
     TFolderHandle::TIdentity Identity;
-    // Null for a level above the open window.
+    // Null once let go.
     std::shared_ptr<const TFolderHandle> Handle;
+    // Where it stands among the open ones, most recently used first.
+    std::list<std::string>::iterator Used;
   };
 
-  // How many of the deepest levels stay open.
-  static constexpr size_t kOpenLevels = 32;
+  // The open handle of the level known under key, opened again from parent when it was let
+  // go, and checked to be still name in parent.
+  std::shared_ptr<const TFolderHandle> Reach(const std::string& key, TLevel& level, const TFolderHandle& parent,
+                                             const std::string& name);
+  void Touch(TLevel& level);
+  void LetGoOldest();
 
   std::shared_ptr<const TFolderHandle> root_;
-  // The levels of the folder asked for last: the next one in the same folder or nearby
-  // reuses them.
-  std::vector<TLevel> chain_;
+  // Every level asked for so far, by its path below the root ("/" separated).
+  std::unordered_map<std::string, TLevel> levels_;
+  // The keys of the levels held open, most recently used first.
+  std::list<std::string> open_;
+  const size_t openLimit_;
 };
 
 }  // namespace zar

@@ -1,7 +1,6 @@
 #include "setup/install_record_keeper.h"
 
 #include <algorithm>
-#include <map>
 #include <unordered_map>
 
 #include "formats/file_lookup.h"
@@ -107,8 +106,8 @@ void TInstallRecordKeeper::FolderMade(const std::string& path) {
     record_.Folders.push_back(recorded);
 }
 
-void TInstallRecordKeeper::FileWritten(const std::string& path, const TDigest& digest) {
-  written_.emplace_back(path, digest);
+void TInstallRecordKeeper::FileWritten(const std::string& path, int64_t size, const TDigest& digest) {
+  written_.push_back({path, size, digest});
 }
 
 void TInstallRecordKeeper::ShortcutMade(const std::string& folder, const std::string& name, const std::string& target) {
@@ -133,19 +132,17 @@ void TInstallRecordKeeper::WriteRecord(const std::string& title, const std::vect
   }
   std::stable_sort(record_.Folders.begin(), record_.Folders.end(),
                    [](const std::string& a, const std::string& b) { return Depth(a) < Depth(b); });
-  // One listing per folder gives every size in it.
-  std::map<std::string, std::unordered_map<std::string, int64_t>> sizes;
-  for (const auto& [path, digest] : written_) sizes.try_emplace(ParentFolder(path));
-  for (auto& [folder, names] : sizes) {
-    for (const TDirectoryEntry& entry : ListDirectory(folder)) names[entry.Name] = entry.Size;
-  }
-  std::unordered_set<std::string> seen;
-  for (const auto& [path, digest] : written_) {
-    const std::string recorded = RecordedPath(installDir_, path);
-    if (recorded.empty() || !seen.insert(recorded).second) continue;
-    const auto& names = sizes[ParentFolder(path)];
-    const auto found = names.find(BaseName(path));
-    record_.Files.push_back({recorded, found == names.end() ? 0 : found->second, DigestToHex(digest)});
+  // A file written twice holds what was written last, in the place it was first listed.
+  std::unordered_map<std::string, size_t> listed;
+  for (const TWritten& file : written_) {
+    const std::string recorded = RecordedPath(installDir_, file.Path);
+    if (recorded.empty()) continue;
+    TRecordedFile entry{recorded, file.Size, DigestToHex(file.Digest)};
+    const auto [at, added] = listed.try_emplace(recorded, record_.Files.size());
+    if (added)
+      record_.Files.push_back(std::move(entry));
+    else
+      record_.Files[at->second] = std::move(entry);
   }
   RegisterUninstallEntry(title, desktop);
   // An earlier install's entry that this one no longer makes goes with it.

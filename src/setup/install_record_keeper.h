@@ -45,11 +45,11 @@ class TInstallRecordKeeper {
 
   // What this run made, for the new record.
   void FolderMade(const std::string& path);
-  void FileWritten(const std::string& path, const TDigest& digest);
+  void FileWritten(const std::string& path, int64_t size, const TDigest& digest);
   void ShortcutMade(const std::string& folder, const std::string& name, const std::string& target);
   void AutostartMade(const std::string& name, const std::string& target);
 
-  // Writes the new record (noted by NoteChanges). The sizes are read from the disk. When
+  // Writes the new record (noted by NoteChanges). When
   // the install holds an uninstall.exe, the program is listed among the system's
   // installed programs first (where the system keeps such a list).
   void WriteRecord(const std::string& title, const std::vector<std::string>& types, IDesktop& desktop);
@@ -78,7 +78,12 @@ class TInstallRecordKeeper {
   std::string recordAside_;
   std::unordered_set<std::string> plannedFolders_;  // recorded form
   TInstallRecord record_;
-  std::vector<std::pair<std::string, TDigest>> written_;
+  struct TWritten {
+    std::string Path;
+    int64_t Size = 0;
+    TDigest Digest;
+  };
+  std::vector<TWritten> written_;
 };
 
 }  // namespace zar

@@ -258,8 +258,9 @@ class TInstallRun {
     const std::string table = GridToBytes(form_.SGrid1());
     WriteCopy(JoinPath(installDir_, kSettingsCopy), settings, settingsAside_);
     WriteCopy(JoinPath(installDir_, kFileTableCopy), table, tableAside_);
-    keeper_.FileWritten(JoinPath(installDir_, kSettingsCopy), BytesDigest(settings));
-    keeper_.FileWritten(JoinPath(installDir_, kFileTableCopy), BytesDigest(table));
+    keeper_.FileWritten(JoinPath(installDir_, kSettingsCopy), static_cast<int64_t>(settings.size()),
+                        BytesDigest(settings));
+    keeper_.FileWritten(JoinPath(installDir_, kFileTableCopy), static_cast<int64_t>(table.size()), BytesDigest(table));
     keeper_.ApplyFileChanges();
     bytes_.emplace(reader_, plan_.Entries);
     progress_.emplace(form_.pbar(), bytes_->Total(), static_cast<int64_t>(plan_.Entries.size()),
@@ -284,10 +285,10 @@ class TInstallRun {
     extract.MarkPrograms = true;
     extract.StopRequested = [this] { return form_.StopRequested(); };
     TByteProgress& bytes = *bytes_;
-    extract.OnPlaced = [&](size_t k) {
+    extract.OnPlaced = [&](size_t k, int64_t size) {
       if (!jobs[k].Destination.empty()) {
         form_.Memo3().Add(jobs[k].Destination + kLogWritten);
-        keeper_.FileWritten(jobs[k].Destination, reader_.Entries(jobs[k].Index).Digest);
+        keeper_.FileWritten(jobs[k].Destination, size, reader_.Entries(jobs[k].Index).Digest);
       }
       const int64_t done = bytes.Placed(k);
       progress_->Placed(done);

@@ -81,7 +81,11 @@ class ArchiveExtractorTest : public ::testing::Test {
     TExtractOptions options;
     options.Jobs = jobs;
     options.MarkPrograms = true;
-    options.OnPlaced = [&](size_t k) { placed.push_back(k); };
+    options.OnPlaced = [&](size_t k, int64_t size) {
+      placed.push_back(k);
+      const size_t expected = work[k].Destination.empty() ? 0 : ContentOf(static_cast<int>(k)).size();
+      EXPECT_EQ(size, static_cast<int64_t>(expected)) << "the size told for entry " << k;
+    };
     options.StopRequested = std::move(stop);
     try {
       ExtractEntries(reader, file, work, options);
@@ -167,7 +171,7 @@ TEST_F(ArchiveExtractorTest, AFolderSwappedDuringTheRunIsNeverWrittenThrough) {
     options.Jobs = jobs;
     options.Root = root.string();
     bool swapped = false;
-    options.OnPlaced = [&](size_t k) {
+    options.OnPlaced = [&](size_t k, int64_t) {
       if (k != 5) return;
       std::error_code refused;
       fs::rename(root / "sub", root / "moved", refused);

@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -123,6 +125,17 @@ class TChild {
   // Sends the child a signal, as a user or the system would.
   void Signal(int signal) const {
     if (pid_ > 0) ::kill(pid_, signal);
+  }
+
+  // Whether the child's main thread waits in a write to its standard output: the hold that
+  // StdoutRoom sets up has been reached. Files the child writes ahead of their turn exist
+  // before it, so this, not a file, tells that it got there.
+  bool HeldWritingStdout() const {
+    std::ifstream call("/proc/" + std::to_string(pid_) + "/syscall");
+    long number = -1;
+    std::string fd;
+    call >> number >> fd;
+    return number == SYS_write && fd == "0x1";
   }
 
   // Whether the child has ended; does not wait.

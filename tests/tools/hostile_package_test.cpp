@@ -715,7 +715,8 @@ std::vector<THostileCase> HostileCases() {
 
   // 17. A folder swapped for a link while files are written below it stops the run: held
   // once the first file of "sub" is in place, "sub" is renamed away and a link to the
-  // outside put under its name. Nothing reaches the link's target, and the run is undone.
+  // outside put under its name. Nothing reaches the link's target, and the run is undone,
+  // files written ahead of their turn included.
   for (const char* jobs : {"1", "4"}) {
     static const std::string held = "安装目录：@/inst\n@/inst/filelist.tcb己生成\n@/inst/sub/a.txt己生成\n";
     static const std::string err = "不能写入文件夹\"@/inst/sub\"：文件夹在安装时被替换\n";
@@ -738,8 +739,9 @@ std::vector<THostileCase> HostileCases() {
         .WhileHeld =
             [](THostileWorld& w, TChild& child) {
               const std::string placed = w.Path("inst/sub/f0.txt");
-              for (int i = 0; i < 12000 && !FileExists(placed) && !child.Ended(); ++i)
+              for (int i = 0; i < 12000 && !child.HeldWritingStdout() && !child.Ended(); ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
+              ASSERT_TRUE(child.HeldWritingStdout()) << "the run never reached the hold";
               ASSERT_TRUE(FileExists(placed)) << "the run never placed the first file of sub";
               // From another thread, as another process would do it.
               std::thread([&] {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <optional>
 
 #include "console_progress.h"
 #include "formats/archive_extractor.h"
@@ -129,7 +130,8 @@ int RunExtractCommand(const std::vector<std::string>& args) {
   MakeFolder(options.Folder);
   // Every folder is made before the first file is written, level by level from the target
   // folder's handle: a file whose name a folder needs fails as a file, whatever its place.
-  TFolderTree folders(options.Folder);
+  // The run opens them again: the folders held here are let go before it starts.
+  auto folders = std::make_optional<TFolderTree>(options.Folder);
   // Each entry is checked against its digest before any byte of it is under its name: a
   // damaged entry never leaves a half file.
   std::vector<TExtractJob> jobs;
@@ -145,12 +147,13 @@ int RunExtractCommand(const std::vector<std::string>& args) {
       if (p + 1 < parts.size()) relative = relative.empty() ? parts[p] : JoinPath(relative, parts[p]);
     }
     try {
-      folders.Folder(relative, true);
+      folders->Folder(relative, true);
     } catch (const EInOutError&) {
       throw EInOutError("Cannot create folder \"" + ParentFolder(target) + "\"");
     }
     jobs.push_back({i, target});
   }
+  folders.reset();
   TByteProgress bytes(reader, jobs);
   TConsoleProgress progress(std::cerr, StderrIsTerminal());
   TExtractOptions extract;
@@ -158,7 +161,7 @@ int RunExtractCommand(const std::vector<std::string>& args) {
   // Folders are made and opened below the target folder's handle, never through a link.
   extract.Root = options.Folder;
   extract.MakeFolders = true;
-  extract.OnPlaced = [&](size_t k) {
+  extract.OnPlaced = [&](size_t k, int64_t) {
     const std::string name = reader.Entries(jobs[k].Index).Name;
     progress.Clear();
     std::cout << PrintableText(name) << '\n';
