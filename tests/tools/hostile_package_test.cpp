@@ -232,6 +232,7 @@ std::string RandomBytes(size_t size) {
 }
 
 std::vector<THostileCase> HostileCases() {
+  static std::deque<std::string> texts;  // the rows' names and messages live as long as the rows
   std::vector<THostileCase> cases;
 
   // 1. A row that the run did not prepare must not decide where a file goes.
@@ -570,6 +571,38 @@ std::vector<THostileCase> HostileCases() {
       .Check = [](const THostileWorld& w) { EXPECT_EQ(ReadFileBytes(w.Path("inst/" + deep + "a.txt")), "deep"); },
       .OpenFilesLimit = 256,
   });
+  // More folders than the run keeps open, visited in turn: each is let go and opened again,
+  // checked to be the folder it was, and every file still lands in its own.
+  for (const char* jobs : {"1", "2"}) {
+    cases.push_back({
+        .Name = texts.emplace_back(std::string("install_300_folders_in_turn_under_256_descriptors_jobs_") + jobs).c_str(),
+        .Arrange =
+            [](THostileWorld& w) {
+              std::string table = "4,601,1,1\r\n";
+              std::vector<std::pair<std::string, std::string>> entries;
+              for (int i = 0; i < 600; ++i) {
+                const std::string row = std::to_string(i + 1);
+                const std::string name = "f" + std::to_string(i) + ".txt";
+                table += "1," + row + ",公共组\r\n2," + row + "," + name + "\r\n3," + row + ",d" + std::to_string(i % 300) +
+                         "\r\n";
+                entries.emplace_back(name, name);
+              }
+              entries.insert(entries.begin(), {"filelist.tcb", table});
+              w.Package(entries);
+            },
+        .Args = {"install", "--dir", "@/inst", "--type", "single", "--jobs", jobs},
+        .ExitCode = 0,
+        .Out = nullptr,
+        .Check =
+            [](const THostileWorld& w) {
+              for (int i = 0; i < 600; ++i) {
+                const std::string name = "f" + std::to_string(i) + ".txt";
+                ASSERT_EQ(ReadFileBytes(w.Path("inst/d" + std::to_string(i % 300) + "/" + name)), name);
+              }
+            },
+        .OpenFilesLimit = 256,
+    });
+  }
   cases.push_back({
       .Name = "extract_400_levels_within_the_path_limit",
       .Arrange = [](THostileWorld& w) { w.Package({{Repeated("a\\", 400) + "x.txt", "deep"}}); },
@@ -606,7 +639,6 @@ std::vector<THostileCase> HostileCases() {
   });
 
   // 13. Names the run could not write are refused by the plan, nothing written.
-  static std::deque<std::string> texts;  // the rows' names and messages live as long as the rows
   for (const char* name : {"", ".", "d/", "./", "install.txt", "files.dcb", ".zar-install.lock",
                            "install-record.txt", "install-log.txt"}) {
     std::string& rowName = texts.emplace_back(std::string("unwritable_entry_name_") + (name[0] == '\0' ? "empty" : name));
