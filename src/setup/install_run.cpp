@@ -193,7 +193,8 @@ class TInstallRun {
     std::unordered_set<std::string> newFolders;
     for (const std::string& relative : plan_.Folders) {
       const std::string folder = JoinPath(installDir_, relative);
-      if (PathExists(folder)) continue;
+      // Below a folder that the run makes nothing exists yet (the folders come parents first).
+      if (!newFolders.contains(ParentFolder(folder)) && PathExists(folder)) continue;
       journal_.FolderMade(folder);
       newFolders.insert(folder);
     }
@@ -234,7 +235,14 @@ class TInstallRun {
   bool MakeFolders() {
     // Made level by level from the install directory's handle: never through a link.
     TFolderTree tree(installDir_);
-    for (const std::string& relative : plan_.Folders) {
+    const std::vector<std::string>& folders = plan_.Folders;
+    for (size_t i = 0; i < folders.size(); ++i) {
+      const std::string& relative = folders[i];
+      // A level listed just before the folder below it is made with that one: asking for
+      // each level of a deep chain would check every level above it again and again.
+      if (i + 1 < folders.size() && folders[i + 1].size() > relative.size() &&
+          folders[i + 1].starts_with(relative) && IsPathDelim(folders[i + 1][relative.size()]))
+        continue;
       std::string folder;
       std::string reason;
       try {
