@@ -133,7 +133,7 @@ bool TChosenGroups::Selects(std::string_view group) const {
   return group == kCommonGroup || (Client && group == kClientGroup) || (Server && group == kServerGroup);
 }
 
-TInstallPlan PlanInstall(const std::vector<std::string>& entryNames, const TFileTable& table,
+TInstallPlan PlanInstall(const std::vector<std::string>& entryNames, TFileTable table,
                          const std::vector<TSettingsAction>& settings, TChosenGroups groups,
                          const std::string& installDir) {
   TInstallPlan plan;
@@ -154,8 +154,8 @@ TInstallPlan PlanInstall(const std::vector<std::string>& entryNames, const TFile
     const std::string folder = WithoutTrailingDelim(subdir.empty() ? installDir : JoinPath(installDir, subdir));
     row.Destination = JoinPath(folder, row.FileName);
   }
-  // Lookups see the filled columns.
-  TFileTable filled = table;
+  // Lookups see the filled columns. The table is the plan's own: filled in place, not copied.
+  TFileTable filled = std::move(table);
   for (size_t i = 0; i < plan.Rows.size(); ++i) {
     if (plan.Rows[i].IsFileRow) filled.SetDestination(i, plan.Rows[i].Destination);
   }

@@ -95,7 +95,7 @@ struct TInstallPlan {
 // The whole plan. Exception "Unsafe path in the package" for a name, folder or column
 // from the package that would leave installDir, and for a file table without room for
 // columns 4 and 5.
-TInstallPlan PlanInstall(const std::vector<std::string>& entryNames, const TFileTable& table,
+TInstallPlan PlanInstall(const std::vector<std::string>& entryNames, TFileTable table,
                          const std::vector<TSettingsAction>& settings, TChosenGroups groups,
                          const std::string& installDir);
 
