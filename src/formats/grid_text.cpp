@@ -173,8 +173,15 @@ std::string GridToBytes(const TStringGrid& grid) {
        std::to_string(grid.FixedCols()) + "," + std::to_string(grid.FixedRows()));
   for (int32_t c = 0; c < grid.ColCount(); ++c) line("cw " + std::to_string(c) + "," + std::to_string(grid.ColWidth(c)));
   for (int32_t r = 0; r < grid.RowCount(); ++r) line("rw " + std::to_string(r) + "," + std::to_string(grid.RowHeight(r)));
-  grid.ForEachCell([&line](int32_t c, int32_t r, const std::string& text) {
-    line(std::to_string(c) + "," + std::to_string(r) + "," + EscapeLineBreaks(text));
+  // A table of many thousand rows: each cell goes straight into the text, copied again only
+  // when it holds a line break or bytes that are not UTF-8.
+  grid.ForEachCell([&out](int32_t c, int32_t r, const std::string& text) {
+    out.append(std::to_string(c)).append(1, ',').append(std::to_string(r)).append(1, ',');
+    if (text.find_first_of("\r\n") == std::string::npos && IsValidUtf8(text))
+      out.append(text);
+    else
+      out.append(SanitizeUtf8(EscapeLineBreaks(text)));
+    out.append("\r\n");
   });
   return out;
 }

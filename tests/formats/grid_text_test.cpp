@@ -232,6 +232,17 @@ TEST(SaveGridTest, WritesExactlySixLinesForTheSmallGrid) {
   EXPECT_EQ(back.Cell(0, 0), "");
 }
 
+// Line breaks inside a cell are kept as tab and backspace, and bytes that are not UTF-8
+// are written as U+FFFD: the saved text is always one valid line per cell.
+TEST(SaveGridTest, EscapesLineBreaksAndReplacesBytesThatAreNotUtf8) {
+  TStringGrid grid(3, 1, 0, 0);
+  grid.SetCell(0, 0, "a\r\nb");
+  grid.SetCell(1, 0, "x\xFFy");
+  grid.SetCell(2, 0, "\n\xC3");
+  EXPECT_EQ(GridToBytes(grid), "3,1,0,0\r\ncw 0,64\r\ncw 1,64\r\ncw 2,64\r\nrw 0,20\r\n"
+                               "0,0,a\t\bb\r\n1,0,x\xEF\xBF\xBDy\r\n2,0,\b\xEF\xBF\xBD\r\n");
+}
+
 TEST(SaveGridTest, RoundTripsAFileTable) {
   TStringGrid grid(6, 4, 1, 1);
   const char* rows[][6] = {
