@@ -39,6 +39,8 @@ class TFileTable {
   std::optional<TFileRow> Find(std::string_view name) const;
   // Column 5 of Rows()[index], as the run fills it.
   void SetDestination(size_t index, std::string destination) { rows_[index].Destination = std::move(destination); }
+  // The rows, taken out of a table that is done with.
+  std::vector<TFileRow> TakeRows() && { return std::move(rows_); }
 
  private:
   std::vector<TFileRow> rows_;
@@ -95,7 +97,7 @@ struct TInstallPlan {
 // The whole plan. Exception "Unsafe path in the package" for a name, folder or column
 // from the package that would leave installDir, and for a file table without room for
 // columns 4 and 5.
-TInstallPlan PlanInstall(const std::vector<std::string>& entryNames, const TFileTable& table,
+TInstallPlan PlanInstall(const std::vector<std::string>& entryNames, TFileTable table,
                          const std::vector<TSettingsAction>& settings, TChosenGroups groups,
                          const std::string& installDir);
 

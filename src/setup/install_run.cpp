@@ -170,6 +170,8 @@ class TInstallRun {
       grid.SetCell(kFileNameCol, row.Row, row.FileName);
       grid.SetCell(kDestinationCol, row.Row, row.Destination);
     }
+    // The grid holds them now; a table of many rows is not held twice for the whole run.
+    std::vector<TFileRow>().swap(plan_.Rows);
   }
 
   // Every folder and file of the plan is one this system can write, and none stands where
