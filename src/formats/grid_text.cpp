@@ -166,9 +166,16 @@ void LoadGridFromFile(TStringGrid& grid, const std::string& fileName) {
   LoadGridFromBytes(grid, ReadFileBytes(fileName), fileName);
 }
 
-std::string GridToBytes(const TStringGrid& grid) {
+void WriteGridText(const TStringGrid& grid, const std::function<void(std::string_view)>& sink) {
+  constexpr size_t kPiece = 64 << 10;
   std::string out;
-  const auto line = [&out](const std::string& text) { out.append(SanitizeUtf8(text)).append("\r\n"); };
+  out.reserve(kPiece + 256);
+  const auto line = [&](const std::string& text) {
+    out.append(SanitizeUtf8(text)).append("\r\n");
+    if (out.size() < kPiece) return;
+    sink(out);
+    out.clear();
+  };
   line(std::to_string(grid.ColCount()) + "," + std::to_string(grid.RowCount()) + "," +
        std::to_string(grid.FixedCols()) + "," + std::to_string(grid.FixedRows()));
   for (int32_t c = 0; c < grid.ColCount(); ++c) line("cw " + std::to_string(c) + "," + std::to_string(grid.ColWidth(c)));
@@ -176,6 +183,12 @@ std::string GridToBytes(const TStringGrid& grid) {
   grid.ForEachCell([&line](int32_t c, int32_t r, const std::string& text) {
     line(std::to_string(c) + "," + std::to_string(r) + "," + EscapeLineBreaks(text));
   });
+  if (!out.empty()) sink(out);
+}
+
+std::string GridToBytes(const TStringGrid& grid) {
+  std::string out;
+  WriteGridText(grid, [&out](std::string_view piece) { out.append(piece); });
   return out;
 }
 
