@@ -191,8 +191,8 @@ class TParallelRun {
  public:
   TParallelRun(TArchiveReader& reader, const TReadOnlyFile& file, const std::vector<TExtractJob>& jobs,
                const TExtractOptions& options, int threads)
-      : reader_(reader), file_(file), jobs_(jobs), options_(options), folders_(options), slots_(jobs.size()),
-        window_(static_cast<size_t>(threads) * 4) {
+      : reader_(reader), file_(file), jobs_(jobs), options_(options), folders_(options),
+        slots_(static_cast<size_t>(threads) * 4), window_(static_cast<size_t>(threads) * 4) {
     workers_.reserve(static_cast<size_t>(threads));
     for (int t = 0; t < threads; ++t) workers_.emplace_back([this] { Work(); });
   }
@@ -219,6 +219,10 @@ class TParallelRun {
       if (options_.OnPlaced) options_.OnPlaced(k);
       {
         std::lock_guard lock(mutex_);
+        // The slot is free for the job one window further on.
+        slot.Done = false;
+        slot.Error = nullptr;
+        slot.Consumed.store(0);
         placed_ = k + 1;
       }
       changed_.notify_all();
@@ -235,7 +239,7 @@ class TParallelRun {
   };
 
   TSlot& WaitFor(size_t k) {
-    TSlot& slot = slots_[k];
+    TSlot& slot = slots_[k % window_];
     std::unique_lock lock(mutex_);
     if (!options_.OnProgress) {
       changed_.wait(lock, [&] { return slot.Done; });
@@ -259,7 +263,7 @@ class TParallelRun {
         if (abort_ || next_ >= jobs_.size()) return;
         k = next_++;
       }
-      TSlot& slot = slots_[k];
+      TSlot& slot = slots_[k % window_];
       std::optional<TInflated> inflated;
       std::exception_ptr error;
       if (!jobs_[k].Destination.empty()) {
@@ -286,6 +290,8 @@ class TParallelRun {
   const std::vector<TExtractJob>& jobs_;
   const TExtractOptions& options_;
   TFolders folders_;
+  // One per job of the window, job k in slot k % window_: a worker takes job k only once
+  // job k - window_ is placed and its slot emptied, so memory does not grow with the jobs.
   std::vector<TSlot> slots_;
   const size_t window_;
   std::mutex mutex_;
