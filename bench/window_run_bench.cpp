@@ -104,6 +104,7 @@ double HeadlessSeconds(const std::string& dir) {
 struct TWindowRun {
   double Seconds = 0;
   double LongestGapMs = 0;
+  double LongestGapEndMs = 0;  // when it ended, from the click
   int64_t Ticks = 0;
   int64_t GapsOver50Ms = 0;
   bool Spoiled = false;
@@ -127,7 +128,10 @@ TWindowRun WindowRun(const std::string& dir, int logLines) {
   ticker.setTimerType(Qt::PreciseTimer);
   QObject::connect(&ticker, &QTimer::timeout, [&] {
     const double gap = static_cast<double>(sinceTick.nsecsElapsed()) / 1e6;
-    run.LongestGapMs = std::max(run.LongestGapMs, gap);
+    if (gap > run.LongestGapMs) {
+      run.LongestGapMs = gap;
+      run.LongestGapEndMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    }
     ++run.Ticks;
     if (gap > 50) ++run.GapsOver50Ms;
     sinceTick.start();
@@ -165,7 +169,8 @@ struct TPackage {
 void Measure(const TPackage& package, const QDir& base, int repeats, int& failures) {
   QDir::setCurrent(QFileInfo(QString::fromStdString(package.Path)).absolutePath());
   double headless = 1e9;
-  TWindowRun window{1e9, 0, 0, 0, false};
+  double longestRunSeconds = 0;  // the length of the run with the longest gap
+  TWindowRun window{1e9, 0, 0, 0, 0, false};
   for (int repeat = 0; repeat < repeats; ++repeat) {
     const QString tag = QStringLiteral("run-%1").arg(repeat);
     headless = std::min(headless, HeadlessSeconds(base.filePath(tag + QStringLiteral("-headless")).toStdString()));
@@ -177,7 +182,11 @@ void Measure(const TPackage& package, const QDir& base, int repeats, int& failur
       return;
     }
     window.Seconds = std::min(window.Seconds, run.Seconds);
-    window.LongestGapMs = std::max(window.LongestGapMs, run.LongestGapMs);
+    if (run.LongestGapMs > window.LongestGapMs) {
+      window.LongestGapMs = run.LongestGapMs;
+      window.LongestGapEndMs = run.LongestGapEndMs;
+      longestRunSeconds = run.Seconds;
+    }
     window.Ticks += run.Ticks;
     window.GapsOver50Ms += run.GapsOver50Ms;
   }
@@ -186,6 +195,8 @@ void Measure(const TPackage& package, const QDir& base, int repeats, int& failur
   std::printf("  run in the window:  %8.3f s  (%.2f x)\n", window.Seconds, window.Seconds / headless);
   std::printf("  longest time between two event-loop turns: %.1f ms (%lld turns timed, %lld gaps over 50 ms)\n",
               window.LongestGapMs, static_cast<long long>(window.Ticks), static_cast<long long>(window.GapsOver50Ms));
+  std::printf("    it ended %.0f ms after the click; that run ended after %.0f ms\n", window.LongestGapEndMs,
+              longestRunSeconds * 1000);
   std::fflush(stdout);
 }
 
