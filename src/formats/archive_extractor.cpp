@@ -209,8 +209,8 @@ class TParallelRun {
  public:
   TParallelRun(TArchiveReader& reader, const TReadOnlyFile& file, const std::vector<TExtractJob>& jobs,
                const TExtractOptions& options, int threads)
-      : reader_(reader), file_(file), jobs_(jobs), options_(options), folders_(options), slots_(jobs.size()),
-        window_(static_cast<size_t>(threads) * 4), ahead_(AheadAllowed(jobs)) {
+      : reader_(reader), file_(file), jobs_(jobs), options_(options), folders_(options),
+        slots_(static_cast<size_t>(threads) * 4), window_(static_cast<size_t>(threads) * 4), ahead_(AheadAllowed(jobs)) {
     workers_.reserve(static_cast<size_t>(threads));
     for (int t = 0; t < threads; ++t) workers_.emplace_back([this] { Work(); });
   }
@@ -224,8 +224,9 @@ class TParallelRun {
     workers_.clear();  // joins; temporary files left in the slots are removed with them
     // Files written ahead whose turn never came go too: the run leaves what an
     // entry-by-entry run that ended at the same place leaves.
-    for (size_t k = placed_; k < slots_.size(); ++k) {
-      const std::optional<TInflated>& inflated = slots_[k].Inflated;
+    // A slot still holding its job's work belongs to a job that was not placed.
+    for (const TSlot& slot : slots_) {
+      const std::optional<TInflated>& inflated = slot.Inflated;
       if (inflated && inflated->WrittenIn) inflated->WrittenIn->RemoveFile(inflated->WrittenName);
     }
   }
@@ -247,6 +248,10 @@ class TParallelRun {
       if (options_.OnPlaced) options_.OnPlaced(k, size);
       {
         std::lock_guard lock(mutex_);
+        // The slot is free for the job one window further on.
+        slot.Done = false;
+        slot.Error = nullptr;
+        slot.Consumed.store(0);
         placed_ = k + 1;
       }
       changed_.notify_all();
@@ -263,7 +268,7 @@ class TParallelRun {
   };
 
   TSlot& WaitFor(size_t k) {
-    TSlot& slot = slots_[k];
+    TSlot& slot = slots_[k % window_];
     std::unique_lock lock(mutex_);
     if (!options_.OnProgress) {
       changed_.wait(lock, [&] { return slot.Done; });
@@ -287,7 +292,7 @@ class TParallelRun {
         if (abort_ || next_ >= jobs_.size()) return;
         k = next_++;
       }
-      TSlot& slot = slots_[k];
+      TSlot& slot = slots_[k % window_];
       std::optional<TInflated> inflated;
       std::exception_ptr error;
       if (!jobs_[k].Destination.empty()) {
@@ -342,6 +347,8 @@ class TParallelRun {
   const std::vector<TExtractJob>& jobs_;
   const TExtractOptions& options_;
   TFolders folders_;
+  // One per job of the window, job k in slot k % window_: a worker takes job k only once
+  // job k - window_ is placed and its slot emptied, so memory does not grow with the jobs.
   std::vector<TSlot> slots_;
   const size_t window_;
   const std::vector<bool> ahead_;

@@ -166,23 +166,39 @@ void LoadGridFromFile(TStringGrid& grid, const std::string& fileName) {
   LoadGridFromBytes(grid, ReadFileBytes(fileName), fileName);
 }
 
-std::string GridToBytes(const TStringGrid& grid) {
+void WriteGridText(const TStringGrid& grid, const std::function<void(std::string_view)>& sink) {
+  constexpr size_t kPiece = 64 << 10;
   std::string out;
-  const auto line = [&out](const std::string& text) { out.append(SanitizeUtf8(text)).append("\r\n"); };
+  out.reserve(kPiece + 256);
+  const auto line = [&](const std::string& text) {
+    out.append(SanitizeUtf8(text)).append("\r\n");
+    if (out.size() < kPiece) return;
+    sink(out);
+    out.clear();
+  };
   line(std::to_string(grid.ColCount()) + "," + std::to_string(grid.RowCount()) + "," +
        std::to_string(grid.FixedCols()) + "," + std::to_string(grid.FixedRows()));
   for (int32_t c = 0; c < grid.ColCount(); ++c) line("cw " + std::to_string(c) + "," + std::to_string(grid.ColWidth(c)));
   for (int32_t r = 0; r < grid.RowCount(); ++r) line("rw " + std::to_string(r) + "," + std::to_string(grid.RowHeight(r)));
   // A table of many thousand rows: each cell goes straight into the text, copied again only
   // when it holds a line break or bytes that are not UTF-8.
-  grid.ForEachCell([&out](int32_t c, int32_t r, const std::string& text) {
+  grid.ForEachCell([&](int32_t c, int32_t r, const std::string& text) {
     out.append(std::to_string(c)).append(1, ',').append(std::to_string(r)).append(1, ',');
     if (text.find_first_of("\r\n") == std::string::npos && IsValidUtf8(text))
       out.append(text);
     else
       out.append(SanitizeUtf8(EscapeLineBreaks(text)));
     out.append("\r\n");
+    if (out.size() < kPiece) return;
+    sink(out);
+    out.clear();
   });
+  if (!out.empty()) sink(out);
+}
+
+std::string GridToBytes(const TStringGrid& grid) {
+  std::string out;
+  WriteGridText(grid, [&out](std::string_view piece) { out.append(piece); });
   return out;
 }
 

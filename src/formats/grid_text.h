@@ -3,6 +3,7 @@
 // lines, "rw r,h" height lines and "c,r,text" cell lines, each ended by CR LF.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,9 @@ void LoadGridFromBytes(TStringGrid& grid, std::string_view bytes, const std::str
 // Creates or replaces fileName; EInOutError when any write fails.
 void SaveGridToFile(const TStringGrid& grid, const std::string& fileName);
 std::string GridToBytes(const TStringGrid& grid);
+// The same text handed to sink in pieces of about 64 KiB, so that a large grid's text is
+// never held whole.
+void WriteGridText(const TStringGrid& grid, const std::function<void(std::string_view)>& sink);
 
 // The text before the first separator, removed together with it from the front of text;
 // the empty text (and text unchanged) when separator does not occur.

@@ -138,10 +138,11 @@ TInstallPlan PlanInstall(const std::vector<std::string>& entryNames, TFileTable 
                          const std::string& installDir) {
   TInstallPlan plan;
 
-  // Every file row: its folder is made (whatever its group), its columns 4 and 5 filled.
+  // Every file row: its folder is made (whatever its group), its columns 4 and 5 filled,
+  // in the table itself: a table of many rows is held once, not once more per step.
   std::unordered_set<std::string> seen;
-  plan.Rows = table.Rows();
-  for (TFileRow& row : plan.Rows) {
+  for (size_t i = 0; i < table.Rows().size(); ++i) {
+    const TFileRow& row = table.Rows()[i];
     if (!row.IsFileRow) continue;
     // A table loaded with fewer than 4 columns has no columns 4 and 5 to fill.
     if (table.ColCount() <= kDestinationCol) throw Exception("文件列表filelist.tcb少于4列");
@@ -152,13 +153,10 @@ TInstallPlan PlanInstall(const std::vector<std::string>& entryNames, TFileTable 
     RefuseLongPath(JoinPath(installDir, subdir));
     AddFolder(subdir, plan.Folders, seen);
     const std::string folder = WithoutTrailingDelim(subdir.empty() ? installDir : JoinPath(installDir, subdir));
-    row.Destination = JoinPath(folder, row.FileName);
+    table.SetDestination(i, JoinPath(folder, row.FileName));
   }
-  // Lookups see the filled columns. The table is the plan's own: filled in place, not copied.
-  TFileTable filled = std::move(table);
-  for (size_t i = 0; i < plan.Rows.size(); ++i) {
-    if (plan.Rows[i].IsFileRow) filled.SetDestination(i, plan.Rows[i].Destination);
-  }
+  // Lookups see the filled columns.
+  const TFileTable& filled = table;
   const TPlanner planner(filled, groups);
 
   // Every entry: where the table puts it, else straight below the install directory.
@@ -208,6 +206,7 @@ TInstallPlan PlanInstall(const std::vector<std::string>& entryNames, TFileTable 
     plan.Lines.push_back(std::move(step));
   }
   if (startMenuCount > 0) plan.Uninstall = TShortcutStep{JoinPath(installDir, kUninstallProgram), kUninstallShortcut, firstFolder};
+  plan.Rows = std::move(table).TakeRows();
   return plan;
 }
 

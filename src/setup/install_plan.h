@@ -39,6 +39,8 @@ class TFileTable {
   std::optional<TFileRow> Find(std::string_view name) const;
   // Column 5 of Rows()[index], as the run fills it.
   void SetDestination(size_t index, std::string destination) { rows_[index].Destination = std::move(destination); }
+  // The rows, taken out of a table that is done with.
+  std::vector<TFileRow> TakeRows() && { return std::move(rows_); }
 
  private:
   std::vector<TFileRow> rows_;

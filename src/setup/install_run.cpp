@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <random>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "formats/grid_text.h"
 #include "formats/path_components.h"
 #include "formats/settings.h"
+#include "formats/stream_digest.h"
 #include "formats/text_lines.h"
 #include "platform/atomic_file.h"
 #include "platform/directory_lock.h"
@@ -170,6 +173,8 @@ class TInstallRun {
       grid.SetCell(kFileNameCol, row.Row, row.FileName);
       grid.SetCell(kDestinationCol, row.Row, row.Destination);
     }
+    // The grid holds them now; a table of many rows is not held twice for the whole run.
+    std::vector<TFileRow>().swap(plan_.Rows);
   }
 
   // Every folder and file of the plan is one this system can write, and none stands where
@@ -263,21 +268,32 @@ class TInstallRun {
   // Step 5: the written copies of the settings lines and the table.
   void WriteCopies() {
     const std::string settings = JoinTextLines(form_.Memo4().Text());
-    const std::string table = GridToBytes(form_.SGrid1());
-    WriteCopy(JoinPath(installDir_, kSettingsCopy), settings, settingsAside_);
-    WriteCopy(JoinPath(installDir_, kFileTableCopy), table, tableAside_);
+    WriteCopy(JoinPath(installDir_, kSettingsCopy), [&](const TCopySink& sink) { sink(settings); }, settingsAside_);
     keeper_.FileWritten(JoinPath(installDir_, kSettingsCopy), static_cast<int64_t>(settings.size()),
                         BytesDigest(settings));
-    keeper_.FileWritten(JoinPath(installDir_, kFileTableCopy), static_cast<int64_t>(table.size()), BytesDigest(table));
+    // The table's text is written piece by piece: for a large table it is several times
+    // the size of the table's own text, and never needed whole.
+    TMd5 tableDigest;
+    int64_t tableSize = 0;
+    WriteCopy(JoinPath(installDir_, kFileTableCopy), [&](const TCopySink& sink) {
+      WriteGridText(form_.SGrid1(), [&](std::string_view piece) {
+        tableDigest.Update(piece.data(), piece.size());
+        tableSize += static_cast<int64_t>(piece.size());
+        sink(piece);
+      });
+    }, tableAside_);
+    keeper_.FileWritten(JoinPath(installDir_, kFileTableCopy), tableSize, tableDigest.Final());
     keeper_.ApplyFileChanges();
     bytes_.emplace(reader_, plan_.Entries);
     progress_.emplace(form_.pbar(), bytes_->Total(), static_cast<int64_t>(plan_.Entries.size()),
                       static_cast<int64_t>(plan_.Lines.size()));
   }
 
-  static void WriteCopy(const std::string& path, std::string_view bytes, const std::string& aside) {
+  using TCopySink = std::function<void(std::string_view)>;
+  static void WriteCopy(const std::string& path, const std::function<void(const TCopySink&)>& write,
+                        const std::string& aside) {
     TAtomicFile file(path);
-    file.Write(bytes);
+    write([&file](std::string_view piece) { file.Write(piece); });
     file.Finish();
     if (!aside.empty() && !RenamePath(path, aside) && PathExists(path))
       throw EInOutError("Cannot write file", path, "the file there cannot be kept aside");

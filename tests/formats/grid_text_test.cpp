@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <string_view>
+
 #include "allocation_budget.h"
 #include "platform/errors.h"
 #include "platform/atomic_file.h"
@@ -259,6 +263,32 @@ TEST(SaveGridTest, RoundTripsAFileTable) {
   EXPECT_EQ(GridToBytes(back), GridToBytes(grid));
   EXPECT_EQ(back.Cell(5, 3), "/opt/App/数据/a,b.txt");
   EXPECT_EQ(back.ColWidth(5), -3);
+}
+
+// A large table's text reaches its writer in bounded pieces that together are the text.
+TEST(SaveGridTest, LargeGridTextComesInBoundedPieces) {
+  TStringGrid grid(6, 20001, 1, 1);
+  for (int32_t r = 1; r < grid.RowCount(); ++r) {
+    grid.SetCell(2, r, "模块" + std::to_string(r) + ".dll");
+    grid.SetCell(5, r, "/opt/App/服务端/line\r\nbreak/" + std::to_string(r));
+  }
+  std::string joined;
+  size_t pieces = 0;
+  size_t largest = 0;
+  WriteGridText(grid, [&](std::string_view piece) {
+    EXPECT_FALSE(piece.empty());
+    joined.append(piece);
+    largest = std::max(largest, piece.size());
+    ++pieces;
+  });
+  EXPECT_EQ(joined, GridToBytes(grid));
+  EXPECT_GT(joined.size(), size_t{1} << 20);
+  EXPECT_GT(pieces, 16u);
+  EXPECT_LE(largest, (size_t{64} << 10) + 256) << "a piece is at most one line past 64 KiB";
+  // The small grid's text is one piece.
+  pieces = 0;
+  WriteGridText(TStringGrid(2, 2, 1, 1), [&](std::string_view) { ++pieces; });
+  EXPECT_EQ(pieces, 1u);
 }
 
 TEST(GridFileTest, MissingFilesAndFoldersRaiseTheInputOutputError) {
