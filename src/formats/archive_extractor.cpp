@@ -210,7 +210,7 @@ class TParallelRun {
   TParallelRun(TArchiveReader& reader, const TReadOnlyFile& file, const std::vector<TExtractJob>& jobs,
                const TExtractOptions& options, int threads)
       : reader_(reader), file_(file), jobs_(jobs), options_(options), folders_(options),
-        slots_(static_cast<size_t>(threads) * 4), window_(static_cast<size_t>(threads) * 4), ahead_(AheadAllowed(jobs)) {
+        slots_(Window(threads)), window_(Window(threads)), ahead_(AheadAllowed(jobs)) {
     workers_.reserve(static_cast<size_t>(threads));
     for (int t = 0; t < threads; ++t) workers_.emplace_back([this] { Work(); });
   }
@@ -314,6 +314,11 @@ class TParallelRun {
       changed_.notify_all();
     }
   }
+
+  // Jobs a worker may run ahead of the one placed last. Wide enough that a thread busy with
+  // one big entry does not hold the others still; each job ahead holds at most MemoryCap
+  // bytes or one open temporary file.
+  static size_t Window(int threads) { return static_cast<size_t>(threads) * 32; }
 
   // The files of a parallel run are written by the workers as soon as they are inflated,
   // so that the thread placing them in order has little left to do. Only a file that no
