@@ -51,9 +51,21 @@ std::shared_ptr<const TFolderHandle> TFolderTree::Folder(std::string_view relati
     if (k + kOpenLevels >= levels.size()) level.Handle = again;
     parent = std::move(again);
   }
+  std::string key;
+  for (size_t k = 0; k < kept; ++k) key.append(levels[k]).push_back('/');
   for (size_t k = kept; k < levels.size(); ++k) {
     const std::string name(levels[k]);
-    auto handle = std::make_shared<const TFolderHandle>(parent->OpenChild(name, make));
+    key.append(name).push_back('/');
+    std::shared_ptr<const TFolderHandle> handle;
+    if (const auto known = kept_.find(key); known != kept_.end()) {
+      handle = known->second;
+      if (!parent->Holds(name, *handle))
+        throw EInOutError("Cannot write into folder", handle->Path(), kFolderReplacedReason);
+    } else {
+      handle = std::make_shared<const TFolderHandle>(parent->OpenChild(name, make));
+      if (kept_.size() >= kKeptFolders) kept_.clear();
+      kept_.emplace(key, handle);
+    }
     chain_.push_back({name, handle->Identity(), handle});
     if (chain_.size() > kOpenLevels) chain_[chain_.size() - 1 - kOpenLevels].Handle.reset();
     parent = std::move(handle);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/folder_handle.h"
@@ -45,11 +46,17 @@ class TFolderTree {
 
   // How many of the deepest levels stay open.
   static constexpr size_t kOpenLevels = 32;
+  // How many folders asked for before stay open besides, so that files spread over a few
+  // dozen folders do not open each folder's levels again for every file.
+  static constexpr size_t kKeptFolders = 64;
 
   std::shared_ptr<const TFolderHandle> root_;
   // The levels of the folder asked for last: the next one in the same folder or nearby
   // reuses them.
   std::vector<TLevel> chain_;
+  // Folders opened before, by their levels joined with "/"; checked like the chain's
+  // levels whenever they are used again.
+  std::unordered_map<std::string, std::shared_ptr<const TFolderHandle>> kept_;
 };
 
 }  // namespace zar
