@@ -202,7 +202,7 @@ class TParallelRun {
       std::lock_guard lock(mutex_);
       abort_ = true;
     }
-    changed_.notify_all();
+    room_.notify_all();
     workers_.clear();  // joins; temporary files left in the slots are removed with them
   }
 
@@ -217,11 +217,13 @@ class TParallelRun {
       if (slot.Inflated) Place(*slot.Inflated, jobs_[k], folders_);
       slot.Inflated.reset();
       if (options_.OnPlaced) options_.OnPlaced(k);
+      bool wake = false;
       {
         std::lock_guard lock(mutex_);
         placed_ = k + 1;
+        wake = idle_ > 0;
       }
-      changed_.notify_all();
+      if (wake) room_.notify_all();
     }
     return true;
   }
@@ -234,19 +236,25 @@ class TParallelRun {
     std::atomic<int64_t> Consumed{0};
   };
 
+  // Each wait and each wake is a round trip to the system (under Wine to its server), so
+  // a thread is woken only when what it waits for has come: the placing thread when its
+  // slot is done, the workers when room opened in the window while one of them waited.
   TSlot& WaitFor(size_t k) {
     TSlot& slot = slots_[k];
     std::unique_lock lock(mutex_);
+    if (slot.Done) return slot;
+    waitingFor_ = k;
     if (!options_.OnProgress) {
-      changed_.wait(lock, [&] { return slot.Done; });
-      return slot;
+      ready_.wait(lock, [&] { return slot.Done; });
+    } else {
+      // Woken now and then to report how far the entry being waited for has come.
+      while (!ready_.wait_for(lock, std::chrono::milliseconds(50), [&] { return slot.Done; })) {
+        lock.unlock();
+        options_.OnProgress(k, slot.Consumed.load());
+        lock.lock();
+      }
     }
-    // Woken now and then to report how far the entry being waited for has come.
-    while (!changed_.wait_for(lock, std::chrono::milliseconds(50), [&] { return slot.Done; })) {
-      lock.unlock();
-      options_.OnProgress(k, slot.Consumed.load());
-      lock.lock();
-    }
+    waitingFor_ = kNobody;
     return slot;
   }
 
@@ -255,7 +263,9 @@ class TParallelRun {
       size_t k = 0;
       {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return abort_ || next_ >= jobs_.size() || next_ < placed_ + window_; });
+        ++idle_;
+        room_.wait(lock, [&] { return abort_ || next_ >= jobs_.size() || next_ < placed_ + window_; });
+        --idle_;
         if (abort_ || next_ >= jobs_.size()) return;
         k = next_++;
       }
@@ -271,13 +281,15 @@ class TParallelRun {
           error = std::current_exception();
         }
       }
+      bool wake = false;
       {
         std::lock_guard lock(mutex_);
         slot.Inflated = std::move(inflated);
         slot.Error = error;
         slot.Done = true;
+        wake = waitingFor_ == k;
       }
-      changed_.notify_all();
+      if (wake) ready_.notify_one();
     }
   }
 
@@ -288,8 +300,12 @@ class TParallelRun {
   TFolders folders_;
   std::vector<TSlot> slots_;
   const size_t window_;
+  static constexpr size_t kNobody = SIZE_MAX;
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable ready_;  // the placing thread waits for its slot
+  std::condition_variable room_;   // workers wait for room in the window
+  size_t waitingFor_ = kNobody;    // the slot the placing thread waits for
+  int idle_ = 0;                   // workers waiting for room
   size_t next_ = 0;
   size_t placed_ = 0;
   bool abort_ = false;
