@@ -63,14 +63,30 @@ std::shared_ptr<const TFolderHandle> TFolderTree::Folder(std::string_view relati
         throw EInOutError("Cannot write into folder", handle->Path(), kFolderReplacedReason);
     } else {
       handle = std::make_shared<const TFolderHandle>(parent->OpenChild(name, make));
-      if (kept_.size() >= kKeptFolders) kept_.clear();
-      kept_.emplace(key, handle);
+      Keep(key, key.size() - name.size() - 1, handle);
     }
     chain_.push_back({name, handle->Identity(), handle});
     if (chain_.size() > kOpenLevels) chain_[chain_.size() - 1 - kOpenLevels].Handle.reset();
     parent = std::move(handle);
   }
   return parent;
+}
+
+void TFolderTree::Keep(const std::string& key, size_t parentLength, std::shared_ptr<const TFolderHandle> handle) {
+  if (kept_.size() >= kKeptFolders) {
+    // All let go at once, the levels the chain holds above this one kept again.
+    kept_.clear();
+    std::string above;
+    for (const TLevel& level : chain_) {
+      if (level.Handle == nullptr) break;
+      above.append(level.Name).push_back('/');
+      kept_.emplace(above, level.Handle);
+    }
+  }
+  // Only below a kept parent: a kept folder never outlives the handles on the levels above
+  // it, which keep it where it was.
+  if (parentLength > 0 && !kept_.contains(key.substr(0, parentLength))) return;
+  kept_.emplace(key, std::move(handle));
 }
 
 void TFolderTree::CheckStill(std::string_view relative, const TFolderHandle& folder) {

@@ -44,6 +44,9 @@ class TFolderTree {
     std::shared_ptr<const TFolderHandle> Handle;
   };
 
+  // Keeps the folder opened under key, whose parent's key is its first parentLength bytes.
+  void Keep(const std::string& key, size_t parentLength, std::shared_ptr<const TFolderHandle> handle);
+
   // How many of the deepest levels stay open.
   static constexpr size_t kOpenLevels = 32;
   // How many folders asked for before stay open besides, so that files spread over a few
@@ -54,8 +57,8 @@ class TFolderTree {
   // The levels of the folder asked for last: the next one in the same folder or nearby
   // reuses them.
   std::vector<TLevel> chain_;
-  // Folders opened before, by their levels joined with "/"; checked like the chain's
-  // levels whenever they are used again.
+  // Folders opened before, by their levels joined with "/", each with its parent; checked
+  // like the chain's levels whenever they are used again.
   std::unordered_map<std::string, std::shared_ptr<const TFolderHandle>> kept_;
 };
 
