@@ -10,12 +10,15 @@ rounds, into fresh folders below C:\\bench:
     zar.exe install --dir C:\\bench\\zar-N --type single        (in the package's folder)
 
 and an empty `cmd.exe /c exit`, the cost of starting a program under Wine. Each run is timed
-from the start of `wine` to its end; `wineserver -w` after every run (not timed) lets the
-prefix settle, so every run starts the same way. Prints the medians, the medians less the
-start-up cost, the ratios and the peak RssAnon of each run.
+from the start of `wine` to its end. One persistent wineserver (`wineserver -p`, ended at the
+end) serves every run, as a desktop session's Windows would: the runs measure the programs,
+not Wine's start of its services. With --cold the server ends after every run instead
+(`wineserver -w`, not timed), and every run pays that start. --baseline-exe adds the runs of
+another zar.exe (an earlier build) on the same package, alternated with the rest. Prints the
+medians, the medians less the start-up cost, the ratios and the peak RssAnon of each run.
 
     bench/nsis_bench.py --zar-exe build/windows/dist/zar.exe [--rounds 3] [--work DIR]
-                        [--jobs1]
+                        [--jobs1] [--cold] [--baseline-exe OLD.exe]
 
 Needs makensis (scripts/deps.sh bench-windows) and Wine (scripts/deps.sh windows).
 """
@@ -103,6 +106,8 @@ def main():
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--work", default="/tmp/zar-nsis-bench")
     parser.add_argument("--jobs1", action="store_true", help="also zar.exe install --jobs 1")
+    parser.add_argument("--cold", action="store_true", help="end the wineserver after every run")
+    parser.add_argument("--baseline-exe", help="also time this zar.exe on the same package")
     args = parser.parse_args()
     for tool in ("makensis", "wine", "wineserver"):
         if shutil.which(tool) is None:
@@ -123,6 +128,21 @@ def main():
     pkg = build_package(os.path.abspath(args.zar_exe), root, files, env)
     print(f"installer.exe {os.path.getsize(installer) / 1e6:.1f} MB, "
           f"myzib.dat {os.path.getsize(os.path.join(pkg, 'myzib.dat')) / 1e6:.1f} MB")
+    baseline = None
+    if args.baseline_exe:
+        baseline = os.path.join(root, "winpkg-baseline")
+        os.makedirs(baseline, exist_ok=True)
+        shutil.copy(args.baseline_exe, os.path.join(baseline, "zar.exe"))
+        archive = os.path.join(baseline, "myzib.dat")
+        if os.path.exists(archive):
+            os.remove(archive)
+        os.link(os.path.join(pkg, "myzib.dat"), archive)
+    server = None
+    if not args.cold:
+        settle(env)
+        server = subprocess.Popen(["wineserver", "-f", "-p"], env=env)
+        # Wine's services start with the first program; no run is timed with that start.
+        subprocess.run([WINE_RUN, "cmd.exe", "/c", "exit"], cwd=root, env=env, check=False)
 
     bench_dir = os.path.join(prefix, "drive_c", "bench")
     cases = {
@@ -133,6 +153,9 @@ def main():
     if args.jobs1:
         cases["zar.exe install --jobs 1"] = lambda d: (
             ["zar.exe", "install", "--dir", f"C:\\bench\\{d}", "--type", "single", "--jobs", "1"], pkg)
+    if baseline:
+        cases["baseline zar.exe install"] = lambda d: (
+            ["zar.exe", "install", "--dir", f"C:\\bench\\{d}", "--type", "single"], baseline)
     tags = {label: ("nsis" if "NSIS" in label else "zar") for label in cases}
     times = {k: [] for k in cases}
     peaks = {k: 0 for k in cases}
@@ -150,7 +173,8 @@ def main():
             subprocess.run(["sync"], check=False)
             os.environ.update(env)
             elapsed, peak = install_bench.run_measured([WINE_RUN] + cmd, cwd)
-            settle(env)
+            if args.cold:
+                settle(env)
             if "cmd" not in label:
                 got = sum(len(fs) for _, _, fs in os.walk(out))
                 if got < len(files):
@@ -158,6 +182,9 @@ def main():
             times[label].append(elapsed)
             peaks[label] = max(peaks[label], peak)
     shutil.rmtree(bench_dir, ignore_errors=True)
+    if server:
+        subprocess.run(["wineserver", "-k"], env=env, check=False)
+        server.wait()
 
     start = statistics.median(times["wine start (cmd /c exit)"])
     nsis = statistics.median(times["NSIS installer /S"])

@@ -220,11 +220,11 @@ class TParallelRun {
       std::lock_guard lock(mutex_);
       abort_ = true;
     }
-    changed_.notify_all();
+    room_.notify_all();
     workers_.clear();  // joins; temporary files left in the slots are removed with them
     // Files written ahead whose turn never came go too: the run leaves what an
-    // entry-by-entry run that ended at the same place leaves.
-    // A slot still holding its job's work belongs to a job that was not placed.
+    // entry-by-entry run that ended at the same place leaves. A slot still holding its
+    // job's work belongs to a job that was not placed.
     for (const TSlot& slot : slots_) {
       const std::optional<TInflated>& inflated = slot.Inflated;
       if (inflated && inflated->WrittenIn) inflated->WrittenIn->RemoveFile(inflated->WrittenName);
@@ -246,6 +246,7 @@ class TParallelRun {
       }
       slot.Inflated.reset();
       if (options_.OnPlaced) options_.OnPlaced(k, size);
+      bool wake = false;
       {
         std::lock_guard lock(mutex_);
         // The slot is free for the job one window further on.
@@ -253,8 +254,9 @@ class TParallelRun {
         slot.Error = nullptr;
         slot.Consumed.store(0);
         placed_ = k + 1;
+        wake = idle_ > 0;
       }
-      changed_.notify_all();
+      if (wake) room_.notify_all();
     }
     return true;
   }
@@ -267,19 +269,25 @@ class TParallelRun {
     std::atomic<int64_t> Consumed{0};
   };
 
+  // Each wait and each wake is a round trip to the system (under Wine to its server), so
+  // a thread is woken only when what it waits for has come: the placing thread when its
+  // slot is done, the workers when room opened in the window while one of them waited.
   TSlot& WaitFor(size_t k) {
     TSlot& slot = slots_[k % window_];
     std::unique_lock lock(mutex_);
+    if (slot.Done) return slot;
+    waitingFor_ = k;
     if (!options_.OnProgress) {
-      changed_.wait(lock, [&] { return slot.Done; });
-      return slot;
+      ready_.wait(lock, [&] { return slot.Done; });
+    } else {
+      // Woken now and then to report how far the entry being waited for has come.
+      while (!ready_.wait_for(lock, std::chrono::milliseconds(50), [&] { return slot.Done; })) {
+        lock.unlock();
+        options_.OnProgress(k, slot.Consumed.load());
+        lock.lock();
+      }
     }
-    // Woken now and then to report how far the entry being waited for has come.
-    while (!changed_.wait_for(lock, std::chrono::milliseconds(50), [&] { return slot.Done; })) {
-      lock.unlock();
-      options_.OnProgress(k, slot.Consumed.load());
-      lock.lock();
-    }
+    waitingFor_ = kNobody;
     return slot;
   }
 
@@ -288,7 +296,9 @@ class TParallelRun {
       size_t k = 0;
       {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return abort_ || next_ >= jobs_.size() || next_ < placed_ + window_; });
+        ++idle_;
+        room_.wait(lock, [&] { return abort_ || next_ >= jobs_.size() || next_ < placed_ + window_; });
+        --idle_;
         if (abort_ || next_ >= jobs_.size()) return;
         k = next_++;
       }
@@ -305,13 +315,15 @@ class TParallelRun {
           error = std::current_exception();
         }
       }
+      bool wake = false;
       {
         std::lock_guard lock(mutex_);
         slot.Inflated = std::move(inflated);
         slot.Error = error;
         slot.Done = true;
+        wake = waitingFor_ == k;
       }
-      changed_.notify_all();
+      if (wake) ready_.notify_one();
     }
   }
 
@@ -357,8 +369,12 @@ class TParallelRun {
   std::vector<TSlot> slots_;
   const size_t window_;
   const std::vector<bool> ahead_;
+  static constexpr size_t kNobody = SIZE_MAX;
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable ready_;  // the placing thread waits for its slot
+  std::condition_variable room_;   // workers wait for room in the window
+  size_t waitingFor_ = kNobody;    // the slot the placing thread waits for
+  int idle_ = 0;                   // workers waiting for room
   size_t next_ = 0;
   size_t placed_ = 0;
   bool abort_ = false;

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
 #include <span>
+#include <vector>
 
 #include "platform/errors.h"
 
@@ -17,18 +19,65 @@ namespace {
 constexpr int64_t kInSize = 1 << 18;
 constexpr size_t kOutSize = 1 << 18;
 
-class TInflater {
- public:
-  TInflater() {
-    if (inflateInit(&z_) != Z_OK) throw Exception("ZLib: cannot initialise inflate");
+// An inflater and its buffers, kept from entry to entry: making them anew for each of many
+// small files costs more than inflating the files (a large block is mapped and unmapped
+// again each time, its pages faulted in anew, and the window allocated again).
+struct TWorkspace {
+  TWorkspace() {
+    if (inflateInit(&Stream) != Z_OK) throw Exception("ZLib: cannot initialise inflate");
   }
-  ~TInflater() { inflateEnd(&z_); }
-  TInflater(const TInflater&) = delete;
-  TInflater& operator=(const TInflater&) = delete;
-  z_stream& operator*() { return z_; }
+  ~TWorkspace() { inflateEnd(&Stream); }
+  TWorkspace(const TWorkspace&) = delete;
+  TWorkspace& operator=(const TWorkspace&) = delete;
+
+  z_stream Stream{};
+  // Left uncleared: clearing them costs more than inflating a small file.
+  const std::unique_ptr<uint8_t[]> Out = std::make_unique_for_overwrite<uint8_t[]>(kOutSize);
+  const std::unique_ptr<uint8_t[]> In = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(kInSize));
+};
+
+// The workspaces not in use, one for each thread that inflated at the same time.
+class TWorkspacePool {
+ public:
+  std::unique_ptr<TWorkspace> Take() {
+    {
+      std::lock_guard lock(mutex_);
+      if (!free_.empty()) {
+        std::unique_ptr<TWorkspace> taken = std::move(free_.back());
+        free_.pop_back();
+        return taken;
+      }
+    }
+    return std::make_unique<TWorkspace>();
+  }
+  void Give(std::unique_ptr<TWorkspace> workspace) {
+    std::lock_guard lock(mutex_);
+    free_.push_back(std::move(workspace));
+  }
 
  private:
-  z_stream z_{};
+  std::mutex mutex_;
+  std::vector<std::unique_ptr<TWorkspace>> free_;
+};
+
+TWorkspacePool& Pool() {
+  static TWorkspacePool pool;
+  return pool;
+}
+
+// A workspace for one entry, reset for a new stream and given back at its end.
+class TLease {
+ public:
+  TLease() : workspace_(Pool().Take()) {
+    if (inflateReset(&workspace_->Stream) != Z_OK) throw Exception("ZLib: cannot initialise inflate");
+  }
+  ~TLease() { Pool().Give(std::move(workspace_)); }
+  TLease(const TLease&) = delete;
+  TLease& operator=(const TLease&) = delete;
+  TWorkspace& operator*() { return *workspace_; }
+
+ private:
+  std::unique_ptr<TWorkspace> workspace_;
 };
 
 }  // namespace
@@ -36,14 +85,10 @@ class TInflater {
 void InflateChunksZlib(TStream& source, int64_t count, const TChunkSink& sink, const TConsumedProgress& progress) {
   if (count <= 0) return;
   if (source.Remaining() < count) throw EReadError();
-  TInflater inflater;
-  z_stream& z = *inflater;
-  // Buffers left uncleared: clearing them for each of many small files costs more than
-  // inflating the files.
-  const auto ownOut = std::make_unique_for_overwrite<uint8_t[]>(kOutSize);
-  const auto ownIn = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(std::min(count, kInSize)));
-  const std::span<uint8_t> out(ownOut.get(), kOutSize);
-  uint8_t* const in = ownIn.get();
+  TLease lease;
+  z_stream& z = (*lease).Stream;
+  const std::span<uint8_t> out((*lease).Out.get(), kOutSize);
+  uint8_t* const in = (*lease).In.get();
   const uint8_t* mapped = source.Data();
   int64_t consumed = 0;
   int result = Z_OK;

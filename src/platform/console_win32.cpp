@@ -26,6 +26,10 @@ TConsoleSession::TConsoleSession() {
   // that as it shows "\r\n", and a script reading a pipe gets no stray "\r".
   ::_setmode(::_fileno(stdout), _O_BINARY);
   ::_setmode(::_fileno(stderr), _O_BINARY);
+  // Standard output gets a buffer of its own: unbuffered, the C runtime hands a line to the
+  // system a byte at a time (under Wine one write call per byte), and a console could draw
+  // half of a UTF-8 character. Every line the programs print ends with a flush.
+  ::setvbuf(stdout, nullptr, _IOFBF, 1 << 14);
   // Not a console (a pipe, a file): the bytes pass unchanged and nothing is to be set.
   if (::GetConsoleWindow() == nullptr) return;
   outputCodePage_ = ::GetConsoleOutputCP();

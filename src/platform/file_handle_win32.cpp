@@ -5,6 +5,13 @@
 
 #include "platform/win32_text.h"
 
+#include <winternl.h>
+
+// Exported by ntdll since the first Windows NT; winternl.h leaves it out.
+extern "C" NTSTATUS NTAPI NtReadFile(HANDLE file, HANDLE event, PIO_APC_ROUTINE apc, PVOID apcContext,
+                                     PIO_STATUS_BLOCK io, PVOID buffer, ULONG length, PLARGE_INTEGER offset,
+                                     PULONG key);
+
 namespace zar {
 
 namespace {
@@ -13,6 +20,9 @@ HANDLE Native(TFileHandle::TNative native) { return reinterpret_cast<HANDLE>(nat
 
 // ReadFile and WriteFile count in DWORDs: larger requests go in pieces of this size.
 constexpr int64_t kMaxPiece = 1 << 30;
+
+// STATUS_END_OF_FILE, which only the driver kit's headers name.
+constexpr NTSTATUS kEndOfFile = static_cast<NTSTATUS>(0xC0000011L);
 
 }  // namespace
 
@@ -51,16 +61,17 @@ bool TFileHandle::ReadAt(int64_t offset, void* buffer, int64_t count, const std:
   auto* out = static_cast<char*>(buffer);
   while (count > 0) {
     // The offset travels with each request, so reads from several threads never race
-    // over a shared file position.
-    OVERLAPPED at{};
-    at.Offset = static_cast<DWORD>(static_cast<uint64_t>(offset));
-    at.OffsetHigh = static_cast<DWORD>(static_cast<uint64_t>(offset) >> 32);
-    DWORD got = 0;
-    if (!::ReadFile(Native(native_), out, static_cast<DWORD>(std::min(count, kMaxPiece)), &got, &at)) {
-      const DWORD error = ::GetLastError();
-      if (error == ERROR_HANDLE_EOF) return false;
-      throw win32::Win32Error("Cannot read file", path, error);
-    }
+    // over a shared file position. Asked of the system directly: ReadFile with an
+    // OVERLAPPED would also post to a completion port, a server round trip per read under
+    // Wine although no port is ever attached.
+    LARGE_INTEGER at;
+    at.QuadPart = offset;
+    IO_STATUS_BLOCK io{};
+    const NTSTATUS status = ::NtReadFile(Native(native_), nullptr, nullptr, nullptr, &io, out,
+                                         static_cast<ULONG>(std::min(count, kMaxPiece)), &at, nullptr);
+    if (status == kEndOfFile) return false;
+    if (!NT_SUCCESS(status)) throw win32::Win32Error("Cannot read file", path, ::RtlNtStatusToDosError(status));
+    const auto got = static_cast<int64_t>(io.Information);
     if (got == 0) return false;
     out += got;
     offset += got;

@@ -5,17 +5,68 @@
 #include "platform/paths.h"
 #include "platform/win32_text.h"
 
+#include <winternl.h>
+
 namespace zar {
 
 namespace {
 
 // Without FILE_SHARE_DELETE: while the run holds a folder, nobody renames it away or
-// deletes it, so nothing can be put in its place. Files are still made by path below
-// it; the handles held on every level are what keeps that path the folder it was.
+// deletes it, so nothing can be put in its place. Folders and new files below it are
+// opened by name relative to its handle, never by a path looked up again.
 constexpr DWORD kFolderShare = FILE_SHARE_READ | FILE_SHARE_WRITE;
 constexpr DWORD kFolderAccess = FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES | SYNCHRONIZE;
 
 HANDLE AsHandle(TFileHandle::TNative native) { return reinterpret_cast<HANDLE>(native); }
+
+// STATUS_NOT_A_DIRECTORY, which only the driver kit's headers name.
+constexpr NTSTATUS kNotADirectory = static_cast<NTSTATUS>(0xC0000103L);
+
+// Opens or creates name inside the folder root: one request to the system, which resolves
+// the name in that folder alone. Names are single levels the run has checked; the name is
+// matched without regard to letter case, as every other call of the run matches it.
+NTSTATUS OpenRelative(HANDLE root, const std::wstring& name, ACCESS_MASK access, ULONG attributes, ULONG share,
+                      ULONG disposition, ULONG options, HANDLE& opened, ULONG_PTR* outcome = nullptr) {
+  UNICODE_STRING text;
+  text.Buffer = const_cast<PWSTR>(name.c_str());
+  text.Length = static_cast<USHORT>(name.size() * sizeof(wchar_t));
+  text.MaximumLength = text.Length;
+  OBJECT_ATTRIBUTES object;
+  InitializeObjectAttributes(&object, &text, OBJ_CASE_INSENSITIVE, root, nullptr);
+  IO_STATUS_BLOCK io{};
+  opened = INVALID_HANDLE_VALUE;
+  const NTSTATUS status = ::NtCreateFile(&opened, access, &object, &io, nullptr, attributes, share, disposition,
+                                         options | FILE_SYNCHRONOUS_IO_NONALERT, nullptr, 0);
+  if (!NT_SUCCESS(status)) opened = INVALID_HANDLE_VALUE;
+  if (outcome != nullptr) *outcome = io.Information;
+  return status;
+}
+
+// A name the system's own calls cannot carry in one piece (UNICODE_STRING counts bytes in
+// 16 bits) is refused as too long, which it is for every file system.
+std::wstring LevelName(const std::string& name, const std::string& path, const char* action) {
+  std::wstring wide = win32::Wide(name);
+  if (wide.empty() || wide.size() > 32767) throw win32::Win32Error(action, path, ERROR_FILENAME_EXCED_RANGE);
+  return wide;
+}
+
+// The attributes and the file index of an open file. Asked by class rather than with
+// GetFileInformationByHandle: its volume serial number costs Wine a round trip to its
+// mount manager service for every folder opened, and a child's volume is its parent's.
+bool AskAttributesAndIndex(HANDLE handle, DWORD& attributes, uint64_t& index) {
+  FILE_ATTRIBUTE_TAG_INFO tag{};
+  if (!::GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag, sizeof tag)) return false;
+  FILE_INTERNAL_INFORMATION internal{};
+  IO_STATUS_BLOCK io{};
+  const NTSTATUS status = ::NtQueryInformationFile(handle, &io, &internal, sizeof internal, FileInternalInformation);
+  if (!NT_SUCCESS(status)) {
+    ::SetLastError(::RtlNtStatusToDosError(status));
+    return false;
+  }
+  attributes = tag.FileAttributes;
+  index = static_cast<uint64_t>(internal.IndexNumber.QuadPart);
+  return true;
+}
 
 }  // namespace
 
@@ -62,26 +113,39 @@ TFolderHandle TFolderHandle::Open(const std::string& path) {
 
 TFolderHandle TFolderHandle::OpenChild(const std::string& name, bool make) const {
   const std::string path = PathOf(name);
-  const std::wstring wide = win32::FilePath(path);
-  bool existed = false;
-  if (make && !::CreateDirectoryW(wide.c_str(), nullptr)) {
-    const DWORD error = ::GetLastError();
-    if (error != ERROR_ALREADY_EXISTS) throw win32::Win32Error("Cannot create folder", path, error);
-    existed = true;
+  const char* action = make ? "Cannot create folder" : "Cannot open folder";
+  // Made when missing and opened in one call; the reparse point itself is opened, never
+  // its target, and then refused.
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  ULONG_PTR outcome = 0;
+  const NTSTATUS status =
+      OpenRelative(AsHandle(native_), LevelName(name, path, action), kFolderAccess, FILE_ATTRIBUTE_NORMAL, kFolderShare,
+                   make ? FILE_OPEN_IF : FILE_OPEN,
+                   FILE_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT | FILE_OPEN_FOR_BACKUP_INTENT, handle, &outcome);
+  if (status == kNotADirectory) {
+    // A file under the name: told as CreateDirectory and the look that follows tell it.
+    if (make) throw win32::Win32Error("Cannot create folder", path, ERROR_ALREADY_EXISTS);
+    throw EInOutError("Cannot open folder", path, "Not a directory");
   }
-  // The reparse point itself is opened, never its target, and then refused.
-  HANDLE handle = ::CreateFileW(wide.c_str(), kFolderAccess, kFolderShare, nullptr, OPEN_EXISTING,
-                                FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) throw win32::Win32Error("Cannot open folder", path, ::GetLastError());
+  if (!NT_SUCCESS(status)) {
+    const DWORD error = ::RtlNtStatusToDosError(status);
+    // Only the making can have failed when the name was free; anything else is the open's.
+    const bool free = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+    throw win32::Win32Error(make && !free ? "Cannot create folder" : "Cannot open folder", path, error);
+  }
+  const bool existed = outcome != FILE_CREATED;
   TFolderHandle child(reinterpret_cast<TFileHandle::TNative>(handle), path);
-  BY_HANDLE_FILE_INFORMATION info{};
-  if (!::GetFileInformationByHandle(handle, &info))
+  DWORD attributes = 0;
+  uint64_t index = 0;
+  if (!AskAttributesAndIndex(handle, attributes, index))
     throw win32::Win32Error("Cannot open folder", path, ::GetLastError());
-  if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
-    throw existed ? win32::Win32Error("Cannot create folder", path, ERROR_ALREADY_EXISTS)
-                  : EInOutError("Cannot open folder", path, "Not a directory");
-  child.volume_ = info.dwVolumeSerialNumber;
-  child.index_ = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+    throw existed && make ? win32::Win32Error("Cannot create folder", path, ERROR_ALREADY_EXISTS)
+                          : EInOutError("Cannot open folder", path, "Not a directory");
+  // No folder of another volume can stand below this one without a reparse point, which
+  // was refused above.
+  child.volume_ = volume_;
+  child.index_ = index;
   return child;
 }
 
@@ -97,11 +161,14 @@ bool TFolderHandle::SameFolder(const TFolderHandle& other) const noexcept {
 }
 
 TFileHandle TFolderHandle::CreateNewFile(const std::string& name, bool* exists, bool) const {
-  // CREATE_NEW never opens what exists, a link included; no one else may open it meanwhile.
-  HANDLE handle = ::CreateFileW(win32::FilePath(PathOf(name)).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle != INVALID_HANDLE_VALUE) return TFileHandle(reinterpret_cast<TFileHandle::TNative>(handle));
-  const DWORD error = ::GetLastError();
+  // FILE_CREATE never opens what exists, a link included; no one else may open it meanwhile.
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  const NTSTATUS status =
+      OpenRelative(AsHandle(native_), LevelName(name, PathOf(name), "Cannot create file"),
+                   GENERIC_WRITE | SYNCHRONIZE | FILE_READ_ATTRIBUTES, FILE_ATTRIBUTE_NORMAL, 0, FILE_CREATE,
+                   FILE_NON_DIRECTORY_FILE, handle);
+  if (NT_SUCCESS(status)) return TFileHandle(reinterpret_cast<TFileHandle::TNative>(handle));
+  const DWORD error = ::RtlNtStatusToDosError(status);
   if (exists != nullptr && (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS)) {
     *exists = true;
     return TFileHandle();

@@ -150,53 +150,70 @@ TEST_F(ArchiveExtractorTest, AStopLeavesOnlyWholeFilesPlacedBeforeIt) {
   }
 }
 
-// The files go below a root through folder handles: "sub" renamed away after the sixth
+// The files go below a root through folder handles: a folder renamed away after the sixth
 // entry and a link to another folder put under its name, the run ends at the next file
-// without writing through the link. A system that refuses to rename a folder the run holds
-// open keeps the swap from happening at all, and the run then ends whole inside "sub".
+// that goes there without writing through the link. Rows: every file in "sub", which is
+// swapped; files alternating between "a" and "b", and "a" swapped while the sixth went
+// into "b" (a folder the run opened before and keeps open, not the one it used last). A
+// system that refuses to rename a folder the run holds open keeps the swap from happening
+// at all, and the run then ends whole.
 TEST_F(ArchiveExtractorTest, AFolderSwappedDuringTheRunIsNeverWrittenThrough) {
+  struct TCase {
+    const char* Label;
+    std::vector<std::string> Folders;  // entry i goes into Folders[i % size]
+    std::string Swapped;
+  };
+  const std::vector<TCase> cases = {{"one folder", {"sub"}, "sub"}, {"two folders", {"a", "b"}, "a"}};
   Build(30);
-  for (const int jobs : {1, 4}) {
-    const fs::path root = dir_.Path() / ("swap" + std::to_string(jobs));
-    const fs::path elsewhere = dir_.Path() / ("elsewhere" + std::to_string(jobs));
-    fs::create_directories(root / "sub");
-    fs::create_directories(elsewhere);
-    const TReadOnlyFile file(dir_ / "pkg.dat");
-    TFileReadStream in(file);
-    TArchiveReader reader(&in);
-    std::vector<TExtractJob> work;
-    for (int32_t i = 0; i < reader.Count(); ++i)
-      work.push_back({i, (root / "sub" / reader.Entries(i).Name).string()});
-    TExtractOptions options;
-    options.Jobs = jobs;
-    options.Root = root.string();
-    bool swapped = false;
-    options.OnPlaced = [&](size_t k, int64_t) {
-      if (k != 5) return;
-      std::error_code refused;
-      fs::rename(root / "sub", root / "moved", refused);
-      if (refused) return;
-      fs::create_symlink(elsewhere, root / "sub");
-      swapped = true;
-    };
-    std::string error;
-    try {
-      ExtractEntries(reader, file, work, options);
-    } catch (const EInOutError& e) {
-      error = e.what();
+  for (const TCase& row : cases) {
+    for (const int jobs : {1, 4}) {
+      const std::string tag = std::string(row.Label) + ", " + std::to_string(jobs) + " threads";
+      const fs::path root = dir_.Path() / ("swap" + std::to_string(jobs) + row.Swapped);
+      const fs::path elsewhere = dir_.Path() / ("elsewhere" + std::to_string(jobs) + row.Swapped);
+      for (const std::string& folder : row.Folders) fs::create_directories(root / folder);
+      fs::create_directories(elsewhere);
+      const TReadOnlyFile file(dir_ / "pkg.dat");
+      TFileReadStream in(file);
+      TArchiveReader reader(&in);
+      std::vector<TExtractJob> work;
+      for (int32_t i = 0; i < reader.Count(); ++i)
+        work.push_back({i, (root / row.Folders[static_cast<size_t>(i) % row.Folders.size()] / reader.Entries(i).Name).string()});
+      TExtractOptions options;
+      options.Jobs = jobs;
+      options.Root = root.string();
+      bool swapped = false;
+      options.OnPlaced = [&](size_t k, int64_t) {
+        if (k != 5) return;
+        std::error_code refused;
+        fs::rename(root / row.Swapped, root / "moved", refused);
+        if (refused) return;
+        fs::create_symlink(elsewhere, root / row.Swapped);
+        swapped = true;
+      };
+      std::string error;
+      try {
+        ExtractEntries(reader, file, work, options);
+      } catch (const EInOutError& e) {
+        error = e.what();
+      }
+      EXPECT_TRUE(fs::is_empty(elsewhere)) << tag;
+      size_t placed = 0;
+      for (const std::string& folder : row.Folders) {
+        if (fs::exists(root / folder) && !fs::is_symlink(root / folder)) placed += Snapshot(root / folder).size();
+      }
+      if (!swapped) {
+        EXPECT_EQ(error, "") << tag;
+        EXPECT_EQ(placed, 30u) << tag;
+        continue;
+      }
+      EXPECT_EQ(error, "Cannot write into folder \"" + (root / row.Swapped).string() +
+                           "\": the folder was replaced while files were written")
+          << tag;
+      // The files placed before the swap moved with the folder, and nothing else is there.
+      std::map<std::string, std::string> moved = Snapshot(root / "moved");
+      EXPECT_EQ(moved.size(), 6u / row.Folders.size()) << tag;
+      for (const auto& [name, item] : moved) EXPECT_EQ(item.substr(item.find(':') + 1), ContentOf(std::stoi(name.substr(1))));
     }
-    EXPECT_TRUE(fs::is_empty(elsewhere)) << jobs << " threads";
-    if (!swapped) {
-      EXPECT_EQ(error, "");
-      EXPECT_EQ(Snapshot(root / "sub").size(), 30u);
-      continue;
-    }
-    EXPECT_EQ(error, "Cannot write into folder \"" + (root / "sub").string() +
-                         "\": the folder was replaced while files were written");
-    // The six files placed before the swap moved with the folder, and nothing else is there.
-    std::map<std::string, std::string> moved = Snapshot(root / "moved");
-    EXPECT_EQ(moved.size(), 6u);
-    for (const auto& [name, item] : moved) EXPECT_EQ(item.substr(item.find(':') + 1), ContentOf(std::stoi(name.substr(1))));
   }
 }
 

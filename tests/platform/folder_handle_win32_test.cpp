@@ -1,0 +1,91 @@
+// Folders and new files below a held folder, on Windows: opened and made by name inside
+// the folder's handle, in one call each, never through what stands under a name.
+
+#include "platform/folder_handle.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/atomic_file.h"
+#include "platform/errors.h"
+#include "platform/file_system.h"
+#include "platform/win32_text.h"
+#include "support/test_support.h"
+
+namespace zar {
+namespace {
+
+TEST(FolderHandleWin32Test, MakesAndOpensLevelsAndTellsFoldersApart) {
+  testing::TTempDir dir;
+  const TFolderHandle root = TFolderHandle::Open(testing::Utf8Of(dir.Path()));
+  const TFolderHandle made = root.OpenChild("程序 文件", true);
+  EXPECT_TRUE(DirectoryExists(dir / "程序 文件"));
+  EXPECT_EQ(made.Path(), root.PathOf("程序 文件"));
+  const TFolderHandle again = root.OpenChild("程序 文件", true);
+  EXPECT_TRUE(made.SameFolder(again)) << "a folder that exists is opened, not made anew";
+  const TFolderHandle child = made.OpenChild("Lib", true);
+  EXPECT_TRUE(DirectoryExists(dir / "程序 文件\\Lib"));
+  // Names match as everywhere on Windows, whatever the letter case.
+  EXPECT_TRUE(child.SameFolder(made.OpenChild("LIB", false)));
+  EXPECT_FALSE(child.SameFolder(made)) << "a child is not its parent";
+  EXPECT_FALSE(child.SameFolder(root.OpenChild("Lib", true))) << "one name in two folders is two folders";
+}
+
+// What stands under a name that is no folder, and a name with nothing under it.
+TEST(FolderHandleWin32Test, NoFolderUnderTheNameIsNamedWithTheReason) {
+  struct TCase {
+    const char* Label;
+    bool File;  // a file under the name, else nothing
+    bool Make;
+    const char* Message;  // after "<action> \"<path>\": "
+  };
+  const TCase cases[] = {
+      {"a file, made", true, true, "Cannot create folder|File exists"},
+      {"a file, opened", true, false, "Cannot open folder|Not a directory"},
+      {"nothing, opened", false, false, "Cannot open folder|No such file or directory"},
+  };
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Label);
+    testing::TTempDir dir;
+    const TFolderHandle root = TFolderHandle::Open(testing::Utf8Of(dir.Path()));
+    if (row.File) WriteFileAtomic(dir / "name", "a file");
+    const std::string expected(row.Message);
+    const size_t bar = expected.find('|');
+    EXPECT_THROW_MSG(root.OpenChild("name", row.Make), EInOutError,
+                     expected.substr(0, bar) + " \"" + root.PathOf("name") + "\": " + expected.substr(bar + 1));
+    if (row.File) {
+      EXPECT_EQ(ReadFileBytes(dir / "name"), "a file");
+    }
+  }
+}
+
+TEST(FolderHandleWin32Test, NewFilesAreMadeInsideAndNeverOverATakenName) {
+  testing::TTempDir dir;
+  const TFolderHandle sub = TFolderHandle::Open(testing::Utf8Of(dir.Path())).OpenChild("sub", true);
+  const std::string path = sub.PathOf("新 文件.txt");
+  TFileHandle file = sub.CreateNewFile("新 文件.txt");
+  file.WriteAll("bytes", path);
+  file.Close(path);
+  EXPECT_EQ(ReadFileBytes(dir / "sub\\新 文件.txt"), "bytes");
+  bool exists = false;
+  EXPECT_FALSE(sub.CreateNewFile("新 文件.TXT", &exists).Valid());
+  EXPECT_TRUE(exists) << "the name is taken whatever its letter case";
+  EXPECT_THROW_MSG(sub.CreateNewFile("新 文件.txt"), EInOutError, "Cannot create file \"" + path + "\": File exists");
+  EXPECT_EQ(ReadFileBytes(dir / "sub\\新 文件.txt"), "bytes") << "what stood there is untouched";
+}
+
+// The run relies on it: a folder it holds stays where it is, and so does what is below it.
+TEST(FolderHandleWin32Test, AHeldFolderCannotBeRenamedAway) {
+  testing::TTempDir dir;
+  {
+    const TFolderHandle sub = TFolderHandle::Open(testing::Utf8Of(dir.Path())).OpenChild("sub", true);
+    EXPECT_FALSE(::MoveFileExW(win32::Wide(dir / "sub").c_str(), win32::Wide(dir / "moved").c_str(), 0));
+    EXPECT_TRUE(DirectoryExists(dir / "sub"));
+  }
+  EXPECT_TRUE(::MoveFileExW(win32::Wide(dir / "sub").c_str(), win32::Wide(dir / "moved").c_str(), 0))
+      << "let go, it can be renamed";
+}
+
+}  // namespace
+}  // namespace zar
