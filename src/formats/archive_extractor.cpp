@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -41,17 +42,32 @@ class TFolders {
     prefix_ = JoinPath(WithoutTrailingDelim(options.Root), "");
   }
 
-  // The folder of job's file, opened; the file's name goes to name.
-  std::shared_ptr<const TFolderHandle> Of(const TExtractJob& job, std::string& name) {
+  // The folder of job's file, opened; the file's name goes to name. Unchecked when the
+  // file is written ahead of its turn: CheckStill looks at the folder when the turn comes.
+  std::shared_ptr<const TFolderHandle> Of(const TExtractJob& job, std::string& name, bool checked = true) {
     name = BaseName(job.Destination);
     if (!tree_) return std::make_shared<const TFolderHandle>(TFolderHandle::Open(ParentFolder(job.Destination)));
     std::lock_guard lock(mutex_);
     try {
-      return tree_->Folder(Relative(job), make_);
+      return tree_->Folder(Relative(job), make_, checked);
     } catch (const EInOutError& error) {
       // A folder missing or unfit is told as the file that could not be made in it.
       if (error.Action() != "Cannot open folder") throw;
       throw EInOutError("Cannot create file", job.Destination, error.Reason());
+    }
+  }
+
+  // The folder of a job ahead of its turn, unchecked, or null when it is not there yet:
+  // folders are made only in turn, so that a run that ends early leaves none made for the
+  // jobs after its end.
+  std::shared_ptr<const TFolderHandle> AheadOf(const TExtractJob& job, std::string& name) {
+    name = BaseName(job.Destination);
+    if (!tree_) return nullptr;
+    std::lock_guard lock(mutex_);
+    try {
+      return tree_->Folder(Relative(job), false, false);
+    } catch (const EInOutError&) {
+      return nullptr;
     }
   }
 
@@ -94,8 +110,11 @@ struct TInflated {
   bool Executable = false;
 };
 
+// awaitTurn, given on a worker, returns once the job is next to be placed: a temporary
+// file whose folder is not there yet is begun only then.
 TInflated Inflate(TArchiveReader& reader, const TReadOnlyFile& file, const TExtractJob& job, bool markPrograms,
-                  const TConsumedProgress& progress, TFolders& folders, size_t memoryCap) {
+                  const TConsumedProgress& progress, TFolders& folders, size_t memoryCap,
+                  const std::function<void()>& awaitTurn = {}) {
   TInflated out;
   std::string head;
   TFileReadStream in(file);
@@ -112,7 +131,12 @@ TInflated Inflate(TArchiveReader& reader, const TReadOnlyFile& file, const TExtr
           }
           if (!out.File) {
             std::string name;
-            std::shared_ptr<const TFolderHandle> folder = folders.Of(job, name);
+            std::shared_ptr<const TFolderHandle> folder;
+            if (awaitTurn) folder = folders.AheadOf(job, name);
+            if (!folder) {
+              if (awaitTurn) awaitTurn();
+              folder = folders.Of(job, name, false);
+            }
             out.File = std::make_unique<TAtomicFile>(std::move(folder), std::move(name));
             out.File->Write(out.Bytes);
             std::string().swap(out.Bytes);
@@ -309,7 +333,7 @@ class TParallelRun {
         try {
           inflated = Inflate(reader_, file_, jobs_[k], options_.MarkPrograms,
                              [&slot](int64_t consumed) { slot.Consumed.store(consumed); }, folders_,
-                             MemoryCap(window_));
+                             MemoryCap(window_), [this, k] { AwaitTurn(k); });
           if (ahead_[k] && !inflated->File) WriteAhead(*inflated, jobs_[k]);
         } catch (...) {
           error = std::current_exception();
@@ -325,6 +349,15 @@ class TParallelRun {
       }
       if (wake) ready_.notify_one();
     }
+  }
+
+  // Returns once every job before k is placed; throws when the run is ending meanwhile.
+  void AwaitTurn(size_t k) {
+    std::unique_lock lock(mutex_);
+    ++idle_;
+    room_.wait(lock, [&] { return abort_ || placed_ >= k; });
+    --idle_;
+    if (abort_) throw Exception("the run has ended");
   }
 
   // Jobs a worker may run ahead of the one placed last. Wide enough that a thread busy with
@@ -352,8 +385,8 @@ class TParallelRun {
   // A name that is taken leaves the file in memory for its turn, which replaces what is there.
   void WriteAhead(TInflated& inflated, const TExtractJob& job) {
     std::string name;
-    std::shared_ptr<const TFolderHandle> folder = folders_.Of(job, name);
-    if (!WriteFresh(inflated, *folder, name, job.Destination)) return;
+    std::shared_ptr<const TFolderHandle> folder = folders_.AheadOf(job, name);
+    if (!folder || !WriteFresh(inflated, *folder, name, job.Destination)) return;
     inflated.WrittenIn = std::move(folder);
     inflated.WrittenName = std::move(name);
     std::string().swap(inflated.Bytes);

@@ -10,7 +10,7 @@ TFolderTree::TFolderTree(std::string root)
 
 size_t TFolderTree::OpenLimit() { return TFolderHandle::HoldLimit(); }
 
-std::shared_ptr<const TFolderHandle> TFolderTree::Folder(std::string_view relative, bool make) {
+std::shared_ptr<const TFolderHandle> TFolderTree::Folder(std::string_view relative, bool make, bool check) {
   std::shared_ptr<const TFolderHandle> parent = root_;
   std::string key;
   std::string name;
@@ -28,7 +28,7 @@ std::shared_ptr<const TFolderHandle> TFolderTree::Folder(std::string_view relati
     const auto found = levels_.find(key);
     if (found != levels_.end()) {
       // A level known from before may have been swapped since.
-      parent = Reach(key, found->second, *parent, name);
+      parent = Reach(key, found->second, *parent, name, check);
       continue;
     }
     auto handle = std::make_shared<const TFolderHandle>(parent->OpenChild(name, make));
@@ -44,10 +44,11 @@ std::shared_ptr<const TFolderHandle> TFolderTree::Folder(std::string_view relati
 }
 
 std::shared_ptr<const TFolderHandle> TFolderTree::Reach(const std::string& key, TLevel& level,
-                                                         const TFolderHandle& parent, const std::string& name) {
+                                                         const TFolderHandle& parent, const std::string& name,
+                                                         bool check) {
   if (level.Handle != nullptr) {
     // An open level is looked up again in its parent: one question to the system.
-    if (!parent.Holds(name, *level.Handle))
+    if (check && !parent.Holds(name, *level.Handle))
       throw EInOutError("Cannot write into folder", level.Handle->Path(), kFolderReplacedReason);
     Touch(level);
     return level.Handle;

@@ -33,7 +33,9 @@ class TFolderTree {
   // levels made when make is set. EInOutError "Cannot write into folder" naming the level
   // that was replaced; "Cannot create folder" or "Cannot open folder" naming a level that
   // cannot be made or opened (a link under its name among them).
-  std::shared_ptr<const TFolderHandle> Folder(std::string_view relative, bool make);
+  // With check unset, levels held open are taken as they are, unchecked: for a file whose
+  // folder CheckStill looks at before the file counts as placed.
+  std::shared_ptr<const TFolderHandle> Folder(std::string_view relative, bool make, bool check = true);
   // EInOutError "Cannot write into folder" unless folder is the one that relative leads to
   // now, every level checked as Folder checks it.
   void CheckStill(std::string_view relative, const TFolderHandle& folder);
@@ -53,7 +55,7 @@ class TFolderTree {
   // The open handle of the level known under key, opened again from parent when it was let
   // go, and checked to be still name in parent.
   std::shared_ptr<const TFolderHandle> Reach(const std::string& key, TLevel& level, const TFolderHandle& parent,
-                                             const std::string& name);
+                                             const std::string& name, bool check);
   void Touch(TLevel& level);
   void LetGoOldest();
 
