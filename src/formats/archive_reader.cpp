@@ -233,7 +233,12 @@ void TArchiveReader::Open() {
     if (DataRangesOverlap(table.Entries(), in_->Size())) ReportError(kErrorBadTOC, kBadTableText);
   }
   std::vector<TTOCEntry>& read = table.Entries();
-  entries_.insert(entries_.end(), std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()));
+  // Taken over whole when nothing was read before: a table of many entries is not moved
+  // entry by entry into fresh memory.
+  if (entries_.empty())
+    entries_.swap(read);
+  else
+    entries_.insert(entries_.end(), std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()));
 }
 
 TTOCEntry TArchiveReader::Entries(int32_t i) const {
