@@ -6,9 +6,7 @@
 namespace zar {
 
 TFolderTree::TFolderTree(std::string root)
-    : root_(std::make_shared<const TFolderHandle>(TFolderHandle::Open(root))), openLimit_(OpenLimit()) {}
-
-size_t TFolderTree::OpenLimit() { return TFolderHandle::HoldLimit(); }
+    : root_(std::make_shared<const TFolderHandle>(TFolderHandle::Open(root))), openLimit_(TFolderHandle::HoldLimit()) {}
 
 std::shared_ptr<const TFolderHandle> TFolderTree::Folder(std::string_view relative, bool make, bool check) {
   std::shared_ptr<const TFolderHandle> parent = root_;

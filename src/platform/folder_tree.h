@@ -40,9 +40,6 @@ class TFolderTree {
   // now, every level checked as Folder checks it.
   void CheckStill(std::string_view relative, const TFolderHandle& folder);
 
-  // How many folders stay open at most, for tests.
-  static size_t OpenLimit();
-
  private:
   struct TLevel {
     TFolderHandle::TIdentity Identity;
