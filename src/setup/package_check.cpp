@@ -30,7 +30,12 @@ constexpr std::string_view kKeyStems[] = {"安装目录", "项目名称", "桌�
 constexpr std::string_view kUninstallProgram = "uninstall.exe";
 constexpr char kCtrlZ = 26;
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+// Appended piece by piece: GCC 12 warns, wrongly, about the inserting form at -O2.
+std::string Quoted(std::string_view text) {
+  std::string quoted;
+  quoted.reserve(text.size() + 2);
+  return quoted.append(1, '"').append(text).append(1, '"');
+}
 
 // The part after the last "\", "/" or ":", as the run names a row's file.
 std::string FileNamePart(const std::string& packageFile) {
