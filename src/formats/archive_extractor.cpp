@@ -62,9 +62,9 @@ class TFolders {
   // jobs after its end.
   std::shared_ptr<const TFolderHandle> AheadOf(const TExtractJob& job, std::string& name) {
     name = BaseName(job.Destination);
-    if (!tree_) return nullptr;
-    std::lock_guard lock(mutex_);
     try {
+      if (!tree_) return std::make_shared<const TFolderHandle>(TFolderHandle::Open(ParentFolder(job.Destination)));
+      std::lock_guard lock(mutex_);
       return tree_->Folder(Relative(job), false, false);
     } catch (const EInOutError&) {
       return nullptr;
@@ -167,7 +167,7 @@ void Commit(TAtomicFile& out, const TExtractJob& job, TFolders& folders) {
   out.Commit();
 }
 
-// Creates a file in memory under its own name when the name is free and writes it once: no
+// Writes a file held in memory under its own name when the name is free, in one go: no
 // temporary name, no rename. It is removed again when the write fails, so that a failure
 // leaves no part of it. False when the name is taken.
 bool WriteFresh(const TInflated& inflated, const TFolderHandle& folder, const std::string& name,
@@ -226,9 +226,10 @@ bool RunInOrder(TArchiveReader& reader, const TReadOnlyFile& file, const std::ve
   return true;
 }
 
-// Workers inflate jobs ahead into temporary files; the calling thread puts them in place
-// in job order. Workers run at most a window of jobs ahead, so the open temporary files
-// stay few however many entries the archive holds.
+// Workers inflate jobs ahead, writing each new file under its own name or into a temporary
+// file; the calling thread checks and puts them in place in job order. Workers run at most a
+// window of jobs ahead, so the memory and open temporary files stay bounded however many
+// entries the archive holds.
 class TParallelRun {
  public:
   TParallelRun(TArchiveReader& reader, const TReadOnlyFile& file, const std::vector<TExtractJob>& jobs,

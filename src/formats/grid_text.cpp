@@ -170,11 +170,14 @@ void WriteGridText(const TStringGrid& grid, const std::function<void(std::string
   constexpr size_t kPiece = 64 << 10;
   std::string out;
   out.reserve(kPiece + 256);
-  const auto line = [&](const std::string& text) {
-    out.append(SanitizeUtf8(text)).append("\r\n");
+  const auto handOn = [&] {
     if (out.size() < kPiece) return;
     sink(out);
     out.clear();
+  };
+  const auto line = [&](const std::string& text) {
+    out.append(SanitizeUtf8(text)).append("\r\n");
+    handOn();
   };
   line(std::to_string(grid.ColCount()) + "," + std::to_string(grid.RowCount()) + "," +
        std::to_string(grid.FixedCols()) + "," + std::to_string(grid.FixedRows()));
@@ -189,9 +192,7 @@ void WriteGridText(const TStringGrid& grid, const std::function<void(std::string
     else
       out.append(SanitizeUtf8(EscapeLineBreaks(text)));
     out.append("\r\n");
-    if (out.size() < kPiece) return;
-    sink(out);
-    out.clear();
+    handOn();
   });
   if (!out.empty()) sink(out);
 }

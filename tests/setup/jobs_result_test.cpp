@@ -130,7 +130,7 @@ std::string RandomBytes(size_t size, uint32_t seed) {
   return out;
 }
 
-struct TPackageSpec {
+struct TPackageContents {
   std::vector<TTableRow> Rows;
   std::vector<std::string> Settings;
   TPackageFiles Files;
@@ -139,12 +139,12 @@ struct TPackageSpec {
 // A mix: setup entries, empty and small files, files above the size that is inflated
 // in memory (a program among them), scripts and programs among the small ones, nested
 // folders from the table and from entry names, and an entry the table does not list.
-TPackageSpec Current() {
-  TPackageSpec spec;
-  spec.Settings = {"安装目录=测试", "项目名称=同一结果", "桌面快捷=bin\\run.exe-运行", "开始菜单=uninstall.exe-卸载-测试组"};
-  spec.Rows = {{"公共组", "run.exe", "bin"}, {"公共组", "empty.txt", "a\\b\\c"}, {"公共组", "big.txt", "data"},
+TPackageContents Current() {
+  TPackageContents contents;
+  contents.Settings = {"安装目录=测试", "项目名称=同一结果", "桌面快捷=bin\\run.exe-运行", "开始菜单=uninstall.exe-卸载-测试组"};
+  contents.Rows = {{"公共组", "run.exe", "bin"}, {"公共组", "empty.txt", "a\\b\\c"}, {"公共组", "big.txt", "data"},
                {"客户端", "big.so", "lib"}, {"公共组", "uninstall.exe", ""}};
-  spec.Files = {{"run.exe", "#!/bin/sh\necho run\n"},
+  contents.Files = {{"run.exe", "#!/bin/sh\necho run\n"},
                 {"empty.txt", ""},
                 {"big.txt", TextBytes((1 << 20) + (1 << 18), 1)},
                 {"big.so", "\x7F" "ELF" + RandomBytes((1 << 20) + 4097, 2)}};
@@ -153,39 +153,39 @@ TPackageSpec Current() {
     std::string content = i % 5 == 0 ? RandomBytes(static_cast<size_t>(100 * i + 1), 100 + i)
                                      : TextBytes(static_cast<size_t>(700 * (i % 7)), 200 + i);
     if (i % 9 == 4) content = "\x7F" "ELF" + content;  // programs among the small files
-    if (i % 4 == 1) spec.Rows.push_back({"公共组", name, i % 8 == 1 ? "a\\b" : "a\\b\\c\\d"});
-    spec.Files.push_back({name, std::move(content)});
+    if (i % 4 == 1) contents.Rows.push_back({"公共组", name, i % 8 == 1 ? "a\\b" : "a\\b\\c\\d"});
+    contents.Files.push_back({name, std::move(content)});
   }
-  spec.Files.push_back({"uninstall.exe", "#!/bin/sh\nexit 0\n"});
-  spec.Rows.push_back({"公共组", "f3.txt", "doc"});
-  spec.Files.push_back({"doc\\notes.txt", TextBytes(5000, 3)});  // not in the table, into a row's folder
-  return spec;
+  contents.Files.push_back({"uninstall.exe", "#!/bin/sh\nexit 0\n"});
+  contents.Rows.push_back({"公共组", "f3.txt", "doc"});
+  contents.Files.push_back({"doc\\notes.txt", TextBytes(5000, 3)});  // not in the table, into a row's folder
+  return contents;
 }
 
 // An earlier version installed first: some of its files the current one replaces (with
 // other content, other modes), one it no longer has and removes.
-TPackageSpec Earlier() {
-  TPackageSpec spec;
-  spec.Settings = {"安装目录=测试", "项目名称=早先版本"};
-  spec.Rows = {{"公共组", "run.exe", "bin"}, {"公共组", "big.txt", "data"}, {"公共组", "old.txt", "data"},
+TPackageContents Earlier() {
+  TPackageContents contents;
+  contents.Settings = {"安装目录=测试", "项目名称=早先版本"};
+  contents.Rows = {{"公共组", "run.exe", "bin"}, {"公共组", "big.txt", "data"}, {"公共组", "old.txt", "data"},
                {"公共组", "gone.txt", "data"},
                {"公共组", "f1.txt", "a\\b\\c\\d"}};
-  spec.Files = {{"run.exe", "plain text now"},
+  contents.Files = {{"run.exe", "plain text now"},
                 {"big.txt", TextBytes((1 << 20) + 1, 9)},
                 {"old.txt", "kept"},
                 {"gone.txt", "removed"},
                 {"f1.txt", "#!/bin/sh\nold\n"},
                 {"f2.txt", ""}};
-  return spec;
+  return contents;
 }
 
-// The archive of a spec, with one entry's compressed stream damaged when damage names it.
+// The archive of the contents, with one entry's compressed stream damaged when damage names it.
 std::string ArchiveBytes(bool earlier, const std::string& damage = "") {
   // Made once per test program: packing takes longer than the runs.
   static std::map<std::pair<bool, std::string>, std::string> packed;
   if (const auto found = packed.find({earlier, damage}); found != packed.end()) return found->second;
-  const TPackageSpec spec = earlier ? Earlier() : Current();
-  std::string& bytes = packed[{earlier, damage}] = Package(spec.Rows, spec.Settings, spec.Files).Bytes();
+  const TPackageContents contents = earlier ? Earlier() : Current();
+  std::string& bytes = packed[{earlier, damage}] = Package(contents.Rows, contents.Settings, contents.Files).Bytes();
   if (damage.empty()) return bytes;
   TMemoryStream in(bytes);
   TArchiveReader reader(&in);
