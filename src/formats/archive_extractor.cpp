@@ -371,14 +371,15 @@ class TParallelRun {
   // other job writes (whatever the case of its name) and that replaces nothing may go
   // ahead: any other waits for its turn.
   static std::vector<bool> AheadAllowed(const std::vector<TExtractJob>& jobs) {
-    std::unordered_map<std::string, size_t> writers;
-    for (const TExtractJob& job : jobs) {
-      if (!job.Destination.empty()) ++writers[FoldCase(job.Destination)];
-    }
     std::vector<bool> ahead(jobs.size());
+    std::unordered_map<std::string, size_t> firstWriter;
+    firstWriter.reserve(jobs.size());
     for (size_t k = 0; k < jobs.size(); ++k) {
       const TExtractJob& job = jobs[k];
-      ahead[k] = !job.Destination.empty() && job.KeepOldAs.empty() && writers[FoldCase(job.Destination)] == 1;
+      if (job.Destination.empty()) continue;
+      const auto [first, alone] = firstWriter.try_emplace(FoldCase(job.Destination), k);
+      ahead[k] = alone && job.KeepOldAs.empty();
+      if (!alone) ahead[first->second] = false;
     }
     return ahead;
   }
@@ -429,7 +430,7 @@ bool ExtractEntries(TArchiveReader& reader, const TReadOnlyFile& file, const std
 TByteProgress::TByteProgress(const TArchiveReader& reader, const std::vector<TExtractJob>& jobs) {
   shares_.reserve(jobs.size());
   for (const TExtractJob& job : jobs) {
-    const int64_t share = std::min(std::max<int64_t>(reader.Entries(job.Index).CompressedSize, 0), INT64_MAX - total_);
+    const int64_t share = std::min(std::max<int64_t>(reader.Entry(job.Index).CompressedSize, 0), INT64_MAX - total_);
     shares_.push_back(share);
     total_ += share;
   }

@@ -23,6 +23,8 @@ constexpr char kBadTableText[] = "corrupted table of contents";
 // the data area holds at most one real entry per 8 bytes.
 constexpr int64_t kMinEntryData = 8;
 constexpr size_t kMaxNameLength = 4096;
+// The most entries a table's first reservation holds; a larger table grows from there.
+constexpr int64_t kMaxReserved = int64_t{1} << 20;
 // Without a bound on the whole table, 4 KiB names and paths on every 8-byte entry would
 // still cost 1000 times the archive. A real table stays far below 16 bytes per byte of
 // archive, as every entry brings its own data; the allowance is for small archives with
@@ -48,8 +50,12 @@ class TTableParser final : public TStream {
 
   // base: added to every stored position. At most maxEntries complete entries and
   // maxBytes bytes; no name or path longer than kMaxNameLength.
-  TTableParser(int64_t base, int64_t maxEntries, int64_t maxBytes)
-      : base_(base), maxEntries_(maxEntries), maxBytes_(maxBytes) {}
+  TTableParser(int64_t base, int64_t maxEntries, int64_t maxBytes, int64_t expectedEntries)
+      : base_(base), maxEntries_(maxEntries), maxBytes_(maxBytes) {
+    // Room for the entries at once: grown step by step, a table of many entries would be
+    // written to fresh memory about twice over.
+    entries_.reserve(static_cast<size_t>(std::clamp<int64_t>(expectedEntries, 0, std::min<int64_t>(maxEntries, kMaxReserved))));
+  }
 
   int64_t Position() const override { return size_; }
   void SetPosition(int64_t) override { throw Exception("Stream write error"); }
@@ -216,7 +222,9 @@ void TArchiveReader::Open() {
   // The table lies inside the stream (the copy above checked it), so none of this overflows.
   const int64_t dataArea = std::max<int64_t>(in_->Size() - kHeaderSize - std::max<int64_t>(header_.TOCLength, 0), 0);
   const int64_t maxEntries = std::min<int64_t>(dataArea / kMinEntryData, INT32_MAX - Count());
-  TTableParser table(header_.TOCLength + kHeaderSize, maxEntries, TableLimit(in_->Size()));
+  // Every entry carries a digest, which does not compress: an entry takes 16 bytes of the
+  // compressed table at least.
+  TTableParser table(header_.TOCLength + kHeaderSize, maxEntries, TableLimit(in_->Size()), header_.TOCLength / 16);
   bool refused = false;
   try {
     InflateStream(packed, table);
@@ -241,7 +249,9 @@ void TArchiveReader::Open() {
     entries_.insert(entries_.end(), std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()));
 }
 
-TTOCEntry TArchiveReader::Entries(int32_t i) const {
+TTOCEntry TArchiveReader::Entries(int32_t i) const { return Entry(i); }
+
+const TTOCEntry& TArchiveReader::Entry(int32_t i) const {
   if (i < 0 || i >= Count()) throw EListError(i);
   return entries_[static_cast<size_t>(i)];
 }

@@ -64,6 +64,8 @@ class TArchiveReader {
   int32_t Count() const { return static_cast<int32_t>(entries_.size()); }
   // A copy of entry i; EListError outside 0 .. Count()-1.
   TTOCEntry Entries(int32_t i) const;
+  // Entry i where it lies, for as long as the reader holds its entries; EListError as above.
+  const TTOCEntry& Entry(int32_t i) const;
   const TArchiveHeader& Header() const { return header_; }
 
   // Replaces the whole content of out with entry i inflated, then checks its digest

@@ -37,6 +37,13 @@ std::string FoldCase(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (size_t at = 0; at < text.size();) {
+    // Names are mostly ASCII: a byte below 0x80 is a code point of its own.
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if (byte < 0x80) {
+      out.push_back(byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 32) : static_cast<char>(byte));
+      ++at;
+      continue;
+    }
     const size_t start = at;
     const char32_t cp = NextCodePoint(text, at);
     if (cp == 0xFFFD && text.substr(start, at - start) != "\xEF\xBF\xBD") {

@@ -1,7 +1,6 @@
 #include "setup/install_plan.h"
 
 #include <algorithm>
-#include <set>
 #include <unordered_set>
 
 #include "formats/file_lookup.h"
@@ -52,9 +51,10 @@ class TPlanner {
   // The row of name when the table names it and the boxes select its group. A row that
   // the run does not fill is refused when it carries a destination: that came from the
   // package unchecked (an empty one leads nowhere).
-  std::optional<TFileRow> Selected(const std::string& name) const {
-    std::optional<TFileRow> row = table_.Find(name);
-    if (!row || !groups_.Selects(row->Group)) return std::nullopt;
+  const TFileRow* Selected(std::string_view name) const { return Selected(table_.Find(name)); }
+  // The same for a row already found (nullptr: none).
+  const TFileRow* Selected(const TFileRow* row) const {
+    if (row == nullptr || !groups_.Selects(row->Group)) return nullptr;
     if (!row->IsFileRow && !row->Destination.empty()) RefuseUnsafePath(row->Destination);
     return row;
   }
@@ -67,45 +67,64 @@ class TPlanner {
 }  // namespace
 
 TFileTable::TFileTable(const TStringGrid& grid) : colCount_(grid.ColCount()) {
-  // Only rows that hold a cell: a header may claim any number of rows.
-  std::set<int32_t> filled;
-  grid.ForEachCell([&](int32_t col, int32_t row, const std::string&) {
-    if (col >= kGroupCol && col <= kDestinationCol) filled.insert(row);
+  // Only rows that hold a cell: a header may claim any number of rows. The cells come row
+  // by row, so each row is read in one visit rather than looked up cell by cell.
+  size_t count = 0;
+  int32_t counted = -1;
+  grid.ForEachCell([&](int32_t col, int32_t r, const std::string&) {
+    if (col < kGroupCol || col > kDestinationCol || r == counted) return;
+    ++count;
+    counted = r;
   });
-  rows_.reserve(filled.size());
-  for (const int32_t r : filled) {
-    TFileRow row;
-    row.Row = r;
-    row.Group = Trim(grid.Cell(kGroupCol, r));
-    row.PackageFile = Trim(grid.Cell(kPackageFileCol, r));
-    row.Subdir = Trim(grid.Cell(kSubdirCol, r));
-    row.IsFileRow = r >= grid.FixedRows() && !row.PackageFile.empty();
-    row.FileName = row.IsFileRow ? FileNamePart(row.PackageFile) : Trim(grid.Cell(kFileNameCol, r));
-    row.Destination = Trim(grid.Cell(kDestinationCol, r));
-    if (colCount_ > kFileNameCol && !row.FileName.empty()) index_.try_emplace(FoldCase(row.FileName), rows_.size());
-    rows_.push_back(std::move(row));
+  rows_.reserve(count);
+  index_.reserve(count);
+  std::string loadedName;  // column 4 as loaded, of the row at hand
+  const auto finish = [&] {
+    TFileRow& row = rows_.back();
+    row.IsFileRow = row.Row >= grid.FixedRows() && !row.PackageFile.empty();
+    row.FileName = row.IsFileRow ? FileNamePart(row.PackageFile) : Trim(loadedName);
+    loadedName.clear();
+    if (colCount_ > kFileNameCol && !row.FileName.empty()) index_.try_emplace(FoldCase(row.FileName), rows_.size() - 1);
+  };
+  grid.ForEachCell([&](int32_t col, int32_t r, const std::string& text) {
+    if (col < kGroupCol || col > kDestinationCol) return;
+    if (rows_.empty() || rows_.back().Row != r) {
+      if (!rows_.empty()) finish();
+      rows_.emplace_back().Row = r;
+    }
+    TFileRow& row = rows_.back();
+    switch (col) {
+      case kGroupCol: row.Group = Trim(text); break;
+      case kPackageFileCol: row.PackageFile = Trim(text); break;
+      case kSubdirCol: row.Subdir = Trim(text); break;
+      case kFileNameCol: loadedName = text; break;
+      default: row.Destination = Trim(text); break;
+    }
+  });
+  if (!rows_.empty()) finish();
+  // The first row with an empty column 4: row 0 unless it holds a name.
+  int32_t expected = 0;
+  for (const TFileRow& row : rows_) {
+    if (row.Row != expected || row.FileName.empty()) break;
+    ++expected;
+  }
+  if (expected >= 1 && colCount_ > kFileNameCol) {
+    blank_.emplace();
+    blank_->Row = expected;
   }
 }
 
-std::optional<TFileRow> TFileTable::Find(std::string_view name) const {
+const TFileRow* TFileTable::Find(std::string_view name) const {
   if (name.empty()) {
-    // The first row with an empty column 4: row 0 unless it holds a name.
-    int32_t expected = 0;
+    if (!blank_) return nullptr;
     for (const TFileRow& row : rows_) {
-      if (row.Row != expected || row.FileName.empty()) break;
-      ++expected;
+      if (row.Row == blank_->Row) return &row;
     }
-    if (expected < 1 || colCount_ <= kFileNameCol) return std::nullopt;
-    for (const TFileRow& row : rows_) {
-      if (row.Row == expected) return row;
-    }
-    TFileRow blank;
-    blank.Row = expected;
-    return blank;
+    return &*blank_;
   }
   const auto found = index_.find(FoldCase(name));
-  if (found == index_.end() || rows_[found->second].Row < 1) return std::nullopt;
-  return rows_[found->second];
+  if (found == index_.end() || rows_[found->second].Row < 1) return nullptr;
+  return &rows_[found->second];
 }
 
 std::vector<TSettingsAction> ParseSettingsLines(const std::vector<std::string>& lines) {
@@ -133,7 +152,7 @@ bool TChosenGroups::Selects(std::string_view group) const {
   return group == kCommonGroup || (Client && group == kClientGroup) || (Server && group == kServerGroup);
 }
 
-TInstallPlan PlanInstall(const std::vector<std::string>& entryNames, TFileTable table,
+TInstallPlan PlanInstall(const std::vector<std::string_view>& entryNames, TFileTable table,
                          const std::vector<TSettingsAction>& settings, TChosenGroups groups,
                          const std::string& installDir) {
   TInstallPlan plan;
@@ -141,6 +160,7 @@ TInstallPlan PlanInstall(const std::vector<std::string>& entryNames, TFileTable 
   // Every file row: its folder is made (whatever its group), its columns 4 and 5 filled,
   // in the table itself: a table of many rows is held once, not once more per step.
   std::unordered_set<std::string> seen;
+  std::unordered_set<std::string> subdirs;
   for (size_t i = 0; i < table.Rows().size(); ++i) {
     const TFileRow& row = table.Rows()[i];
     if (!row.IsFileRow) continue;
@@ -149,9 +169,12 @@ TInstallPlan PlanInstall(const std::vector<std::string>& entryNames, TFileTable 
     if (EscapesFolder(row.Subdir)) RefuseUnsafePath(row.Subdir);
     if (EscapesFolder(row.FileName)) RefuseUnsafePath(row.FileName);
     const std::string subdir = ToNativeSeparators(row.Subdir);
-    // Before its levels are listed: a path too long to write would cost memory for each.
-    RefuseLongPath(JoinPath(installDir, subdir));
-    AddFolder(subdir, plan.Folders, seen);
+    // Many rows share a folder: its levels are listed once.
+    if (subdirs.insert(subdir).second) {
+      // Before its levels are listed: a path too long to write would cost memory for each.
+      RefuseLongPath(JoinPath(installDir, subdir));
+      AddFolder(subdir, plan.Folders, seen);
+    }
     const std::string folder = WithoutTrailingDelim(subdir.empty() ? installDir : JoinPath(installDir, subdir));
     table.SetDestination(i, JoinPath(folder, row.FileName));
   }
@@ -163,15 +186,16 @@ TInstallPlan PlanInstall(const std::vector<std::string>& entryNames, TFileTable 
   std::unordered_set<std::string> entrySeen;
   plan.Entries.resize(entryNames.size());
   for (size_t i = 0; i < entryNames.size(); ++i) {
-    const std::string& name = entryNames[i];
+    const std::string_view name = entryNames[i];
     TExtractJob& job = plan.Entries[i];
     job.Index = static_cast<int32_t>(i);
-    if (!filled.Find(name)) {
-      if (EscapesFolder(name)) RefuseUnsafePath(name);
-      const std::string relative = ToNativeSeparators(name);
+    const TFileRow* const listed = filled.Find(name);
+    if (listed == nullptr) {
+      if (EscapesFolder(name)) RefuseUnsafePath(std::string(name));
+      const std::string relative = ToNativeSeparators(std::string(name));
       AddFolder(ParentFolder(relative), plan.EntryFolders, entrySeen);
       job.Destination = JoinPath(installDir, relative);
-    } else if (const std::optional<TFileRow> row = planner.Selected(name)) {
+    } else if (const TFileRow* row = planner.Selected(listed)) {
       job.Destination = row->Destination;
     }
   }
@@ -186,18 +210,18 @@ TInstallPlan PlanInstall(const std::vector<std::string>& entryNames, TFileTable 
       case TSettingsKind::None:
         break;
       case TSettingsKind::DesktopShortcut:
-        if (const std::optional<TFileRow> row = planner.Selected(action.File))
+        if (const TFileRow* row = planner.Selected(action.File))
           step = {action.Kind, row->Destination, action.Name, ""};
         break;
       case TSettingsKind::StartMenuShortcut:
         if (firstFolder.empty()) firstFolder = action.Folder;
         if (!filled.Find(action.File)) break;
-        if (const std::optional<TFileRow> row = planner.Selected(action.File))
+        if (const TFileRow* row = planner.Selected(action.File))
           step = {action.Kind, row->Destination, action.Name, action.Folder};
         ++startMenuCount;
         break;
       case TSettingsKind::Autostart:
-        if (const std::optional<TFileRow> row = planner.Selected(action.File)) {
+        if (const TFileRow* row = planner.Selected(action.File)) {
           const size_t dot = action.File.find('.');
           step = {action.Kind, row->Destination, dot == std::string::npos ? "" : action.File.substr(0, dot), ""};
         }

@@ -34,9 +34,10 @@ class TFileTable {
   explicit TFileTable(const TStringGrid& grid);
   const std::vector<TFileRow>& Rows() const { return rows_; }
   int32_t ColCount() const { return colCount_; }
-  // The first row, from row 0 on, whose file name equals name ignoring case; nullopt when
-  // none does or the first that does is row 0 (the header).
-  std::optional<TFileRow> Find(std::string_view name) const;
+  // The first row, from row 0 on, whose file name equals name ignoring case; nullptr when
+  // none does or the first that does is row 0 (the header). The row lives as long as the
+  // table.
+  const TFileRow* Find(std::string_view name) const;
   // Column 5 of Rows()[index], as the run fills it.
   void SetDestination(size_t index, std::string destination) { rows_[index].Destination = std::move(destination); }
   // The rows, taken out of a table that is done with.
@@ -44,6 +45,9 @@ class TFileTable {
 
  private:
   std::vector<TFileRow> rows_;
+  // What an empty name finds: the first row with an empty file name, which may be a row
+  // that holds no cell at all.
+  std::optional<TFileRow> blank_;
   int32_t colCount_ = 0;
   std::unordered_map<std::string, size_t> index_;  // case-folded file name -> first row
 };
@@ -97,7 +101,7 @@ struct TInstallPlan {
 // The whole plan. Exception "Unsafe path in the package" for a name, folder or column
 // from the package that would leave installDir, and for a file table without room for
 // columns 4 and 5.
-TInstallPlan PlanInstall(const std::vector<std::string>& entryNames, TFileTable table,
+TInstallPlan PlanInstall(const std::vector<std::string_view>& entryNames, TFileTable table,
                          const std::vector<TSettingsAction>& settings, TChosenGroups groups,
                          const std::string& installDir);
 

@@ -151,9 +151,9 @@ class TInstallRun {
   // into the table that files.dcb saves.
   void Plan() {
     TStringGrid& grid = form_.SGrid1();
-    std::vector<std::string> names;
+    std::vector<std::string_view> names;
     names.reserve(static_cast<size_t>(reader_.Count()));
-    for (int32_t i = 0; i < reader_.Count(); ++i) names.push_back(reader_.Entries(i).Name);
+    for (int32_t i = 0; i < reader_.Count(); ++i) names.push_back(reader_.Entry(i).Name);
     settingsCount_ = form_.Memo4().Count();
     std::vector<std::string> lines;
     lines.reserve(static_cast<size_t>(settingsCount_));
@@ -168,10 +168,10 @@ class TInstallRun {
     TLinkedFolderCheck links(installDir_);
     for (const std::string& folder : plan_.Folders) links.Refuse(folder);
     for (const std::string& folder : plan_.EntryFolders) links.Refuse(folder);
-    for (const TFileRow& row : plan_.Rows) {
+    for (TFileRow& row : plan_.Rows) {
       if (!row.IsFileRow) continue;
-      grid.SetCell(kFileNameCol, row.Row, row.FileName);
-      grid.SetCell(kDestinationCol, row.Row, row.Destination);
+      grid.SetCell(kFileNameCol, row.Row, std::move(row.FileName));
+      grid.SetCell(kDestinationCol, row.Row, std::move(row.Destination));
     }
     // The grid holds them now; a table of many rows is not held twice for the whole run.
     std::vector<TFileRow>().swap(plan_.Rows);
@@ -179,14 +179,14 @@ class TInstallRun {
 
   // Every folder and file of the plan is one this system can write, and none stands where
   // another must go.
-  void CheckPlannedPaths(const std::vector<std::string>& names) {
+  void CheckPlannedPaths(const std::vector<std::string_view>& names) {
     TPlannedPaths planned(installDir_);
     for (const std::string& folder : plan_.Folders) planned.AddFolder(folder, folder);
     // The plan joins below the install directory without its trailing separator.
     const std::string prefix = JoinPath(WithoutTrailingDelim(installDir_), "");
     for (const TExtractJob& job : plan_.Entries) {
       if (job.Destination.empty() || !job.Destination.starts_with(prefix)) continue;
-      const std::string& name = names[static_cast<size_t>(job.Index)];
+      const std::string_view name = names[static_cast<size_t>(job.Index)];
       planned.AddFile(std::string_view(job.Destination).substr(prefix.size()), name);
     }
   }
@@ -312,11 +312,11 @@ class TInstallRun {
     extract.OnPlaced = [&](size_t k, int64_t size) {
       if (!jobs[k].Destination.empty()) {
         form_.Memo3().Add(jobs[k].Destination + kLogWritten);
-        keeper_.FileWritten(jobs[k].Destination, size, reader_.Entries(jobs[k].Index).Digest);
+        keeper_.FileWritten(jobs[k].Destination, size, reader_.Entry(jobs[k].Index).Digest);
       }
       const int64_t done = bytes.Placed(k);
       progress_->Placed(done);
-      if (options_.OnBytes) options_.OnBytes(done, bytes.Total(), reader_.Entries(jobs[k].Index).Name);
+      if (options_.OnBytes) options_.OnBytes(done, bytes.Total(), reader_.Entry(jobs[k].Index).Name);
       if (options_.AfterPlaced) options_.AfterPlaced(k);
     };
     // The bar moves inside a big entry too: reported on this thread, as the entry is
@@ -324,7 +324,7 @@ class TInstallRun {
     extract.OnProgress = [&](size_t k, int64_t consumed) {
       const int64_t done = bytes.During(k, consumed);
       progress_->Inside(done);
-      if (options_.OnBytes) options_.OnBytes(done, bytes.Total(), reader_.Entries(jobs[k].Index).Name);
+      if (options_.OnBytes) options_.OnBytes(done, bytes.Total(), reader_.Entry(jobs[k].Index).Name);
     };
     return ExtractEntries(reader_, package_, jobs, extract);
   }

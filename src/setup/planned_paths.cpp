@@ -1,5 +1,7 @@
 #include "setup/planned_paths.h"
 
+#include <cstring>
+
 #include "formats/utf8.h"
 #include "platform/errors.h"
 #include "platform/name_rules.h"
@@ -40,54 +42,62 @@ void ForEachLevel(std::string_view relative, TVisit visit) {
   }
 }
 
+// A file's path as given, its levels that lead somewhere joined by "/": two spellings of
+// one file are the same entry only when they agree on this.
+std::string WrittenAs(std::string_view relative) {
+  std::string text;
+  ForEachLevel(relative, [&](std::string_view component, bool last) {
+    if (last || (!component.empty() && component != ".")) text.append(text.empty() ? "" : "/").append(component);
+  });
+  return text;
+}
+
 }  // namespace
 
 void RefuseLongPath(const std::string& path) {
   if (!PathFitsSystem(path)) throw Exception("路径太长，本系统无法写入：\"" + PathStart(path) + "\"");
 }
 
-uint32_t TPlannedPaths::Step(uint32_t parent, std::string_view component, bool file, const std::string& text,
-                             const std::string& name) {
-  if (!NameFitsSystem(component)) RefuseUnsafePath(name);
-  const std::string key = NameKey(component);
+uint32_t TPlannedPaths::Step(uint32_t parent, std::string_view component, bool file, std::string_view relative,
+                             std::string_view name) {
+  if (!NameFitsSystem(component)) RefuseUnsafePath(std::string(name));
+  std::string key(sizeof parent, '\0');
+  std::memcpy(key.data(), &parent, sizeof parent);
+  key += NameKey(component);
   if (parent == 0) {
     for (const char* own : kOwnNames)
-      if (key == NameKey(own)) RefuseUnsafePath(name);
+      if (std::string_view(key).substr(sizeof parent) == NameKey(own)) RefuseUnsafePath(std::string(name));
   }
-  const auto [found, added] =
-      children_.try_emplace(std::to_string(parent) + '\0' + key, static_cast<uint32_t>(nodes_.size()));
+  const auto [found, added] = children_.try_emplace(std::move(key), static_cast<uint32_t>(nodes_.size()));
   if (added) {
-    nodes_.push_back(TNode{file, file ? text : std::string(), name});
+    nodes_.push_back(TNode{file, file ? relative : std::string_view(), name});
     return found->second;
   }
   const TNode& node = nodes_[found->second];
   // A folder may be named in several spellings that lead to it; a file must be named
   // the same each time, by one entry, and never stand where a folder goes: a second
   // entry there would silently replace the first.
-  if (node.File != file || (file && (node.Text != text || node.Name != name))) RefuseSamePlace(node.Name, name);
+  if (node.File != file || (file && (node.Name != name || WrittenAs(node.Relative) != WrittenAs(relative))))
+    RefuseSamePlace(std::string(node.Name), std::string(name));
   return found->second;
 }
 
-void TPlannedPaths::AddFolder(std::string_view relative, const std::string& name) {
+void TPlannedPaths::AddFolder(std::string_view relative, std::string_view name) {
   RefuseLongPath(JoinPath(installDir_, relative));
   uint32_t node = 0;
   ForEachLevel(relative, [&](std::string_view component, bool) {
-    if (!component.empty() && component != ".") node = Step(node, component, false, std::string(), name);
+    if (!component.empty() && component != ".") node = Step(node, component, false, {}, name);
   });
 }
 
-void TPlannedPaths::AddFile(std::string_view relative, const std::string& name) {
+void TPlannedPaths::AddFile(std::string_view relative, std::string_view name) {
   RefuseLongPath(JoinPath(installDir_, relative));
-  std::string text;
-  ForEachLevel(relative, [&](std::string_view component, bool last) {
-    if (last || (!component.empty() && component != ".")) text.append(text.empty() ? "" : "/").append(component);
-  });
   uint32_t node = 0;
   ForEachLevel(relative, [&](std::string_view component, bool last) {
     if (last) {
-      node = Step(node, component, true, text, name);
+      node = Step(node, component, true, relative, name);
     } else if (!component.empty() && component != ".") {
-      node = Step(node, component, false, std::string(), name);
+      node = Step(node, component, false, {}, name);
     }
   });
 }

@@ -23,20 +23,22 @@ class TPlannedPaths {
   explicit TPlannedPaths(std::string installDir) : installDir_(std::move(installDir)) {}
 
   // A folder that the run makes; name: what the package calls it, for messages.
-  void AddFolder(std::string_view relative, const std::string& name);
+  // The object keeps both texts where they lie: they must outlive it.
+  void AddFolder(std::string_view relative, std::string_view name);
   // A file that the run writes; the same entry named twice the very same way is fine.
-  void AddFile(std::string_view relative, const std::string& name);
+  void AddFile(std::string_view relative, std::string_view name);
 
  private:
+  // A plan may name hundreds of thousands of files: a node copies no text.
   struct TNode {
     bool File = false;
-    std::string Text;  // a file's path as given, levels joined by "/"
-    std::string Name;  // the package's name for it
+    std::string_view Relative;  // a file's path as given
+    std::string_view Name;      // the package's name for it
   };
 
   // The node of component below parent, made as a folder or a file when missing.
-  uint32_t Step(uint32_t parent, std::string_view component, bool file, const std::string& text,
-                const std::string& name);
+  uint32_t Step(uint32_t parent, std::string_view component, bool file, std::string_view relative,
+                std::string_view name);
 
   std::string installDir_;
   // Key: the parent's number, a NUL and the component's NameKey.

@@ -136,7 +136,7 @@ void UnpackSetupData(IWizardState& form, const std::string& package) {
   TArchiveReader reader(&archive);
 
   for (int32_t i = 0; i < reader.Count(); ++i) {
-    const std::string name = reader.Entries(i).Name;
+    const std::string& name = reader.Entry(i).Name;
     if (!IsSetupDataName(name)) continue;
     ExtractSetupEntry(reader, i, extracted);
     const std::string path = temp + name;

@@ -10,6 +10,7 @@
 
 #include "desktop/desktop.h"
 #include "platform/console.h"
+#include "platform/memory_reuse.h"
 #include "setup/run_messages.h"
 #include "setup/setup_arguments.h"
 #include "setup/silent_log.h"
@@ -36,6 +37,7 @@ int RunSilent(const zar::TSetupArguments& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  zar::KeepFreedMemory();
   const std::vector<std::string> args = zar::ProgramArguments(argc, argv);
   if (!args.empty()) {
     const zar::TConsoleSession console;

@@ -37,7 +37,7 @@ TEST(FileTableTest, FindsTheFirstRowIgnoringCaseAndNeverTheHeader) {
   grid.SetCell(kFileNameCol, 0, "header.exe");
   grid.SetCell(kFileNameCol, 3, "kept.exe");
   const TFileTable table(grid);
-  const std::optional<TFileRow> app = table.Find("APP.exe");
+  const TFileRow* app = table.Find("APP.exe");
   ASSERT_TRUE(app);
   EXPECT_EQ(app->Row, 1);
   EXPECT_EQ(app->Group, "公共组");
@@ -47,7 +47,7 @@ TEST(FileTableTest, FindsTheFirstRowIgnoringCaseAndNeverTheHeader) {
   EXPECT_TRUE(app->IsFileRow);
   EXPECT_FALSE(table.Find("header.exe")) << "a match in row 0 is no match";
   EXPECT_FALSE(table.Find("missing.exe"));
-  const std::optional<TFileRow> kept = table.Find("kept.exe");
+  const TFileRow* kept = table.Find("kept.exe");
   ASSERT_TRUE(kept) << "a row without a package file keeps its column 4 as loaded";
   EXPECT_FALSE(kept->IsFileRow);
   EXPECT_FALSE(TFileTable(Table({{"公共组", "a.exe", ""}}, 4)).Find("a.exe")) << "no column 4, no lookup";
@@ -88,11 +88,13 @@ struct TPlanCase {
 
 const std::string kDir = "/i";
 
+std::vector<std::string_view> Views(const std::vector<std::string>& names) { return {names.begin(), names.end()}; }
+
 class PlanTest : public ::testing::TestWithParam<TPlanCase> {};
 
 TEST_P(PlanTest, GivesEveryDestinationFolderAndDesktopStep) {
   const TPlanCase& c = GetParam();
-  const TInstallPlan plan = PlanInstall(c.Entries, TFileTable(Table(c.Rows)), ParseSettingsLines(c.Settings),
+  const TInstallPlan plan = PlanInstall(Views(c.Entries), TFileTable(Table(c.Rows)), ParseSettingsLines(c.Settings),
                                         c.Groups, kDir);
   std::vector<std::string> destinations;
   for (const TExtractJob& job : plan.Entries) destinations.push_back(job.Destination);
@@ -179,7 +181,7 @@ TEST_P(PlanRefusalTest, RefusesBeforeAnythingIsWritten) {
     grid.SetCell(kFileNameCol, last, "kept.exe");
     grid.SetCell(kDestinationCol, last, "/elsewhere/x");
   }
-  EXPECT_THROW_MSG(PlanInstall(c.Entries, TFileTable(grid), ParseSettingsLines(c.Settings), {}, kDir), Exception,
+  EXPECT_THROW_MSG(PlanInstall(Views(c.Entries), TFileTable(grid), ParseSettingsLines(c.Settings), {}, kDir), Exception,
                    c.Message);
 }
 

@@ -18,6 +18,7 @@
 #include "install_command.h"
 #include "list_command.h"
 #include "platform/console.h"
+#include "platform/memory_reuse.h"
 #include "printable.h"
 #include "verify_command.h"
 #include "test_command.h"
@@ -85,6 +86,7 @@ int Dispatch(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  zar::KeepFreedMemory();
   const zar::TConsoleSession console;
   int code = 1;
   try {
