@@ -22,6 +22,9 @@ void KeepFreedMemory() {
   // and unmapped one by one; and the top of the heap is not trimmed below a generous size.
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
   mallopt(M_TRIM_THRESHOLD, 256 << 20);
+  // Every thread takes from that one heap: the window runs an install on a thread of its
+  // own, whose tables would otherwise go to a heap of small pages.
+  mallopt(M_ARENA_MAX, 1);
   // One fault then brings a large page instead of 512 small ones: the heap grows once by
   // the reserve (address space only; pages come as they are written), and that part of it
   // is marked for large pages where the system offers them.
