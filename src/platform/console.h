@@ -33,4 +33,8 @@ class TConsoleSession {
 // Standard error is a terminal that draws control sequences ("\r", "\033[K").
 bool StderrIsTerminal();
 
+// Someone may read standard output as it is written: a terminal, a pipe, a socket; not a
+// file on a disk or a device that takes bytes away, as /dev/null.
+bool StdoutIsWatched();
+
 }  // namespace zar

@@ -1,5 +1,6 @@
 #include "platform/console.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -19,5 +20,12 @@ TConsoleSession::~TConsoleSession() {
 }
 
 bool StderrIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
+
+bool StdoutIsWatched() {
+  struct stat status {};
+  if (::fstat(STDOUT_FILENO, &status) != 0) return true;
+  if (S_ISREG(status.st_mode)) return false;
+  return !S_ISCHR(status.st_mode) || ::isatty(STDOUT_FILENO) == 1;
+}
 
 }  // namespace zar

@@ -13,8 +13,11 @@ namespace zar {
 class TConsoleWizardState final : public TMemoryWizardState {
  public:
   // out and err (and progress, when given) must outlive the state. A progress line is
-  // taken away before each line of output takes its place.
-  TConsoleWizardState(std::ostream& out, std::ostream& err, TConsoleProgress* progress = nullptr);
+  // taken away before each line of output takes its place. watched: someone may read out
+  // as it is written (StdoutIsWatched of platform/console.h), so each line goes out at
+  // once; otherwise the lines go out together, at least ten times a second.
+  TConsoleWizardState(std::ostream& out, std::ostream& err, TConsoleProgress* progress = nullptr,
+                      bool watched = true);
   TConsoleWizardState(const TConsoleWizardState&) = delete;
   TConsoleWizardState& operator=(const TConsoleWizardState&) = delete;
 

@@ -88,7 +88,7 @@ int RunInstallCommand(const std::vector<std::string>& args) {
   // Ctrl+C and SIGTERM stop the run between two files, and it is undone before the end.
   const TStopSignals signals;
   TConsoleProgress progress(std::cerr, StderrIsTerminal());
-  TConsoleWizardState form(std::cout, std::cerr, &progress);
+  TConsoleWizardState form(std::cout, std::cerr, &progress, StdoutIsWatched());
   const std::string package = options.Package ? *options.Package : DefaultPackagePath();
   RunStartup(form, package);
   if (form.Terminated()) return 1;
