@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -295,12 +296,27 @@ class TParallelRun {
   };
 
   // Each wait and each wake is a round trip to the system (under Wine to its server), so
-  // a thread is woken only when what it waits for has come: the placing thread when its
-  // slot is done, the workers when room opened in the window while one of them waited.
+  // a thread is woken only when what it waits for has come: the placing thread when the
+  // slots it waits for are done, the workers when room opened in the window while one of
+  // them waited.
   TSlot& WaitFor(size_t k) {
     TSlot& slot = slots_[k % window_];
     std::unique_lock lock(mutex_);
     if (slot.Done) return slot;
+    // When the workers are the slower side, this thread would sleep and be woken once for
+    // every file: it sleeps instead until a few files are done, or for a moment at most,
+    // or until a worker waits for its turn, which only this thread can give.
+    const size_t last = std::min(k + kBatch, jobs_.size()) - 1;
+    if (last > k) {
+      waitFrom_ = k;
+      waitingFor_ = last;
+      ready_.wait_for(lock, kBatchWait, [&] { return DoneThrough(k, last) || turnWaiters_ > 0; });
+      if (slot.Done) {
+        waitingFor_ = kNobody;
+        return slot;
+      }
+    }
+    waitFrom_ = k;
     waitingFor_ = k;
     if (!options_.OnProgress) {
       ready_.wait(lock, [&] { return slot.Done; });
@@ -346,7 +362,7 @@ class TParallelRun {
         slot.Inflated = std::move(inflated);
         slot.Error = error;
         slot.Done = true;
-        wake = waitingFor_ == k;
+        wake = waitingFor_ != kNobody && k >= waitFrom_ && k <= waitingFor_ && DoneThrough(waitFrom_, waitingFor_);
       }
       if (wake) ready_.notify_one();
     }
@@ -356,9 +372,21 @@ class TParallelRun {
   void AwaitTurn(size_t k) {
     std::unique_lock lock(mutex_);
     ++idle_;
+    ++turnWaiters_;
+    if (waitingFor_ != kNobody) ready_.notify_one();
     room_.wait(lock, [&] { return abort_ || placed_ >= k; });
+    --turnWaiters_;
     --idle_;
     if (abort_) throw Exception("the run has ended");
+  }
+
+  // Whether the jobs from .. to are all done; called with the lock held, for jobs inside
+  // the window.
+  bool DoneThrough(size_t from, size_t to) const {
+    for (size_t j = from; j <= to; ++j) {
+      if (!slots_[j % window_].Done) return false;
+    }
+    return true;
   }
 
   // Jobs a worker may run ahead of the one placed last. Wide enough that a thread busy with
@@ -408,8 +436,13 @@ class TParallelRun {
   std::mutex mutex_;
   std::condition_variable ready_;  // the placing thread waits for its slot
   std::condition_variable room_;   // workers wait for room in the window
-  size_t waitingFor_ = kNobody;    // the slot the placing thread waits for
-  int idle_ = 0;                   // workers waiting for room
+  // The placing thread waits for the jobs from waitFrom_ to waitingFor_.
+  static constexpr size_t kBatch = 8;
+  static constexpr std::chrono::milliseconds kBatchWait{2};
+  size_t waitFrom_ = 0;
+  size_t waitingFor_ = kNobody;
+  int idle_ = 0;         // workers waiting for room or for their turn
+  int turnWaiters_ = 0;  // workers waiting for their turn
   size_t next_ = 0;
   size_t placed_ = 0;
   bool abort_ = false;
