@@ -34,6 +34,7 @@
 #include "formats/string_grid.h"
 #include "setup/install_run.h"
 #include "setup/memory_wizard_state.h"
+#include "platform/memory_reuse.h"
 #include "platform/read_only_file.h"
 #include "setup/startup.h"
 #include "ui/prompts.h"
@@ -203,6 +204,8 @@ void Measure(const TPackage& package, const QDir& base, int repeats, int& failur
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The heap as the setup program lays it out.
+  zar::KeepFreedMemory();
   QApplication app(argc, argv);
   int repeats = 3;
   std::vector<std::string> given;
