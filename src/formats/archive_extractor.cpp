@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -18,6 +17,7 @@
 #include "platform/file_system.h"
 #include "platform/folder_tree.h"
 #include "platform/paths.h"
+#include "platform/thread_sync.h"
 
 namespace zar {
 
@@ -93,7 +93,7 @@ class TFolders {
   const bool make_;
   std::optional<TFolderTree> tree_;
   std::string prefix_;
-  std::mutex mutex_;
+  TMutex mutex_;
 };
 
 // One entry inflated: a small one into memory, to be written once when its turn comes, a
@@ -404,9 +404,9 @@ class TParallelRun {
   const size_t window_;
   const std::vector<bool> ahead_;
   static constexpr size_t kNobody = SIZE_MAX;
-  std::mutex mutex_;
-  std::condition_variable ready_;  // the placing thread waits for its slot
-  std::condition_variable room_;   // workers wait for room in the window
+  TMutex mutex_;
+  TCondition ready_;  // the placing thread waits for its slot
+  TCondition room_;   // workers wait for room in the window
   size_t waitingFor_ = kNobody;    // the slot the placing thread waits for
   int idle_ = 0;                   // workers waiting for room
   size_t next_ = 0;
