@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -19,6 +18,7 @@
 #include "platform/file_system.h"
 #include "platform/folder_tree.h"
 #include "platform/paths.h"
+#include "platform/thread_sync.h"
 
 namespace zar {
 
@@ -94,7 +94,7 @@ class TFolders {
   const bool make_;
   std::optional<TFolderTree> tree_;
   std::string prefix_;
-  std::mutex mutex_;
+  TMutex mutex_;
 };
 
 // One entry inflated: a small one into memory, to be written once when its turn comes, a
@@ -433,9 +433,9 @@ class TParallelRun {
   const size_t window_;
   const std::vector<bool> ahead_;
   static constexpr size_t kNobody = SIZE_MAX;
-  std::mutex mutex_;
-  std::condition_variable ready_;  // the placing thread waits for its slot
-  std::condition_variable room_;   // workers wait for room in the window
+  TMutex mutex_;
+  TCondition ready_;  // the placing thread waits for its slots
+  TCondition room_;   // workers wait for room in the window
   // The placing thread waits for the jobs from waitFrom_ to waitingFor_.
   static constexpr size_t kBatch = 8;
   static constexpr std::chrono::milliseconds kBatchWait{2};

@@ -28,6 +28,17 @@ void InflateChunks(TStream& source, int64_t count, const TChunkSink& sink, const
 void InflateChunksZlib(TStream& source, int64_t count, const TChunkSink& sink,
                        const TConsumedProgress& progress = {});
 
+// The same bytes as InflateChunksZlib for a valid stream, with zlib too, but without its
+// sum over the output, a sizeable part of the time: the trailer that holds it is not read.
+// Only for callers whose own digest covers every byte. The header is checked as zlib checks
+// it, so that a stream zlib refuses gives nothing here either.
+void InflateChunksUnsummed(TStream& source, int64_t count, const TChunkSink& sink,
+                           const TConsumedProgress& progress = {});
+
+// zlib's checks of a stream's two header bytes: deflate, a window of at most 32 KiB, the
+// check bits, and no preset dictionary.
+bool ZlibAcceptsHeader(const uint8_t* header);
+
 // The name of the inflater InflateChunks uses ("zlib" or "isa-l"), for benchmarks.
 const char* FastInflaterName();
 

@@ -23,8 +23,9 @@ constexpr size_t kOutSize = 1 << 18;
 // small files costs more than inflating the files (a large block is mapped and unmapped
 // again each time, its pages faulted in anew, and the window allocated again).
 struct TWorkspace {
-  TWorkspace() {
-    if (inflateInit(&Stream) != Z_OK) throw Exception("ZLib: cannot initialise inflate");
+  // windowBits as inflateInit2 takes them: 15 for a zlib stream, -15 for bare deflate data.
+  explicit TWorkspace(int windowBits) {
+    if (inflateInit2(&Stream, windowBits) != Z_OK) throw Exception("ZLib: cannot initialise inflate");
   }
   ~TWorkspace() { inflateEnd(&Stream); }
   TWorkspace(const TWorkspace&) = delete;
@@ -39,6 +40,8 @@ struct TWorkspace {
 // The workspaces not in use, one for each thread that inflated at the same time.
 class TWorkspacePool {
  public:
+  explicit TWorkspacePool(int windowBits) : windowBits_(windowBits) {}
+
   std::unique_ptr<TWorkspace> Take() {
     {
       std::lock_guard lock(mutex_);
@@ -48,7 +51,7 @@ class TWorkspacePool {
         return taken;
       }
     }
-    return std::make_unique<TWorkspace>();
+    return std::make_unique<TWorkspace>(windowBits_);
   }
   void Give(std::unique_ptr<TWorkspace> workspace) {
     std::lock_guard lock(mutex_);
@@ -56,36 +59,41 @@ class TWorkspacePool {
   }
 
  private:
+  const int windowBits_;
   std::mutex mutex_;
   std::vector<std::unique_ptr<TWorkspace>> free_;
 };
 
-TWorkspacePool& Pool() {
-  static TWorkspacePool pool;
-  return pool;
+// Workspaces for zlib streams, and for their deflate data alone.
+TWorkspacePool& Pool(bool bare) {
+  static TWorkspacePool wrapped(15);
+  static TWorkspacePool unwrapped(-15);
+  return bare ? unwrapped : wrapped;
 }
 
 // A workspace for one entry, reset for a new stream and given back at its end.
 class TLease {
  public:
-  TLease() : workspace_(Pool().Take()) {
+  explicit TLease(bool bare) : bare_(bare), workspace_(Pool(bare).Take()) {
     if (inflateReset(&workspace_->Stream) != Z_OK) throw Exception("ZLib: cannot initialise inflate");
   }
-  ~TLease() { Pool().Give(std::move(workspace_)); }
+  ~TLease() { Pool(bare_).Give(std::move(workspace_)); }
   TLease(const TLease&) = delete;
   TLease& operator=(const TLease&) = delete;
   TWorkspace& operator*() { return *workspace_; }
 
  private:
+  const bool bare_;
   std::unique_ptr<TWorkspace> workspace_;
 };
 
-}  // namespace
-
-void InflateChunksZlib(TStream& source, int64_t count, const TChunkSink& sink, const TConsumedProgress& progress) {
+// The zlib stream of count bytes at source's position; with checked false, its header is
+// looked at here and only the deflate data after it goes through zlib, which then neither
+// sums the output nor reads the trailer.
+void Inflate(TStream& source, int64_t count, const TChunkSink& sink, const TConsumedProgress& progress, bool checked) {
   if (count <= 0) return;
   if (source.Remaining() < count) throw EReadError();
-  TLease lease;
+  TLease lease(!checked);
   z_stream& z = (*lease).Stream;
   const std::span<uint8_t> out((*lease).Out.get(), kOutSize);
   uint8_t* const in = (*lease).In.get();
@@ -102,9 +110,17 @@ void InflateChunksZlib(TStream& source, int64_t count, const TChunkSink& sink, c
       if (source.Read(in, want) != want) throw EReadError();
       pass = in;
     }
-    consumed += want;
     z.next_in = const_cast<Bytef*>(pass);
     z.avail_in = static_cast<uInt>(want);
+    if (!checked && consumed == 0) {
+      if (want < 2 || !ZlibAcceptsHeader(pass)) {
+        if (progress) progress(want);
+        return;
+      }
+      z.next_in += 2;
+      z.avail_in -= 2;
+    }
+    consumed += want;
     const int flush = consumed == count ? Z_FINISH : Z_NO_FLUSH;
     do {
       z.next_out = out.data();
@@ -117,6 +133,23 @@ void InflateChunksZlib(TStream& source, int64_t count, const TChunkSink& sink, c
     if (progress) progress(consumed);
     if (result != Z_OK && result != Z_BUF_ERROR) break;
   }
+}
+
+}  // namespace
+
+bool ZlibAcceptsHeader(const uint8_t* header) {
+  const unsigned cmf = header[0];
+  const unsigned flg = header[1];
+  return (cmf & 0x0F) == 8 && (cmf >> 4) <= 7 && (cmf * 256 + flg) % 31 == 0 && (flg & 0x20) == 0;
+}
+
+void InflateChunksZlib(TStream& source, int64_t count, const TChunkSink& sink, const TConsumedProgress& progress) {
+  Inflate(source, count, sink, progress, true);
+}
+
+void InflateChunksUnsummed(TStream& source, int64_t count, const TChunkSink& sink,
+                           const TConsumedProgress& progress) {
+  Inflate(source, count, sink, progress, false);
 }
 
 }  // namespace zar

@@ -17,16 +17,6 @@ namespace {
 constexpr int64_t kInSize = 1 << 18;
 constexpr size_t kOutSize = 1 << 18;
 
-// zlib's checks of the two header bytes, which ISA-L does not all make: deflate, a
-// window of at most 32 KiB, the check bits, and no preset dictionary. Where zlib refuses
-// a stream this inflater must give nothing either, or "zar test" and start-up would
-// disagree about one entry.
-bool ZlibAcceptsHeader(const uint8_t* header) {
-  const unsigned cmf = header[0];
-  const unsigned flg = header[1];
-  return (cmf & 0x0F) == 8 && (cmf >> 4) <= 7 && (cmf * 256 + flg) % 31 == 0 && (flg & 0x20) == 0;
-}
-
 }  // namespace
 
 void InflateChunks(TStream& source, int64_t count, const TChunkSink& sink, const TConsumedProgress& progress) {
@@ -54,6 +44,9 @@ void InflateChunks(TStream& source, int64_t count, const TChunkSink& sink, const
       state->next_in = in;
     }
     state->avail_in = static_cast<uint32_t>(want);
+    // ISA-L does not make all of zlib's header checks. Where zlib refuses a stream this
+    // inflater must give nothing either, or "zar test" and start-up would disagree about
+    // one entry.
     if (consumed == 0 && (want < 2 || !ZlibAcceptsHeader(state->next_in))) {
       if (progress) progress(want);
       return;

@@ -1,11 +1,12 @@
 #include "formats/inflate_chunks.h"
 
-// Builds without a faster inflater (Windows) inflate with zlib alone.
+// Builds without a faster inflater (Windows) inflate with zlib alone, leaving out its sum
+// over the output: the entry's digest covers every byte already.
 
 namespace zar {
 
 void InflateChunks(TStream& source, int64_t count, const TChunkSink& sink, const TConsumedProgress& progress) {
-  InflateChunksZlib(source, count, sink, progress);
+  InflateChunksUnsummed(source, count, sink, progress);
 }
 
 const char* FastInflaterName() { return "zlib"; }
