@@ -1,6 +1,9 @@
 #include "formats/string_grid.h"
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
 
 #include "platform/errors.h"
 
@@ -17,8 +20,8 @@ void SetSparse(std::map<int32_t, int32_t>& sizes, int32_t index, int32_t value, 
   }
 }
 
-int32_t ColOf(uint64_t key) { return static_cast<int32_t>(static_cast<uint32_t>(key)); }
-int32_t RowOf(uint64_t key) { return static_cast<int32_t>(key >> 32); }
+constexpr uint32_t kFirstBlock = 1024;
+constexpr uint32_t kLargestBlock = 64 << 10;
 
 int32_t GetSparse(const std::map<int32_t, int32_t>& sizes, int32_t index, int32_t fallback) {
   const auto it = sizes.find(index);
@@ -38,8 +41,22 @@ void TStringGrid::Resize(int32_t cols, int32_t rows) {
   rows = std::max(rows, 0);
   // What lies beyond the new counts is dropped, so that growing again brings back empty
   // cells of default size.
-  cells_.erase(cells_.lower_bound(Key(0, rows)), cells_.end());
-  if (cols < cols_) std::erase_if(cells_, [cols](const auto& cell) { return ColOf(cell.first) >= cols; });
+  const uint64_t beyond = Key(0, rows);
+  const uint32_t lastCol = static_cast<uint32_t>(cols);
+  if (cols < cols_) {
+    EraseCellsIf([beyond, lastCol](const TCellText& cell) { return cell.Key() >= beyond || cell.Col >= lastCol; });
+  } else {
+    // Only the runs from the one holding the first row beyond are looked at.
+    for (auto run = RunOf(beyond); run != runs_.end(); ++run) {
+      std::vector<TCellText>& cells = run->second;
+      const auto first = std::lower_bound(cells.begin(), cells.end(), beyond,
+                                          [](const TCellText& cell, uint64_t key) { return cell.Key() < key; });
+      for (auto it = first; it != cells.end(); ++it) Forget(*it);
+      cells.erase(first, cells.end());
+    }
+    std::erase_if(runs_, [](const auto& run) { return run.first != 0 && run.second.empty(); });
+    CompactIfWasteful();
+  }
   widths_.erase(widths_.lower_bound(cols), widths_.end());
   heights_.erase(heights_.lower_bound(rows), heights_.end());
   cols_ = cols;
@@ -94,22 +111,133 @@ void TStringGrid::SetRowHeight(int32_t row, int32_t height) {
   Changed();
 }
 
-const std::string& TStringGrid::Cell(int32_t col, int32_t row) const {
-  static const std::string kEmpty;
-  if (col < 0 || col >= cols_ || row < 0 || row >= rows_) return kEmpty;
-  const auto it = cells_.find(Key(col, row));
-  return it == cells_.end() ? kEmpty : it->second;
+TStringGrid::TRuns::iterator TStringGrid::RunOf(uint64_t key) { return std::prev(runs_.upper_bound(key)); }
+
+TStringGrid::TRuns::const_iterator TStringGrid::RunOf(uint64_t key) const { return std::prev(runs_.upper_bound(key)); }
+
+std::string TStringGrid::Cell(int32_t col, int32_t row) const {
+  if (col < 0 || col >= cols_ || row < 0 || row >= rows_) return {};
+  const uint64_t key = Key(col, row);
+  const std::vector<TCellText>& cells = RunOf(key)->second;
+  const auto it = std::lower_bound(cells.begin(), cells.end(), key,
+                                   [](const TCellText& cell, uint64_t k) { return cell.Key() < k; });
+  if (it == cells.end() || it->Key() != key) return {};
+  return std::string(TextOf(*it));
 }
 
 void TStringGrid::SetCell(int32_t col, int32_t row, std::string text) {
   if (col < 0 || col >= cols_) throw EListError(col);
   if (row < 0 || row >= rows_) throw EListError(row);
+  const uint64_t key = Key(col, row);
+  auto run = RunOf(key);
+  std::vector<TCellText>& cells = run->second;
+  const auto it = std::lower_bound(cells.begin(), cells.end(), key,
+                                   [](const TCellText& cell, uint64_t k) { return cell.Key() < k; });
+  const bool found = it != cells.end() && it->Key() == key;
   if (text.empty()) {
-    cells_.erase(Key(col, row));
+    if (found) {
+      Forget(*it);
+      cells.erase(it);
+      if (cells.empty() && run->first != 0) runs_.erase(run);
+      CompactIfWasteful();
+    }
+  } else if (found && text.size() <= it->Size) {
+    // A text no longer than the one it replaces takes its place in the store.
+    std::memcpy(blocks_[it->Block].get() + it->Offset, text.data(), text.size());
+    liveBytes_ -= it->Size - text.size();
+    wasteBytes_ += it->Size - text.size();
+    it->Size = static_cast<uint32_t>(text.size());
+  } else if (found) {
+    TCellText moved = *it;
+    Forget(moved);
+    Store(text, moved);
+    *it = moved;
+    CompactIfWasteful();
   } else {
-    cells_.insert_or_assign(Key(col, row), std::move(text));
+    TCellText cell{static_cast<uint32_t>(row), static_cast<uint32_t>(col), 0, 0, 0};
+    Store(text, cell);
+    const size_t at = static_cast<size_t>(it - cells.begin());
+    if (cells.size() < kRunCells) {
+      cells.insert(cells.begin() + static_cast<std::ptrdiff_t>(at), cell);
+    } else if (at == cells.size()) {
+      // Filled in key order: the full run stays as it is and a new one begins.
+      runs_.emplace_hint(std::next(run), key, std::vector<TCellText>{cell});
+    } else {
+      // Out of order into a full run: its upper half becomes a run of its own.
+      const size_t half = cells.size() / 2;
+      std::vector<TCellText> upper(cells.begin() + static_cast<std::ptrdiff_t>(half), cells.end());
+      cells.erase(cells.begin() + static_cast<std::ptrdiff_t>(half), cells.end());
+      cells.shrink_to_fit();
+      if (at < half) {
+        cells.insert(cells.begin() + static_cast<std::ptrdiff_t>(at), cell);
+      } else {
+        upper.insert(upper.begin() + static_cast<std::ptrdiff_t>(at - half), cell);
+      }
+      const uint64_t upperKey = upper.front().Key();
+      runs_.emplace_hint(std::next(run), upperKey, std::move(upper));
+    }
   }
   Changed();
+}
+
+void TStringGrid::Store(std::string_view text, TCellText& cell) {
+  if (text.size() > std::numeric_limits<uint32_t>::max()) throw std::length_error("grid cell too long");
+  const auto size = static_cast<uint32_t>(text.size());
+  if (fillCapacity_ - fillUsed_ < size) {
+    if (blocks_.size() >= std::numeric_limits<uint32_t>::max()) throw std::length_error("grid text store full");
+    const uint32_t grown = fillCapacity_ == 0 ? kFirstBlock : std::min(fillCapacity_ * 2, kLargestBlock);
+    if (size > grown) {
+      // A large text has a block to itself; the block being filled stays the one filled.
+      blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
+      std::memcpy(blocks_.back().get(), text.data(), size);
+      cell.Block = static_cast<uint32_t>(blocks_.size() - 1);
+      cell.Offset = 0;
+      cell.Size = size;
+      liveBytes_ += size;
+      return;
+    }
+    blocks_.push_back(std::make_unique_for_overwrite<char[]>(grown));
+    fillBlock_ = static_cast<uint32_t>(blocks_.size() - 1);
+    fillUsed_ = 0;
+    fillCapacity_ = grown;
+  }
+  std::memcpy(blocks_[fillBlock_].get() + fillUsed_, text.data(), size);
+  cell.Block = fillBlock_;
+  cell.Offset = fillUsed_;
+  cell.Size = size;
+  fillUsed_ += size;
+  liveBytes_ += size;
+}
+
+void TStringGrid::Forget(const TCellText& cell) {
+  liveBytes_ -= cell.Size;
+  wasteBytes_ += cell.Size;
+}
+
+void TStringGrid::CompactIfWasteful() {
+  if (wasteBytes_ <= liveBytes_ || wasteBytes_ < kLargestBlock) return;
+  std::vector<std::unique_ptr<char[]>> old;
+  old.swap(blocks_);
+  fillBlock_ = fillUsed_ = fillCapacity_ = 0;
+  liveBytes_ = wasteBytes_ = 0;
+  for (auto& [key, cells] : runs_) {
+    for (TCellText& cell : cells) {
+      const std::string_view text(old[cell.Block].get() + cell.Offset, cell.Size);
+      Store(text, cell);
+    }
+  }
+}
+
+void TStringGrid::EraseCellsIf(const std::function<bool(const TCellText&)>& drop) {
+  for (auto& [key, cells] : runs_) {
+    std::erase_if(cells, [&](const TCellText& cell) {
+      if (!drop(cell)) return false;
+      Forget(cell);
+      return true;
+    });
+  }
+  std::erase_if(runs_, [](const auto& run) { return run.first != 0 && run.second.empty(); });
+  CompactIfWasteful();
 }
 
 std::vector<std::string> TStringGrid::Column(int32_t col) const {
@@ -121,13 +249,21 @@ std::vector<std::string> TStringGrid::Column(int32_t col) const {
 }
 
 void TStringGrid::ClearCells() {
-  cells_.clear();
+  runs_ = TRuns{{0, {}}};
+  blocks_.clear();
+  fillBlock_ = fillUsed_ = fillCapacity_ = 0;
+  liveBytes_ = wasteBytes_ = 0;
   Changed();
 }
 
 void TStringGrid::ForEachCell(const std::function<void(int32_t col, int32_t row, const std::string& text)>& visit) const {
-  for (const auto& [key, text] : cells_)
-    visit(ColOf(key), RowOf(key), text);
+  std::string text;
+  for (const auto& [key, cells] : runs_) {
+    for (const TCellText& cell : cells) {
+      text.assign(TextOf(cell));
+      visit(static_cast<int32_t>(cell.Col), static_cast<int32_t>(cell.Row), text);
+    }
+  }
 }
 
 }  // namespace zar
