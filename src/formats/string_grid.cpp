@@ -143,7 +143,7 @@ void TStringGrid::SetCell(int32_t col, int32_t row, std::string text) {
     }
   } else if (found && text.size() <= it->Size) {
     // A text no longer than the one it replaces takes its place in the store.
-    std::memcpy(blocks_[it->Block].get() + it->Offset, text.data(), text.size());
+    std::memcpy(blocks_[it->Block].data() + it->Offset, text.data(), text.size());
     liveBytes_ -= it->Size - text.size();
     wasteBytes_ += it->Size - text.size();
     it->Size = static_cast<uint32_t>(text.size());
@@ -188,20 +188,19 @@ void TStringGrid::Store(std::string_view text, TCellText& cell) {
     const uint32_t grown = fillCapacity_ == 0 ? kFirstBlock : std::min(fillCapacity_ * 2, kLargestBlock);
     if (size > grown) {
       // A large text has a block to itself; the block being filled stays the one filled.
-      blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
-      std::memcpy(blocks_.back().get(), text.data(), size);
+      blocks_.emplace_back(text);
       cell.Block = static_cast<uint32_t>(blocks_.size() - 1);
       cell.Offset = 0;
       cell.Size = size;
       liveBytes_ += size;
       return;
     }
-    blocks_.push_back(std::make_unique_for_overwrite<char[]>(grown));
+    blocks_.emplace_back(grown, '\0');
     fillBlock_ = static_cast<uint32_t>(blocks_.size() - 1);
     fillUsed_ = 0;
     fillCapacity_ = grown;
   }
-  std::memcpy(blocks_[fillBlock_].get() + fillUsed_, text.data(), size);
+  std::memcpy(blocks_[fillBlock_].data() + fillUsed_, text.data(), size);
   cell.Block = fillBlock_;
   cell.Offset = fillUsed_;
   cell.Size = size;
@@ -216,13 +215,13 @@ void TStringGrid::Forget(const TCellText& cell) {
 
 void TStringGrid::CompactIfWasteful() {
   if (wasteBytes_ <= liveBytes_ || wasteBytes_ < kLargestBlock) return;
-  std::vector<std::unique_ptr<char[]>> old;
+  std::vector<std::string> old;
   old.swap(blocks_);
   fillBlock_ = fillUsed_ = fillCapacity_ = 0;
   liveBytes_ = wasteBytes_ = 0;
   for (auto& [key, cells] : runs_) {
     for (TCellText& cell : cells) {
-      const std::string_view text(old[cell.Block].get() + cell.Offset, cell.Size);
+      const std::string_view text(old[cell.Block].data() + cell.Offset, cell.Size);
       Store(text, cell);
     }
   }

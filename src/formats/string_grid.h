@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -93,7 +92,7 @@ class TStringGrid {
     if (OnChange) OnChange();
   }
   std::string_view TextOf(const TCellText& cell) const {
-    return {blocks_[cell.Block].get() + cell.Offset, cell.Size};
+    return {blocks_[cell.Block].data() + cell.Offset, cell.Size};
   }
   // Copies text into the store and points cell at it.
   void Store(std::string_view text, TCellText& cell);
@@ -116,7 +115,7 @@ class TStringGrid {
   TRuns runs_{{0, {}}};  // only cells inside the grid that hold text
   // The text store: blocks filled one after the other; a text larger than a block gets
   // one of its own. Blocks are small for a small grid and grow with it.
-  std::vector<std::unique_ptr<char[]>> blocks_;
+  std::vector<std::string> blocks_;
   uint32_t fillBlock_ = 0;     // the block being filled
   uint32_t fillUsed_ = 0;      // its bytes in use
   uint32_t fillCapacity_ = 0;  // its size; 0 while there is none

@@ -14,6 +14,17 @@ void TMemoryMemo::Add(const std::string& line) {
   if (OnAdd) OnAdd(line);
 }
 
+void TMemoryMemo::ForEachLine(const std::function<void(std::string_view line)>& visit) const {
+  for (size_t i = 0; i < lines_.Size(); ++i) visit(lines_[i]);
+}
+
+bool TMemoryMemo::HasLine(std::string_view line) const {
+  for (size_t i = 0; i < lines_.Size(); ++i) {
+    if (lines_[i] == line) return true;
+  }
+  return false;
+}
+
 void TMemoryMemo::Clear() {
   lines_.Clear();
   bom_ = false;

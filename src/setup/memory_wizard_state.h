@@ -27,6 +27,9 @@ class TMemoryMemo final : public IMemo {
   void Assign(const TTextLines& text) override;
   void AssignText(std::string_view bytes) override;
   TTextLines Text() const override { return {lines_.ToVector(), bom_}; }
+  void ForEachLine(const std::function<void(std::string_view line)>& visit) const override;
+  // Whether one of the lines is line, looked up without copying them.
+  bool HasLine(std::string_view line) const;
 
   // Told of every added line, after it has been added.
   std::function<void(const std::string&)> OnAdd;
