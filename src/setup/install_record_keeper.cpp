@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <numeric>
-#include <unordered_map>
 
 #include "formats/file_lookup.h"
 #include "platform/atomic_file.h"
@@ -141,31 +139,49 @@ void TInstallRecordKeeper::WriteRecord(const std::string& title, const std::vect
   // when an earlier line names its path (or it has none).
   constexpr uint32_t kNotListed = UINT32_MAX;
   const auto count = static_cast<uint32_t>(written_.size());
-  std::vector<uint32_t> shown(count);
+  std::vector<uint32_t> shown(count, kNotListed);
   {
-    std::vector<uint32_t> byPath(count);
-    std::iota(byPath.begin(), byPath.end(), 0u);
-    std::sort(byPath.begin(), byPath.end(), [this](uint32_t a, uint32_t b) {
-      const int order = writtenPaths_[a].compare(writtenPaths_[b]);
-      return order != 0 ? order < 0 : a < b;
+    // Paths are compared by their hashes first and in full only where those agree.
+    std::vector<uint64_t> hashes;
+    std::vector<uint32_t> byHash;
+    hashes.reserve(count);
+    writtenPaths_.ForEach([&](std::string_view path) {
+      if (!path.empty()) byHash.push_back(static_cast<uint32_t>(hashes.size()));
+      hashes.push_back(std::hash<std::string_view>()(path));
     });
-    for (size_t first = 0; first < byPath.size();) {
+    std::sort(byHash.begin(), byHash.end(),
+              [&hashes](uint32_t a, uint32_t b) { return hashes[a] != hashes[b] ? hashes[a] < hashes[b] : a < b; });
+    std::vector<std::pair<std::string, uint32_t>> group;  // each path of one hash, and where it is listed
+    for (size_t first = 0; first < byHash.size();) {
       size_t end = first + 1;
-      while (end < byPath.size() && writtenPaths_[byPath[end]] == writtenPaths_[byPath[first]]) ++end;
-      for (size_t k = first; k < end; ++k) shown[byPath[k]] = kNotListed;
-      if (!writtenPaths_[byPath[first]].empty()) shown[byPath[first]] = byPath[end - 1];
+      while (end < byHash.size() && hashes[byHash[end]] == hashes[byHash[first]]) ++end;
+      group.clear();
+      // In write order: the first write of a path is where it is listed, the last what it shows.
+      for (size_t k = first; k < end; ++k) {
+        const uint32_t i = byHash[k];
+        std::string path = end - first == 1 ? std::string() : writtenPaths_[i];
+        const auto same = std::find_if(group.begin(), group.end(), [&path](const auto& seen) { return seen.first == path; });
+        if (same == group.end()) {
+          group.emplace_back(std::move(path), i);
+          shown[i] = i;
+        } else {
+          shown[same->second] = i;
+        }
+      }
       first = end;
     }
   }
   const auto forEachFile = [&](const TRecordedFileVisit& visit) {
     TRecordedFile file;
-    for (uint32_t i = 0; i < count; ++i) {
-      if (shown[i] == kNotListed) continue;
-      file.Path.assign(writtenPaths_[i]);
-      file.Size = written_[shown[i]].Size;
-      file.Md5 = DigestToHex(written_[shown[i]].Digest);
+    uint32_t i = 0;
+    writtenPaths_.ForEach([&](std::string_view path) {
+      const uint32_t write = shown[i++];
+      if (write == kNotListed) return;
+      file.Path.assign(path);
+      file.Size = written_[write].Size;
+      file.Md5 = DigestToHex(written_[write].Digest);
       visit(file);
-    }
+    });
   };
   RegisterUninstallEntry(title, desktop, forEachFile);
   // An earlier install's entry that this one no longer makes goes with it.

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "desktop/desktop.h"
-#include "formats/compact_lines.h"
+#include "formats/prefix_lines.h"
 #include "formats/stream_digest.h"
 #include "setup/install_record.h"
 #include "setup/wizard_state.h"
@@ -82,9 +82,9 @@ class TInstallRecordKeeper {
   std::unordered_set<std::string> plannedFolders_;  // recorded form
   TInstallRecord record_;  // without files: they are written_
   // The files written, in the order written: their recorded paths (empty for a path outside
-  // the install directory) back to back, and their sizes and digests. A run of many files
-  // keeps no string per file.
-  TCompactLines writtenPaths_;
+  // the install directory), each kept as what it adds to the one before, and their sizes
+  // and digests. A run of many files keeps no string per file.
+  TPrefixLines writtenPaths_;
   struct TWritten {
     int64_t Size = 0;
     TDigest Digest;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/compact_lines.h"
+#include "formats/prefix_lines.h"
 #include "formats/string_grid.h"
 #include "formats/text_lines.h"
 #include "setup/wizard_state.h"
@@ -17,7 +17,9 @@ namespace zar {
 
 class TMemoryMemo final : public IMemo {
  public:
-  explicit TMemoryMemo(const std::vector<std::string>& lines = {}) : lines_(lines) {}
+  explicit TMemoryMemo(const std::vector<std::string>& lines = {}) {
+    for (const std::string& line : lines) lines_.Add(line);
+  }
 
   int32_t Count() const override { return static_cast<int32_t>(lines_.Size()); }
   // EListError outside 0 .. Count()-1.
@@ -35,7 +37,9 @@ class TMemoryMemo final : public IMemo {
   std::function<void(const std::string&)> OnAdd;
 
  private:
-  TCompactLines lines_;
+  // Kept as what each line adds to the one before: the log names every file by its
+  // full path.
+  TPrefixLines lines_;
   bool bom_ = false;
 };
 
