@@ -21,7 +21,20 @@ void SetSparse(std::map<int32_t, int32_t>& sizes, int32_t index, int32_t value, 
 }
 
 constexpr uint32_t kFirstBlock = 1024;
+// Every offset inside a block of small texts fits a cell's offset bits.
 constexpr uint32_t kLargestBlock = 64 << 10;
+constexpr size_t kMaxLengthBytes = 10;
+
+// Writes size as a varint at out; returns its bytes.
+size_t PutLength(char* out, size_t size) {
+  size_t bytes = 0;
+  while (size >= 0x80) {
+    out[bytes++] = static_cast<char>((size & 0x7f) | 0x80);
+    size >>= 7;
+  }
+  out[bytes++] = static_cast<char>(size);
+  return bytes;
+}
 
 int32_t GetSparse(const std::map<int32_t, int32_t>& sizes, int32_t index, int32_t fallback) {
   const auto it = sizes.find(index);
@@ -141,12 +154,17 @@ void TStringGrid::SetCell(int32_t col, int32_t row, std::string text) {
       if (cells.empty() && run->first != 0) runs_.erase(run);
       CompactIfWasteful();
     }
-  } else if (found && text.size() <= it->Size) {
-    // A text no longer than the one it replaces takes its place in the store.
-    std::memcpy(blocks_[it->Block].data() + it->Offset, text.data(), text.size());
-    liveBytes_ -= it->Size - text.size();
-    wasteBytes_ += it->Size - text.size();
-    it->Size = static_cast<uint32_t>(text.size());
+  } else if (found && text.size() <= TextOf(*it).size()) {
+    // A text no longer than the one it replaces takes its place in the store (its length
+    // takes no more bytes either).
+    size_t before = 0;
+    TextIn(blocks_, it->Where, &before);
+    char* at = blocks_[it->Where >> kOffsetBits].data() + (it->Where & ((1u << kOffsetBits) - 1));
+    const size_t lengthBytes = PutLength(at, text.size());
+    std::memcpy(at + lengthBytes, text.data(), text.size());
+    const size_t after = lengthBytes + text.size();
+    liveBytes_ -= before - after;
+    wasteBytes_ += before - after;
   } else if (found) {
     TCellText moved = *it;
     Forget(moved);
@@ -154,7 +172,7 @@ void TStringGrid::SetCell(int32_t col, int32_t row, std::string text) {
     *it = moved;
     CompactIfWasteful();
   } else {
-    TCellText cell{static_cast<uint32_t>(row), static_cast<uint32_t>(col), 0, 0, 0};
+    TCellText cell{static_cast<uint32_t>(row), static_cast<uint32_t>(col), 0};
     Store(text, cell);
     const size_t at = static_cast<size_t>(it - cells.begin());
     if (cells.size() < kRunCells) {
@@ -180,19 +198,32 @@ void TStringGrid::SetCell(int32_t col, int32_t row, std::string text) {
   Changed();
 }
 
+std::string_view TStringGrid::TextIn(const std::vector<std::string>& blocks, uint32_t where, size_t* stored) {
+  const char* const start = blocks[where >> kOffsetBits].data() + (where & ((1u << kOffsetBits) - 1));
+  const char* at = start;
+  size_t size = 0;
+  for (int shift = 0;; shift += 7) {
+    const auto byte = static_cast<unsigned char>(*at++);
+    size |= static_cast<size_t>(byte & 0x7f) << shift;
+    if ((byte & 0x80) == 0) break;
+  }
+  if (stored != nullptr) *stored = static_cast<size_t>(at - start) + size;
+  return {at, size};
+}
+
 void TStringGrid::Store(std::string_view text, TCellText& cell) {
-  if (text.size() > std::numeric_limits<uint32_t>::max()) throw std::length_error("grid cell too long");
-  const auto size = static_cast<uint32_t>(text.size());
-  if (fillCapacity_ - fillUsed_ < size) {
-    if (blocks_.size() >= std::numeric_limits<uint32_t>::max()) throw std::length_error("grid text store full");
+  char length[kMaxLengthBytes];
+  const size_t lengthBytes = PutLength(length, text.size());
+  const size_t total = lengthBytes + text.size();
+  if (fillCapacity_ - fillUsed_ < total) {
+    if (blocks_.size() >= (size_t{1} << (32 - kOffsetBits))) throw std::length_error("grid text store full");
     const uint32_t grown = fillCapacity_ == 0 ? kFirstBlock : std::min(fillCapacity_ * 2, kLargestBlock);
-    if (size > grown) {
+    if (total > grown) {
       // A large text has a block to itself; the block being filled stays the one filled.
-      blocks_.emplace_back(text);
-      cell.Block = static_cast<uint32_t>(blocks_.size() - 1);
-      cell.Offset = 0;
-      cell.Size = size;
-      liveBytes_ += size;
+      std::string& block = blocks_.emplace_back(length, lengthBytes);
+      block.append(text);
+      cell.Where = static_cast<uint32_t>(blocks_.size() - 1) << kOffsetBits;
+      liveBytes_ += total;
       return;
     }
     blocks_.emplace_back(grown, '\0');
@@ -200,17 +231,19 @@ void TStringGrid::Store(std::string_view text, TCellText& cell) {
     fillUsed_ = 0;
     fillCapacity_ = grown;
   }
-  std::memcpy(blocks_[fillBlock_].data() + fillUsed_, text.data(), size);
-  cell.Block = fillBlock_;
-  cell.Offset = fillUsed_;
-  cell.Size = size;
-  fillUsed_ += size;
-  liveBytes_ += size;
+  char* const at = blocks_[fillBlock_].data() + fillUsed_;
+  std::memcpy(at, length, lengthBytes);
+  std::memcpy(at + lengthBytes, text.data(), text.size());
+  cell.Where = (fillBlock_ << kOffsetBits) | fillUsed_;
+  fillUsed_ += static_cast<uint32_t>(total);
+  liveBytes_ += total;
 }
 
 void TStringGrid::Forget(const TCellText& cell) {
-  liveBytes_ -= cell.Size;
-  wasteBytes_ += cell.Size;
+  size_t stored = 0;
+  TextIn(blocks_, cell.Where, &stored);
+  liveBytes_ -= stored;
+  wasteBytes_ += stored;
 }
 
 void TStringGrid::CompactIfWasteful() {
@@ -220,10 +253,7 @@ void TStringGrid::CompactIfWasteful() {
   fillBlock_ = fillUsed_ = fillCapacity_ = 0;
   liveBytes_ = wasteBytes_ = 0;
   for (auto& [key, cells] : runs_) {
-    for (TCellText& cell : cells) {
-      const std::string_view text(old[cell.Block].data() + cell.Offset, cell.Size);
-      Store(text, cell);
-    }
+    for (TCellText& cell : cells) Store(TextIn(old, cell.Where), cell);
   }
 }
 

@@ -2,8 +2,8 @@
 // A grid of UTF-8 text cells with header (fixed) rows and columns and per-column widths
 // and per-row heights, the shape of the file table. Only cells that hold text and sizes
 // that differ from the default take memory, so a grid costs what its content costs,
-// whatever its counts: a filled cell is its bytes in a shared text store plus 20 bytes,
-// not a tree node and a string of its own.
+// whatever its counts: a filled cell is 12 bytes besides its text (kept with its length
+// in a shared store), not a tree node and a string of its own.
 
 #include <cstdint>
 #include <functional>
@@ -68,15 +68,15 @@ class TStringGrid {
   std::function<void()> OnChange;
 
  private:
-  // A filled cell: where its text lies in the store.
+  // A filled cell: where its text lies in the store, as its length (a varint) and bytes.
   struct TCellText {
     uint32_t Row;
     uint32_t Col;
-    uint32_t Block;
-    uint32_t Offset;
-    uint32_t Size;
+    uint32_t Where;  // block << kOffsetBits | offset in the block
     uint64_t Key() const { return (static_cast<uint64_t>(Row) << 32) | Col; }
   };
+  static_assert(sizeof(TCellText) == 12);
+  static constexpr uint32_t kOffsetBits = 16;
   // The filled cells in key order, in runs of at most kRunCells, each run under the
   // lowest key it may hold (the first one under 0). Appending row by row only ever touches
   // the last run; a cell set out of order moves at most one run's entries.
@@ -91,9 +91,9 @@ class TStringGrid {
   void Changed() const {
     if (OnChange) OnChange();
   }
-  std::string_view TextOf(const TCellText& cell) const {
-    return {blocks_[cell.Block].data() + cell.Offset, cell.Size};
-  }
+  std::string_view TextOf(const TCellText& cell) const { return TextIn(blocks_, cell.Where); }
+  // The text stored at where; stored (when given) gets the bytes it takes with its length.
+  static std::string_view TextIn(const std::vector<std::string>& blocks, uint32_t where, size_t* stored = nullptr);
   // Copies text into the store and points cell at it.
   void Store(std::string_view text, TCellText& cell);
   // The store's bytes that no cell points at any more; when they outweigh the live ones,
@@ -114,7 +114,8 @@ class TStringGrid {
   std::map<int32_t, int32_t> heights_;   // likewise for rows
   TRuns runs_{{0, {}}};  // only cells inside the grid that hold text
   // The text store: blocks filled one after the other; a text larger than a block gets
-  // one of its own. Blocks are small for a small grid and grow with it.
+  // one of its own. Blocks are small for a small grid and grow with it, up to what a
+  // cell's offset can reach.
   std::vector<std::string> blocks_;
   uint32_t fillBlock_ = 0;     // the block being filled
   uint32_t fillUsed_ = 0;      // its bytes in use
