@@ -216,7 +216,7 @@ void TInstallJournal::Commit() {
 bool TInstallJournal::Undo(IDesktop& desktop) noexcept {
   try {
     if (!started_) {
-      // Noted in part, but nothing was begun: the notes go.
+      // Some notes were written, but nothing was begun: they go.
       if (file_.Valid()) {
         file_.Close(path_);
         RemovePath(path_);
