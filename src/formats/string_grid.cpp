@@ -1,6 +1,9 @@
 #include "formats/string_grid.h"
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
 
 #include "platform/errors.h"
 
@@ -17,8 +20,21 @@ void SetSparse(std::map<int32_t, int32_t>& sizes, int32_t index, int32_t value, 
   }
 }
 
-int32_t ColOf(uint64_t key) { return static_cast<int32_t>(static_cast<uint32_t>(key)); }
-int32_t RowOf(uint64_t key) { return static_cast<int32_t>(key >> 32); }
+constexpr uint32_t kFirstBlock = 1024;
+// Every offset inside a block of small texts fits a cell's offset bits.
+constexpr uint32_t kLargestBlock = 64 << 10;
+constexpr size_t kMaxLengthBytes = 10;
+
+// Writes size as a varint at out; returns its bytes.
+size_t PutLength(char* out, size_t size) {
+  size_t bytes = 0;
+  while (size >= 0x80) {
+    out[bytes++] = static_cast<char>((size & 0x7f) | 0x80);
+    size >>= 7;
+  }
+  out[bytes++] = static_cast<char>(size);
+  return bytes;
+}
 
 int32_t GetSparse(const std::map<int32_t, int32_t>& sizes, int32_t index, int32_t fallback) {
   const auto it = sizes.find(index);
@@ -38,8 +54,22 @@ void TStringGrid::Resize(int32_t cols, int32_t rows) {
   rows = std::max(rows, 0);
   // What lies beyond the new counts is dropped, so that growing again brings back empty
   // cells of default size.
-  cells_.erase(cells_.lower_bound(Key(0, rows)), cells_.end());
-  if (cols < cols_) std::erase_if(cells_, [cols](const auto& cell) { return ColOf(cell.first) >= cols; });
+  const uint64_t beyond = Key(0, rows);
+  const uint32_t lastCol = static_cast<uint32_t>(cols);
+  if (cols < cols_) {
+    EraseCellsIf([beyond, lastCol](const TCellText& cell) { return cell.Key() >= beyond || cell.Col >= lastCol; });
+  } else {
+    // Only the runs from the one holding the first row beyond are looked at.
+    for (auto run = RunOf(beyond); run != runs_.end(); ++run) {
+      std::vector<TCellText>& cells = run->second;
+      const auto first = std::lower_bound(cells.begin(), cells.end(), beyond,
+                                          [](const TCellText& cell, uint64_t key) { return cell.Key() < key; });
+      for (auto it = first; it != cells.end(); ++it) Forget(*it);
+      cells.erase(first, cells.end());
+    }
+    std::erase_if(runs_, [](const auto& run) { return run.first != 0 && run.second.empty(); });
+    CompactIfWasteful();
+  }
   widths_.erase(widths_.lower_bound(cols), widths_.end());
   heights_.erase(heights_.lower_bound(rows), heights_.end());
   cols_ = cols;
@@ -94,22 +124,149 @@ void TStringGrid::SetRowHeight(int32_t row, int32_t height) {
   Changed();
 }
 
-const std::string& TStringGrid::Cell(int32_t col, int32_t row) const {
-  static const std::string kEmpty;
-  if (col < 0 || col >= cols_ || row < 0 || row >= rows_) return kEmpty;
-  const auto it = cells_.find(Key(col, row));
-  return it == cells_.end() ? kEmpty : it->second;
+TStringGrid::TRuns::iterator TStringGrid::RunOf(uint64_t key) { return std::prev(runs_.upper_bound(key)); }
+
+TStringGrid::TRuns::const_iterator TStringGrid::RunOf(uint64_t key) const { return std::prev(runs_.upper_bound(key)); }
+
+std::string TStringGrid::Cell(int32_t col, int32_t row) const {
+  if (col < 0 || col >= cols_ || row < 0 || row >= rows_) return {};
+  const uint64_t key = Key(col, row);
+  const std::vector<TCellText>& cells = RunOf(key)->second;
+  const auto it = std::lower_bound(cells.begin(), cells.end(), key,
+                                   [](const TCellText& cell, uint64_t k) { return cell.Key() < k; });
+  if (it == cells.end() || it->Key() != key) return {};
+  return std::string(TextOf(*it));
 }
 
 void TStringGrid::SetCell(int32_t col, int32_t row, std::string text) {
   if (col < 0 || col >= cols_) throw EListError(col);
   if (row < 0 || row >= rows_) throw EListError(row);
+  const uint64_t key = Key(col, row);
+  auto run = RunOf(key);
+  std::vector<TCellText>& cells = run->second;
+  const auto it = std::lower_bound(cells.begin(), cells.end(), key,
+                                   [](const TCellText& cell, uint64_t k) { return cell.Key() < k; });
+  const bool found = it != cells.end() && it->Key() == key;
   if (text.empty()) {
-    cells_.erase(Key(col, row));
+    if (found) {
+      Forget(*it);
+      cells.erase(it);
+      if (cells.empty() && run->first != 0) runs_.erase(run);
+      CompactIfWasteful();
+    }
+  } else if (found && text.size() <= TextOf(*it).size()) {
+    // A text no longer than the one it replaces takes its place in the store (its length
+    // takes no more bytes either).
+    size_t before = 0;
+    TextIn(blocks_, it->Where, &before);
+    char* at = blocks_[it->Where >> kOffsetBits].data() + (it->Where & ((1u << kOffsetBits) - 1));
+    const size_t lengthBytes = PutLength(at, text.size());
+    std::memcpy(at + lengthBytes, text.data(), text.size());
+    const size_t after = lengthBytes + text.size();
+    liveBytes_ -= before - after;
+    wasteBytes_ += before - after;
+  } else if (found) {
+    TCellText moved = *it;
+    Forget(moved);
+    Store(text, moved);
+    *it = moved;
+    CompactIfWasteful();
   } else {
-    cells_.insert_or_assign(Key(col, row), std::move(text));
+    TCellText cell{static_cast<uint32_t>(row), static_cast<uint32_t>(col), 0};
+    Store(text, cell);
+    const size_t at = static_cast<size_t>(it - cells.begin());
+    if (cells.size() < kRunCells) {
+      cells.insert(cells.begin() + static_cast<std::ptrdiff_t>(at), cell);
+    } else if (at == cells.size()) {
+      // Filled in key order: the full run stays as it is and a new one begins.
+      runs_.emplace_hint(std::next(run), key, std::vector<TCellText>{cell});
+    } else {
+      // Out of order into a full run: its upper half becomes a run of its own.
+      const size_t half = cells.size() / 2;
+      std::vector<TCellText> upper(cells.begin() + static_cast<std::ptrdiff_t>(half), cells.end());
+      cells.erase(cells.begin() + static_cast<std::ptrdiff_t>(half), cells.end());
+      cells.shrink_to_fit();
+      if (at < half) {
+        cells.insert(cells.begin() + static_cast<std::ptrdiff_t>(at), cell);
+      } else {
+        upper.insert(upper.begin() + static_cast<std::ptrdiff_t>(at - half), cell);
+      }
+      const uint64_t upperKey = upper.front().Key();
+      runs_.emplace_hint(std::next(run), upperKey, std::move(upper));
+    }
   }
   Changed();
+}
+
+std::string_view TStringGrid::TextIn(const std::vector<std::string>& blocks, uint32_t where, size_t* stored) {
+  const char* const start = blocks[where >> kOffsetBits].data() + (where & ((1u << kOffsetBits) - 1));
+  const char* at = start;
+  size_t size = 0;
+  for (int shift = 0;; shift += 7) {
+    const auto byte = static_cast<unsigned char>(*at++);
+    size |= static_cast<size_t>(byte & 0x7f) << shift;
+    if ((byte & 0x80) == 0) break;
+  }
+  if (stored != nullptr) *stored = static_cast<size_t>(at - start) + size;
+  return {at, size};
+}
+
+void TStringGrid::Store(std::string_view text, TCellText& cell) {
+  char length[kMaxLengthBytes];
+  const size_t lengthBytes = PutLength(length, text.size());
+  const size_t total = lengthBytes + text.size();
+  if (fillCapacity_ - fillUsed_ < total) {
+    if (blocks_.size() >= (size_t{1} << (32 - kOffsetBits))) throw std::length_error("grid text store full");
+    const uint32_t grown = fillCapacity_ == 0 ? kFirstBlock : std::min(fillCapacity_ * 2, kLargestBlock);
+    if (total > grown) {
+      // A large text has a block to itself; the block being filled stays the one filled.
+      std::string& block = blocks_.emplace_back(length, lengthBytes);
+      block.append(text);
+      cell.Where = static_cast<uint32_t>(blocks_.size() - 1) << kOffsetBits;
+      liveBytes_ += total;
+      return;
+    }
+    blocks_.emplace_back(grown, '\0');
+    fillBlock_ = static_cast<uint32_t>(blocks_.size() - 1);
+    fillUsed_ = 0;
+    fillCapacity_ = grown;
+  }
+  char* const at = blocks_[fillBlock_].data() + fillUsed_;
+  std::memcpy(at, length, lengthBytes);
+  std::memcpy(at + lengthBytes, text.data(), text.size());
+  cell.Where = (fillBlock_ << kOffsetBits) | fillUsed_;
+  fillUsed_ += static_cast<uint32_t>(total);
+  liveBytes_ += total;
+}
+
+void TStringGrid::Forget(const TCellText& cell) {
+  size_t stored = 0;
+  TextIn(blocks_, cell.Where, &stored);
+  liveBytes_ -= stored;
+  wasteBytes_ += stored;
+}
+
+void TStringGrid::CompactIfWasteful() {
+  if (wasteBytes_ <= liveBytes_ || wasteBytes_ < kLargestBlock) return;
+  std::vector<std::string> old;
+  old.swap(blocks_);
+  fillBlock_ = fillUsed_ = fillCapacity_ = 0;
+  liveBytes_ = wasteBytes_ = 0;
+  for (auto& [key, cells] : runs_) {
+    for (TCellText& cell : cells) Store(TextIn(old, cell.Where), cell);
+  }
+}
+
+void TStringGrid::EraseCellsIf(const std::function<bool(const TCellText&)>& drop) {
+  for (auto& [key, cells] : runs_) {
+    std::erase_if(cells, [&](const TCellText& cell) {
+      if (!drop(cell)) return false;
+      Forget(cell);
+      return true;
+    });
+  }
+  std::erase_if(runs_, [](const auto& run) { return run.first != 0 && run.second.empty(); });
+  CompactIfWasteful();
 }
 
 std::vector<std::string> TStringGrid::Column(int32_t col) const {
@@ -121,13 +278,21 @@ std::vector<std::string> TStringGrid::Column(int32_t col) const {
 }
 
 void TStringGrid::ClearCells() {
-  cells_.clear();
+  runs_ = TRuns{{0, {}}};
+  blocks_.clear();
+  fillBlock_ = fillUsed_ = fillCapacity_ = 0;
+  liveBytes_ = wasteBytes_ = 0;
   Changed();
 }
 
 void TStringGrid::ForEachCell(const std::function<void(int32_t col, int32_t row, const std::string& text)>& visit) const {
-  for (const auto& [key, text] : cells_)
-    visit(ColOf(key), RowOf(key), text);
+  std::string text;
+  for (const auto& [key, cells] : runs_) {
+    for (const TCellText& cell : cells) {
+      text.assign(TextOf(cell));
+      visit(static_cast<int32_t>(cell.Col), static_cast<int32_t>(cell.Row), text);
+    }
+  }
 }
 
 }  // namespace zar

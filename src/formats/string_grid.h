@@ -2,12 +2,14 @@
 // A grid of UTF-8 text cells with header (fixed) rows and columns and per-column widths
 // and per-row heights, the shape of the file table. Only cells that hold text and sizes
 // that differ from the default take memory, so a grid costs what its content costs,
-// whatever its counts.
+// whatever its counts: a filled cell is 12 bytes besides its text (kept with its length
+// in a shared store), not a tree node and a string of its own.
 
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/errors.h"
@@ -50,7 +52,7 @@ class TStringGrid {
 
   // Cells outside the grid do not exist: reading one gives the empty text, setting one
   // raises EListError.
-  const std::string& Cell(int32_t col, int32_t row) const;
+  std::string Cell(int32_t col, int32_t row) const;
   void SetCell(int32_t col, int32_t row, std::string text);
   std::vector<std::string> Column(int32_t col) const;
   // Empties every cell, fixed ones included; counts and sizes stay.
@@ -66,6 +68,21 @@ class TStringGrid {
   std::function<void()> OnChange;
 
  private:
+  // A filled cell: where its text lies in the store, as its length (a varint) and bytes.
+  struct TCellText {
+    uint32_t Row;
+    uint32_t Col;
+    uint32_t Where;  // block << kOffsetBits | offset in the block
+    uint64_t Key() const { return (static_cast<uint64_t>(Row) << 32) | Col; }
+  };
+  static_assert(sizeof(TCellText) == 12);
+  static constexpr uint32_t kOffsetBits = 16;
+  // The filled cells in key order, in runs of at most kRunCells, each run under the
+  // lowest key it may hold (the first one under 0). Appending row by row only ever touches
+  // the last run; a cell set out of order moves at most one run's entries.
+  using TRuns = std::map<uint64_t, std::vector<TCellText>>;
+  static constexpr size_t kRunCells = 256;
+
   void Resize(int32_t cols, int32_t rows);
   // Row-major: the cells of one row lie together, in column order.
   static uint64_t Key(int32_t col, int32_t row) {
@@ -74,6 +91,20 @@ class TStringGrid {
   void Changed() const {
     if (OnChange) OnChange();
   }
+  std::string_view TextOf(const TCellText& cell) const { return TextIn(blocks_, cell.Where); }
+  // The text stored at where; stored (when given) gets the bytes it takes with its length.
+  static std::string_view TextIn(const std::vector<std::string>& blocks, uint32_t where, size_t* stored = nullptr);
+  // Copies text into the store and points cell at it.
+  void Store(std::string_view text, TCellText& cell);
+  // The store's bytes that no cell points at any more; when they outweigh the live ones,
+  // the live texts move into a fresh store, so that rewriting cells again and again
+  // (a run fills two columns of every row) does not grow it without end.
+  void Forget(const TCellText& cell);
+  void CompactIfWasteful();
+  void EraseCellsIf(const std::function<bool(const TCellText&)>& drop);
+  // The run that holds (or would hold) key.
+  TRuns::iterator RunOf(uint64_t key);
+  TRuns::const_iterator RunOf(uint64_t key) const;
 
   int32_t cols_ = 0;
   int32_t rows_ = 0;
@@ -81,7 +112,16 @@ class TStringGrid {
   int32_t fixedRows_ = 0;
   std::map<int32_t, int32_t> widths_;    // only columns inside the grid with another width
   std::map<int32_t, int32_t> heights_;   // likewise for rows
-  std::map<uint64_t, std::string> cells_;  // only cells inside the grid that hold text
+  TRuns runs_{{0, {}}};  // only cells inside the grid that hold text
+  // The text store: blocks filled one after the other; a text larger than a block gets
+  // one of its own. Blocks are small for a small grid and grow with it, up to what a
+  // cell's offset can reach.
+  std::vector<std::string> blocks_;
+  uint32_t fillBlock_ = 0;     // the block being filled
+  uint32_t fillUsed_ = 0;      // its bytes in use
+  uint32_t fillCapacity_ = 0;  // its size; 0 while there is none
+  size_t liveBytes_ = 0;
+  size_t wasteBytes_ = 0;
 };
 
 }  // namespace zar

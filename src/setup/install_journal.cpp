@@ -163,13 +163,31 @@ bool TInstallJournal::UndoLeftover(const std::string& installDir, IDesktop& desk
   return true;
 }
 
-void TInstallJournal::FolderMade(const std::string& path) { pending_ += Record(kFolderMade, {path}); }
+void TInstallJournal::FolderMade(const std::string& path) {
+  pending_ += Record(kFolderMade, {path});
+  WriteIfLarge();
+}
 
-void TInstallJournal::FileCreated(const std::string& path) { pending_ += Record(kFileCreated, {path}); }
+void TInstallJournal::FileCreated(const std::string& path) {
+  pending_ += Record(kFileCreated, {path});
+  WriteIfLarge();
+}
 
 void TInstallJournal::FileReplaced(const std::string& path, const std::string& aside) {
   pending_ += Record(kFileReplaced, {path, aside});
   asides_.push_back(aside);
+  WriteIfLarge();
+}
+
+void TInstallJournal::WriteIfLarge() {
+  if (pending_.size() < kPendingLimit) return;
+  Write();
+}
+
+void TInstallJournal::Write() {
+  if (!file_.Valid()) file_ = OpenForAppend(path_);
+  file_.WriteAll(pending_, path_);
+  pending_.clear();
 }
 
 void TInstallJournal::DesktopChanged(const TDesktopChange& change) {
@@ -179,26 +197,34 @@ void TInstallJournal::DesktopChanged(const TDesktopChange& change) {
 }
 
 void TInstallJournal::Flush() {
-  if (pending_.empty()) return;
-  if (!file_.Valid()) file_ = OpenForAppend(path_);
+  if (pending_.empty() && (started_ || !file_.Valid())) return;
+  if (!pending_.empty()) Write();
   // On the disk before the changes it names begin, so that a crash cannot outrun it.
-  file_.WriteAll(pending_, path_);
   file_.Sync(path_);
-  pending_.clear();
+  started_ = true;
 }
 
 void TInstallJournal::Commit() {
   pending_ += Record(kCommitted, {});
   Flush();
   file_.Close(path_);
+  started_ = false;  // nothing is left to undo
   for (const std::string& aside : asides_) RemovePath(aside);
   RemovePath(path_);
 }
 
 bool TInstallJournal::Undo(IDesktop& desktop) noexcept {
   try {
+    if (!started_) {
+      // Some notes were written, but nothing was begun: they go.
+      if (file_.Valid()) {
+        file_.Close(path_);
+        RemovePath(path_);
+      }
+      pending_.clear();
+      return true;
+    }
     Flush();
-    if (!file_.Valid()) return true;  // nothing was begun
     file_.Close(path_);
     if (!UndoRecords(ParseJournal(ReadFileBytes(path_)), installDir_, desktop)) return false;
     RemovePath(path_);

@@ -18,7 +18,8 @@ namespace zar {
 
 class TInstallJournal {
  public:
-  // A journal for installDir; its file is made by the first Flush.
+  // A journal for installDir; its file is made by the first Flush, or before it once many
+  // notes wait.
   explicit TInstallJournal(std::string installDir);
 
   // The journal's file in installDir.
@@ -35,10 +36,10 @@ class TInstallJournal {
   void FileReplaced(const std::string& path, const std::string& aside);
   // Notes a desktop change and flushes at once.
   void DesktopChanged(const TDesktopChange& change);
-  // Writes the noted lines to the disk in one piece. EInOutError naming the journal.
+  // Puts the noted lines on the disk. EInOutError naming the journal.
   void Flush();
   // Whether anything was flushed, that is whether changes may have begun.
-  bool Started() const { return file_.Valid(); }
+  bool Started() const { return started_; }
 
   // The run succeeded: the old files kept aside are removed, then the journal.
   void Commit();
@@ -48,9 +49,16 @@ class TInstallJournal {
   bool Undo(IDesktop& desktop) noexcept;
 
  private:
+  static constexpr size_t kPendingLimit = 64 << 10;
+  void WriteIfLarge();
+  void Write();
+
   std::string installDir_;
   std::string path_;
+  // Noted lines not yet written. Many notes (a file each of a large package) go to the
+  // file in pieces as they come, unflushed, instead of waiting in memory whole.
   std::string pending_;
+  bool started_ = false;
   std::vector<std::string> asides_;  // the old files kept aside, removed by Commit
   TFileHandle file_;
 };

@@ -1,5 +1,6 @@
 #include "setup/install_record.h"
 
+#include <algorithm>
 #include <charconv>
 #include <ctime>
 
@@ -49,18 +50,39 @@ std::optional<int64_t> ParseSize(std::string_view text) {
 }  // namespace
 
 std::string FormatInstallRecord(const TInstallRecord& record) {
+  std::string text;
+  FormatInstallRecord(
+      record, [&record](const TRecordedFileVisit& visit) { std::for_each(record.Files.begin(), record.Files.end(), visit); },
+      [&text](std::string_view piece) { text += piece; });
+  return text;
+}
+
+void FormatInstallRecord(const TInstallRecord& record, const std::function<void(const TRecordedFileVisit&)>& forEachFile,
+                         const std::function<void(std::string_view)>& sink) {
+  // Handed on in pieces of this size or so, not a line at a time.
+  constexpr size_t kPiece = 64 << 10;
   std::string text = std::string(kFirstLine) + '\n';
+  const auto handOn = [&](bool last) {
+    if (text.empty() || (text.size() < kPiece && !last)) return;
+    sink(text);
+    text.clear();
+  };
   AddLine(text, {"title", record.Title});
   for (const std::string& type : record.Types) AddLine(text, {"type", type});
   AddLine(text, {"time", record.Time});
-  for (const std::string& folder : record.Folders) AddLine(text, {"folder", folder});
-  for (const TRecordedFile& file : record.Files)
+  for (const std::string& folder : record.Folders) {
+    AddLine(text, {"folder", folder});
+    handOn(false);
+  }
+  forEachFile([&](const TRecordedFile& file) {
     AddLine(text, {"file", file.Path, std::to_string(file.Size), file.Md5});
+    handOn(false);
+  });
   for (const TRecordedShortcut& link : record.Shortcuts)
     AddLine(text, {"shortcut", link.Folder, link.Name, link.Target});
   for (const TRecordedAutostart& entry : record.Autostarts) AddLine(text, {"autostart", entry.Name, entry.Target});
   if (!record.UninstallKey.empty()) AddLine(text, {"uninstall", record.UninstallKey});
-  return text;
+  handOn(true);
 }
 
 TInstallRecord ParseInstallRecord(std::string_view text) {

@@ -18,6 +18,7 @@
 // A line of any other form makes the whole record unreadable: nothing is guessed.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -63,6 +64,11 @@ struct TInstallRecord {
 
 // The record's text.
 std::string FormatInstallRecord(const TInstallRecord& record);
+// The same text in pieces handed to sink, with the files that forEachFile visits in place
+// of record.Files: a record of many files is never held whole, text or files.
+using TRecordedFileVisit = std::function<void(const TRecordedFile&)>;
+void FormatInstallRecord(const TInstallRecord& record, const std::function<void(const TRecordedFileVisit&)>& forEachFile,
+                         const std::function<void(std::string_view)>& sink);
 // The record from its text. Exception "安装记录已损坏：第N行" for a line that is not one of
 // the forms above.
 TInstallRecord ParseInstallRecord(std::string_view text);

@@ -1,7 +1,7 @@
 #include "setup/install_record_keeper.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <cstdint>
 
 #include "formats/file_lookup.h"
 #include "platform/atomic_file.h"
@@ -24,9 +24,9 @@ constexpr char kLogRecordUnreadable[] = "安装目录中的安装记录无法读
 // Levels of a recorded path: the deeper, the more "/".
 size_t Depth(const std::string& recorded) { return static_cast<size_t>(std::count(recorded.begin(), recorded.end(), '/')); }
 
-void WriteKeepingAside(const std::string& path, std::string_view bytes, const std::string& aside) {
+void WriteKeepingAside(const std::string& path, const std::function<void(TAtomicFile&)>& write, const std::string& aside) {
   TAtomicFile file(path);
-  file.Write(bytes);
+  write(file);
   file.Finish();
   if (!aside.empty() && !RenamePath(path, aside) && PathExists(path))
     throw EInOutError("Cannot write file", path, "the file there cannot be kept aside");
@@ -49,8 +49,9 @@ void TInstallRecordKeeper::LoadPrevious() {
 
 void TInstallRecordKeeper::NoteChanges(const std::vector<std::string>& destinations,
                                        const std::vector<std::string>& folders, const TNoteFile& noteFile) {
-  for (const std::string& folder : folders) plannedFolders_.insert(RecordedPath(installDir_, folder));
   if (previous_) {
+    // Only an earlier install's folders are looked up in it.
+    for (const std::string& folder : folders) plannedFolders_.insert(RecordedPath(installDir_, folder));
     std::unordered_set<std::string> written;
     for (const std::string& path : destinations) written.insert(RecordedPath(installDir_, path));
     const std::vector<TFileState> states = CheckRecordedFiles(installDir_, *previous_);
@@ -75,7 +76,7 @@ void TInstallRecordKeeper::NoteChanges(const std::vector<std::string>& destinati
 
 void TInstallRecordKeeper::ApplyFileChanges() {
   for (const TBackup& backup : backups_) {
-    WriteKeepingAside(backup.Copy, ReadFileBytes(backup.Path), backup.Aside);
+    WriteKeepingAside(backup.Copy, [&backup](TAtomicFile& file) { file.Write(ReadFileBytes(backup.Path)); }, backup.Aside);
     log_.Add(backup.Path + kLogKeptAs + backup.Copy);
   }
   for (const TDropped& file : dropped_) {
@@ -107,7 +108,8 @@ void TInstallRecordKeeper::FolderMade(const std::string& path) {
 }
 
 void TInstallRecordKeeper::FileWritten(const std::string& path, int64_t size, const TDigest& digest) {
-  written_.push_back({path, size, digest});
+  writtenPaths_.Add(RecordedPath(installDir_, path));
+  written_.push_back({size, digest});
 }
 
 void TInstallRecordKeeper::ShortcutMade(const std::string& folder, const std::string& name, const std::string& target) {
@@ -132,33 +134,74 @@ void TInstallRecordKeeper::WriteRecord(const std::string& title, const std::vect
   }
   std::stable_sort(record_.Folders.begin(), record_.Folders.end(),
                    [](const std::string& a, const std::string& b) { return Depth(a) < Depth(b); });
-  // A file written twice holds what was written last, in the place it was first listed.
-  std::unordered_map<std::string, size_t> listed;
-  for (const TWritten& file : written_) {
-    const std::string recorded = RecordedPath(installDir_, file.Path);
-    if (recorded.empty()) continue;
-    TRecordedFile entry{recorded, file.Size, DigestToHex(file.Digest)};
-    const auto [at, added] = listed.try_emplace(recorded, record_.Files.size());
-    if (added)
-      record_.Files.push_back(std::move(entry));
-    else
-      record_.Files[at->second] = std::move(entry);
+  // A file written twice holds what was written last, in the place it was first listed:
+  // shown[i] is the write whose size and digest the i-th write's line shows, kNotListed
+  // when an earlier line names its path (or it has none).
+  constexpr uint32_t kNotListed = UINT32_MAX;
+  const auto count = static_cast<uint32_t>(written_.size());
+  std::vector<uint32_t> shown(count, kNotListed);
+  {
+    // Paths are compared by their hashes first and in full only where those agree.
+    std::vector<uint64_t> hashes;
+    std::vector<uint32_t> byHash;
+    hashes.reserve(count);
+    writtenPaths_.ForEach([&](std::string_view path) {
+      if (!path.empty()) byHash.push_back(static_cast<uint32_t>(hashes.size()));
+      hashes.push_back(std::hash<std::string_view>()(path));
+    });
+    std::sort(byHash.begin(), byHash.end(),
+              [&hashes](uint32_t a, uint32_t b) { return hashes[a] != hashes[b] ? hashes[a] < hashes[b] : a < b; });
+    std::vector<std::pair<std::string, uint32_t>> group;  // each path of one hash, and where it is listed
+    for (size_t first = 0; first < byHash.size();) {
+      size_t end = first + 1;
+      while (end < byHash.size() && hashes[byHash[end]] == hashes[byHash[first]]) ++end;
+      group.clear();
+      // In write order: the first write of a path is where it is listed, the last what it shows.
+      for (size_t k = first; k < end; ++k) {
+        const uint32_t i = byHash[k];
+        std::string path = end - first == 1 ? std::string() : writtenPaths_[i];
+        const auto same = std::find_if(group.begin(), group.end(), [&path](const auto& seen) { return seen.first == path; });
+        if (same == group.end()) {
+          group.emplace_back(std::move(path), i);
+          shown[i] = i;
+        } else {
+          shown[same->second] = i;
+        }
+      }
+      first = end;
+    }
   }
-  RegisterUninstallEntry(title, desktop);
+  const auto forEachFile = [&](const TRecordedFileVisit& visit) {
+    TRecordedFile file;
+    uint32_t i = 0;
+    writtenPaths_.ForEach([&](std::string_view path) {
+      const uint32_t write = shown[i++];
+      if (write == kNotListed) return;
+      file.Path.assign(path);
+      file.Size = written_[write].Size;
+      file.Md5 = DigestToHex(written_[write].Digest);
+      visit(file);
+    });
+  };
+  RegisterUninstallEntry(title, desktop, forEachFile);
   // An earlier install's entry that this one no longer makes goes with it.
   if (previous_ && !previous_->UninstallKey.empty() && previous_->UninstallKey != record_.UninstallKey)
     desktop.RemoveUninstallEntry(previous_->UninstallKey);
-  WriteKeepingAside(InstallRecordPath(installDir_), FormatInstallRecord(record_), recordAside_);
+  WriteKeepingAside(InstallRecordPath(installDir_), [&](TAtomicFile& file) {
+    FormatInstallRecord(record_, forEachFile, [&file](std::string_view piece) { file.Write(piece); });
+  }, recordAside_);
 }
 
-void TInstallRecordKeeper::RegisterUninstallEntry(const std::string& title, IDesktop& desktop) {
-  const auto program = std::find_if(record_.Files.begin(), record_.Files.end(), [](const TRecordedFile& file) {
-    return FoldCase(file.Path) == FoldCase(kUninstallProgram);
-  });
-  if (program == record_.Files.end()) return;
-  const std::string uninstaller = JoinPath(installDir_, program->Path);
+void TInstallRecordKeeper::RegisterUninstallEntry(const std::string& title, IDesktop& desktop,
+                                                   const std::function<void(const TRecordedFileVisit&)>& forEachFile) {
+  std::optional<std::string> program;
   int64_t bytes = 0;
-  for (const TRecordedFile& file : record_.Files) bytes += file.Size;
+  forEachFile([&](const TRecordedFile& file) {
+    if (!program && FoldCase(file.Path) == FoldCase(kUninstallProgram)) program = file.Path;
+    bytes += file.Size;
+  });
+  if (!program) return;
+  const std::string uninstaller = JoinPath(installDir_, *program);
   TUninstallEntry entry;
   // One entry per install directory: an install over it takes its place.
   entry.Key = "zarsetup-" + DigestToHex(BytesDigest(FoldCase(installDir_)));
@@ -171,7 +214,7 @@ void TInstallRecordKeeper::RegisterUninstallEntry(const std::string& title, IDes
   if (desktop.RegisterUninstallEntry(entry)) record_.UninstallKey = entry.Key;
 }
 
-void TInstallRecordKeeper::Finish(const std::vector<std::string>& logLines) noexcept {
+void TInstallRecordKeeper::Finish() noexcept {
   try {
     if (previous_) {
       std::vector<std::string> folders = previous_->Folders;
@@ -185,9 +228,18 @@ void TInstallRecordKeeper::Finish(const std::vector<std::string>& logLines) noex
           RemovePath(*path);
       }
     }
-    std::string text;
-    for (const std::string& line : logLines) text += line + '\n';
-    WriteFileAtomic(JoinPath(installDir_, kInstallLogName), text);
+    // Written as it is read from the log, a line at a time into the file's buffer.
+    TAtomicFile file(JoinPath(installDir_, kInstallLogName));
+    std::string piece;
+    log_.ForEachLine([&](std::string_view line) {
+      piece.append(line).push_back('\n');
+      if (piece.size() >= (64 << 10)) {
+        file.Write(piece);
+        piece.clear();
+      }
+    });
+    file.Write(piece);
+    file.Commit();
   } catch (const std::exception&) {
     // The install is complete without its log copy.
   }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "desktop/desktop.h"
+#include "formats/prefix_lines.h"
 #include "formats/stream_digest.h"
 #include "setup/install_record.h"
 #include "setup/wizard_state.h"
@@ -54,11 +55,13 @@ class TInstallRecordKeeper {
   // installed programs first (where the system keeps such a list).
   void WriteRecord(const std::string& title, const std::vector<std::string>& types, IDesktop& desktop);
   // After the run's end: removes the earlier install's folders that are left empty and
-  // keeps the log beside the record. Never throws: the install is in place already.
-  void Finish(const std::vector<std::string>& logLines) noexcept;
+  // keeps the log (every line of the log given at construction) beside the record. Never
+  // throws: the install is in place already.
+  void Finish() noexcept;
 
  private:
-  void RegisterUninstallEntry(const std::string& title, IDesktop& desktop);
+  void RegisterUninstallEntry(const std::string& title, IDesktop& desktop,
+                              const std::function<void(const TRecordedFileVisit&)>& forEachFile);
 
   struct TBackup {
     std::string Path;
@@ -77,9 +80,12 @@ class TInstallRecordKeeper {
   std::vector<TDropped> dropped_;
   std::string recordAside_;
   std::unordered_set<std::string> plannedFolders_;  // recorded form
-  TInstallRecord record_;
+  TInstallRecord record_;  // without files: they are written_
+  // The files written, in the order written: their recorded paths (empty for a path outside
+  // the install directory), each kept as what it adds to the one before, and their sizes
+  // and digests. A run of many files keeps no string per file.
+  TPrefixLines writtenPaths_;
   struct TWritten {
-    std::string Path;
     int64_t Size = 0;
     TDigest Digest;
   };

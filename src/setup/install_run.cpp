@@ -382,7 +382,7 @@ class TInstallRun {
       const bool started = desktop_.StartProgram(form_.WindowHandle(), program);
       form_.Memo3().Add(program + (started ? kLogStarted : kLogStartFailed));
     }
-    keeper_.Finish(form_.Memo3().Text().Lines);
+    keeper_.Finish();
     form_.Label8().SetCaption(kFinishedCaption);
     form_.ProcessMessages();
   }

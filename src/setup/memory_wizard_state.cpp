@@ -1,17 +1,26 @@
 #include "setup/memory_wizard_state.h"
 
+#include "formats/text_lines.h"
 #include "platform/errors.h"
 
 namespace zar {
 
 std::string TMemoryMemo::Line(int32_t index) const {
   if (index < 0 || index >= Count()) throw EListError(index);
-  return std::string(lines_[static_cast<size_t>(index)]);
+  return lines_[static_cast<size_t>(index)];
 }
 
 void TMemoryMemo::Add(const std::string& line) {
   lines_.Add(line);
   if (OnAdd) OnAdd(line);
+}
+
+void TMemoryMemo::ForEachLine(const std::function<void(std::string_view line)>& visit) const { lines_.ForEach(visit); }
+
+bool TMemoryMemo::HasLine(std::string_view line) const {
+  bool found = false;
+  lines_.ForEach([&](std::string_view each) { found = found || each == line; });
+  return found;
 }
 
 void TMemoryMemo::Clear() {
@@ -20,11 +29,15 @@ void TMemoryMemo::Clear() {
 }
 
 void TMemoryMemo::Assign(const TTextLines& text) {
-  lines_ = TCompactLines(text.Lines);
+  lines_.Clear();
+  for (const std::string& line : text.Lines) lines_.Add(line);
   bom_ = text.Bom;
 }
 
-void TMemoryMemo::AssignText(std::string_view bytes) { lines_ = TCompactLines::Parse(bytes, bom_); }
+void TMemoryMemo::AssignText(std::string_view bytes) {
+  lines_.Clear();
+  bom_ = SplitTextLines(bytes, [this](std::string_view line) { lines_.Add(line); });
+}
 
 // The layout's initial contents: the log holds one empty line, the settings box its name.
 TMemoryWizardState::TMemoryWizardState() : memo3_({""}), memo4_({"Memo4"}) {}

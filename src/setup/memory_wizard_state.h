@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/compact_lines.h"
+#include "formats/prefix_lines.h"
 #include "formats/string_grid.h"
 #include "formats/text_lines.h"
 #include "setup/wizard_state.h"
@@ -17,7 +17,9 @@ namespace zar {
 
 class TMemoryMemo final : public IMemo {
  public:
-  explicit TMemoryMemo(const std::vector<std::string>& lines = {}) : lines_(lines) {}
+  explicit TMemoryMemo(const std::vector<std::string>& lines = {}) {
+    for (const std::string& line : lines) lines_.Add(line);
+  }
 
   int32_t Count() const override { return static_cast<int32_t>(lines_.Size()); }
   // EListError outside 0 .. Count()-1.
@@ -27,12 +29,17 @@ class TMemoryMemo final : public IMemo {
   void Assign(const TTextLines& text) override;
   void AssignText(std::string_view bytes) override;
   TTextLines Text() const override { return {lines_.ToVector(), bom_}; }
+  void ForEachLine(const std::function<void(std::string_view line)>& visit) const override;
+  // Whether one of the lines is line, looked up without copying them.
+  bool HasLine(std::string_view line) const;
 
   // Told of every added line, after it has been added.
   std::function<void(const std::string&)> OnAdd;
 
  private:
-  TCompactLines lines_;
+  // Kept as what each line adds to the one before: the log names every file by its
+  // full path.
+  TPrefixLines lines_;
   bool bom_ = false;
 };
 

@@ -84,8 +84,7 @@ int RunSilentSetup(const TSilentRun& run, IDesktop& desktop, IWizardPrompts& pro
     return kExitFailed;
   }
   if (!form.Messages().empty()) return kExitFailed;
-  const std::vector<std::string>& log = form.Memo3Lines().Text().Lines;
-  if (std::find(log.begin(), log.end(), kInstallStoppedLog) != log.end()) return kExitCancelled;
+  if (form.Memo3Lines().HasLine(kInstallStoppedLog)) return kExitCancelled;
   return kExitInstalled;
 }
 

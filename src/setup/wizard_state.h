@@ -4,7 +4,9 @@
 // start-up and the install run never know which front end drives them.
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "desktop/desktop.h"
@@ -32,6 +34,11 @@ class IMemo {
   // Assign with the lines of a file's bytes. A memo that keeps its lines compact splits
   // them itself, without a string a line on the way (a 4 MiB text of line breaks).
   virtual void AssignText(std::string_view bytes) { Assign(ParseTextLines(bytes)); }
+  // Visits every line in order. A memo that keeps its lines compact hands them out one by
+  // one, without a string a line for all of them at once (a log of many files).
+  virtual void ForEachLine(const std::function<void(std::string_view line)>& visit) const {
+    for (const std::string& line : Text().Lines) visit(line);
+  }
 };
 
 // A control with a horizontal position and a visibility.

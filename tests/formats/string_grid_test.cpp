@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <random>
 #include <tuple>
 
 #include "allocation_budget.h"
@@ -136,6 +139,61 @@ TEST(StringGridTest, CostsWhatItHoldsNotWhatItsCountsClaim) {
   EXPECT_EQ(grid.Cell(999999, 999999), "");
   EXPECT_EQ(grid.ColWidth(999999), 1);
 }
+
+// Cells set in every order, rewritten longer, shorter and emptied many times over (so that
+// the text store is rebuilt again and again), then shrunk: the grid must hold exactly what
+// a plain map of the same changes holds.
+enum class TFillOrder { Ascending, Descending, Shuffled };
+
+class StringGridChurnTest : public ::testing::TestWithParam<TFillOrder> {};
+
+TEST_P(StringGridChurnTest, HoldsWhatWasSetLast) {
+  constexpr int32_t kCols = 6;
+  constexpr int32_t kRows = 700;
+  std::vector<std::pair<int32_t, int32_t>> order;
+  for (int32_t r = 0; r < kRows; ++r) {
+    for (int32_t c = 0; c < kCols; ++c) order.emplace_back(c, r);
+  }
+  std::mt19937 random(7);
+  if (GetParam() == TFillOrder::Descending) std::reverse(order.begin(), order.end());
+  if (GetParam() == TFillOrder::Shuffled) std::shuffle(order.begin(), order.end(), random);
+
+  TStringGrid grid(kCols, kRows, 0, 0);
+  std::map<std::pair<int32_t, int32_t>, std::string> expected;  // (row, col): row-major
+  const auto set = [&](int32_t c, int32_t r, const std::string& text) {
+    grid.SetCell(c, r, text);
+    if (text.empty())
+      expected.erase({r, c});
+    else
+      expected[{r, c}] = text;
+  };
+  for (int round = 0; round < 12; ++round) {
+    for (const auto& [c, r] : order) {
+      const size_t length = (random() % 5 == 0) ? 0 : random() % (round % 3 == 0 ? 300 : 20);
+      set(c, r, std::string(length, static_cast<char>('a' + (r + c + round) % 26)) + std::to_string(round));
+    }
+    for (int i = 0; i < 500; ++i) set(static_cast<int32_t>(random() % kCols), static_cast<int32_t>(random() % kRows), "");
+  }
+  set(2, 3, std::string(200000, 'L'));  // larger than any block of the store
+  grid.SetColCount(kCols - 1);
+  grid.SetRowCount(kRows - 100);
+  std::erase_if(expected, [](const auto& cell) { return cell.first.second >= kCols - 1 || cell.first.first >= kRows - 100; });
+
+  std::vector<std::tuple<int32_t, int32_t, std::string>> seen;
+  grid.ForEachCell([&seen](int32_t c, int32_t r, const std::string& text) { seen.emplace_back(c, r, text); });
+  std::vector<std::tuple<int32_t, int32_t, std::string>> want;
+  for (const auto& [at, text] : expected) want.emplace_back(at.second, at.first, text);
+  ASSERT_EQ(seen, want);
+  for (int32_t r = 0; r < kRows; ++r) {
+    for (int32_t c = 0; c < kCols; ++c) {
+      const auto it = expected.find({r, c});
+      ASSERT_EQ(grid.Cell(c, r), it == expected.end() ? "" : it->second) << c << "," << r;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, StringGridChurnTest,
+                         ::testing::Values(TFillOrder::Ascending, TFillOrder::Descending, TFillOrder::Shuffled));
 
 }  // namespace
 }  // namespace zar

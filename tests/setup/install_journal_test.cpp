@@ -72,6 +72,26 @@ TEST_F(InstallJournalTest, CommittedRunKeepsItsFilesAndDropsTheOldOnes) {
   EXPECT_TRUE(journal.Undo(desktop_)) << "nothing is left to undo";
 }
 
+// More notes than wait in memory: those written early are on the disk with the rest once
+// flushed, and undone alike; stopped before the flush, nothing was begun and no journal stays.
+TEST_F(InstallJournalTest, ManyNotesAreUndoneWhetherFlushedOrNot) {
+  constexpr int kFiles = 3000;  // far more notes than wait in memory
+  const auto name = [](int i) { return "f" + std::to_string(i) + std::string(40, 'n') + ".txt"; };
+  for (const bool flushed : {true, false}) {
+    SCOPED_TRACE(flushed ? "flushed" : "stopped before the flush");
+    TInstallJournal journal(dir_);
+    for (int i = 0; i < kFiles; ++i) journal.FileCreated(In(name(i)));
+    if (flushed) {
+      journal.Flush();
+      for (int i = 0; i < kFiles; i += 7) WriteFileAtomic(In(name(i)), "x");
+    }
+    EXPECT_EQ(journal.Started(), flushed);
+    EXPECT_TRUE(journal.Undo(desktop_));
+    EXPECT_EQ(testing::FilesUnder(dir_), std::vector<std::string>{});
+    EXPECT_FALSE(TInstallJournal::LeftIn(dir_));
+  }
+}
+
 TEST_F(InstallJournalTest, RunThatChangedNothingHasNoJournal) {
   TInstallJournal journal(dir_);
   EXPECT_FALSE(journal.Started());

@@ -111,8 +111,7 @@ int RunInstallCommand(const std::vector<std::string>& args) {
   };
   RunInstall(form, *desktop, install);
   progress.Clear();
-  const std::vector<std::string> log = form.Memo3Lines().Text().Lines;
-  const bool stopped = std::find(log.begin(), log.end(), kInstallStoppedLog) != log.end();
+  const bool stopped = form.Memo3Lines().HasLine(kInstallStoppedLog);
   if (stopped && TStopSignals::Received() != 0) return 128 + TStopSignals::Received();
   return form.Messages().empty() && !stopped ? 0 : 1;
 }
