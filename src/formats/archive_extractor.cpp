@@ -10,7 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
-#include <unordered_map>
+#include <utility>
 
 #include "formats/file_lookup.h"
 #include "formats/file_read_stream.h"
@@ -399,15 +399,29 @@ class TParallelRun {
   // other job writes (whatever the case of its name) and that replaces nothing may go
   // ahead: any other waits for its turn.
   static std::vector<bool> AheadAllowed(const std::vector<TExtractJob>& jobs) {
+    // By the hash of the folded destination, sorted: a package of many entries is not held
+    // once more as a table of its paths, and only jobs whose hashes meet are compared.
+    std::vector<std::pair<size_t, size_t>> hashed;
+    hashed.reserve(jobs.size());
     std::vector<bool> ahead(jobs.size());
-    std::unordered_map<std::string, size_t> firstWriter;
-    firstWriter.reserve(jobs.size());
     for (size_t k = 0; k < jobs.size(); ++k) {
-      const TExtractJob& job = jobs[k];
-      if (job.Destination.empty()) continue;
-      const auto [first, alone] = firstWriter.try_emplace(FoldCase(job.Destination), k);
-      ahead[k] = alone && job.KeepOldAs.empty();
-      if (!alone) ahead[first->second] = false;
+      if (jobs[k].Destination.empty()) continue;
+      hashed.emplace_back(std::hash<std::string>{}(FoldCase(jobs[k].Destination)), k);
+      ahead[k] = jobs[k].KeepOldAs.empty();
+    }
+    std::sort(hashed.begin(), hashed.end());
+    for (size_t i = 0; i < hashed.size();) {
+      size_t end = i + 1;
+      while (end < hashed.size() && hashed[end].first == hashed[i].first) ++end;
+      if (end - i > 1) {
+        std::vector<std::pair<std::string, size_t>> same;
+        for (size_t j = i; j < end; ++j) same.emplace_back(FoldCase(jobs[hashed[j].second].Destination), hashed[j].second);
+        std::sort(same.begin(), same.end());
+        for (size_t j = 1; j < same.size(); ++j) {
+          if (same[j].first == same[j - 1].first) ahead[same[j].second] = ahead[same[j - 1].second] = false;
+        }
+      }
+      i = end;
     }
     return ahead;
   }
