@@ -21,6 +21,9 @@ class TPrefixLines {
   // std::length_error once the kept bytes would pass 4 GiB.
   void Add(std::string_view line);
   void Clear();
+  // Room for about bytes of text at once, for lines that come all together: grown step by
+  // step, a text of megabytes would leave each smaller copy of itself behind.
+  void Reserve(size_t bytes) { bytes_.reserve(bytes); }
   // Every line in order, each valid during its call.
   void ForEach(const std::function<void(std::string_view line)>& visit) const;
   std::vector<std::string> ToVector() const;

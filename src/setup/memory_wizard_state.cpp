@@ -36,6 +36,7 @@ void TMemoryMemo::Assign(const TTextLines& text) {
 
 void TMemoryMemo::AssignText(std::string_view bytes) {
   lines_.Clear();
+  lines_.Reserve(bytes.size());
   bom_ = SplitTextLines(bytes, [this](std::string_view line) { lines_.Add(line); });
 }
 
