@@ -4,25 +4,15 @@
 #include <limits>
 #include <stdexcept>
 
+#include "formats/varint.h"
+
 namespace zar {
 
 namespace {
 
-void PutVarint(std::string& out, size_t value) {
-  while (value >= 0x80) {
-    out.push_back(static_cast<char>((value & 0x7f) | 0x80));
-    value >>= 7;
-  }
-  out.push_back(static_cast<char>(value));
-}
-
-size_t GetVarint(const std::string& in, size_t& at) {
-  size_t value = 0;
-  for (int shift = 0;; shift += 7) {
-    const auto byte = static_cast<unsigned char>(in[at++]);
-    value |= static_cast<size_t>(byte & 0x7f) << shift;
-    if ((byte & 0x80) == 0) return value;
-  }
+void AppendVarint(std::string& out, size_t value) {
+  char bytes[kMaxVarintBytes];
+  out.append(bytes, PutVarint(bytes, value));
 }
 
 }  // namespace
@@ -38,16 +28,18 @@ void TPrefixLines::Add(std::string_view line) {
     const size_t most = std::min(line.size(), last_.size());
     while (shared < most && line[shared] == last_[shared]) ++shared;
   }
-  PutVarint(bytes_, shared);
-  PutVarint(bytes_, line.size() - shared);
+  AppendVarint(bytes_, shared);
+  AppendVarint(bytes_, line.size() - shared);
   bytes_.append(line.substr(shared));
   last_.assign(line);
   ++count_;
 }
 
 size_t TPrefixLines::Decode(size_t at, std::string& line) const {
-  const size_t shared = GetVarint(bytes_, at);
-  const size_t suffix = GetVarint(bytes_, at);
+  const char* next = bytes_.data() + at;
+  const size_t shared = GetVarint(next);
+  const size_t suffix = GetVarint(next);
+  at = static_cast<size_t>(next - bytes_.data());
   line.resize(shared);
   line.append(bytes_, at, suffix);
   return at + suffix;

@@ -5,6 +5,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "formats/varint.h"
 #include "platform/errors.h"
 
 namespace zar {
@@ -23,17 +24,12 @@ void SetSparse(std::map<int32_t, int32_t>& sizes, int32_t index, int32_t value, 
 constexpr uint32_t kFirstBlock = 1024;
 // Every offset inside a block of small texts fits a cell's offset bits.
 constexpr uint32_t kLargestBlock = 64 << 10;
-constexpr size_t kMaxLengthBytes = 10;
 
-// Writes size as a varint at out; returns its bytes.
-size_t PutLength(char* out, size_t size) {
-  size_t bytes = 0;
-  while (size >= 0x80) {
-    out[bytes++] = static_cast<char>((size & 0x7f) | 0x80);
-    size >>= 7;
-  }
-  out[bytes++] = static_cast<char>(size);
-  return bytes;
+// The first cell of a run at key or after it.
+template <typename TCells>
+auto FirstFrom(TCells& cells, uint64_t key) {
+  return std::lower_bound(cells.begin(), cells.end(), key,
+                          [](const auto& cell, uint64_t k) { return cell.Key() < k; });
 }
 
 int32_t GetSparse(const std::map<int32_t, int32_t>& sizes, int32_t index, int32_t fallback) {
@@ -62,8 +58,7 @@ void TStringGrid::Resize(int32_t cols, int32_t rows) {
     // Only the runs from the one holding the first row beyond are looked at.
     for (auto run = RunOf(beyond); run != runs_.end(); ++run) {
       std::vector<TCellText>& cells = run->second;
-      const auto first = std::lower_bound(cells.begin(), cells.end(), beyond,
-                                          [](const TCellText& cell, uint64_t key) { return cell.Key() < key; });
+      const auto first = FirstFrom(cells, beyond);
       for (auto it = first; it != cells.end(); ++it) Forget(*it);
       cells.erase(first, cells.end());
     }
@@ -132,8 +127,7 @@ std::string TStringGrid::Cell(int32_t col, int32_t row) const {
   if (col < 0 || col >= cols_ || row < 0 || row >= rows_) return {};
   const uint64_t key = Key(col, row);
   const std::vector<TCellText>& cells = RunOf(key)->second;
-  const auto it = std::lower_bound(cells.begin(), cells.end(), key,
-                                   [](const TCellText& cell, uint64_t k) { return cell.Key() < k; });
+  const auto it = FirstFrom(cells, key);
   if (it == cells.end() || it->Key() != key) return {};
   return std::string(TextOf(*it));
 }
@@ -144,8 +138,7 @@ void TStringGrid::SetCell(int32_t col, int32_t row, std::string text) {
   const uint64_t key = Key(col, row);
   auto run = RunOf(key);
   std::vector<TCellText>& cells = run->second;
-  const auto it = std::lower_bound(cells.begin(), cells.end(), key,
-                                   [](const TCellText& cell, uint64_t k) { return cell.Key() < k; });
+  const auto it = FirstFrom(cells, key);
   const bool found = it != cells.end() && it->Key() == key;
   if (text.empty()) {
     if (found) {
@@ -160,7 +153,7 @@ void TStringGrid::SetCell(int32_t col, int32_t row, std::string text) {
     size_t before = 0;
     TextIn(blocks_, it->Where, &before);
     char* at = blocks_[it->Where >> kOffsetBits].data() + (it->Where & ((1u << kOffsetBits) - 1));
-    const size_t lengthBytes = PutLength(at, text.size());
+    const size_t lengthBytes = PutVarint(at, text.size());
     std::memcpy(at + lengthBytes, text.data(), text.size());
     const size_t after = lengthBytes + text.size();
     liveBytes_ -= before - after;
@@ -201,19 +194,14 @@ void TStringGrid::SetCell(int32_t col, int32_t row, std::string text) {
 std::string_view TStringGrid::TextIn(const std::vector<std::string>& blocks, uint32_t where, size_t* stored) {
   const char* const start = blocks[where >> kOffsetBits].data() + (where & ((1u << kOffsetBits) - 1));
   const char* at = start;
-  size_t size = 0;
-  for (int shift = 0;; shift += 7) {
-    const auto byte = static_cast<unsigned char>(*at++);
-    size |= static_cast<size_t>(byte & 0x7f) << shift;
-    if ((byte & 0x80) == 0) break;
-  }
+  const size_t size = GetVarint(at);
   if (stored != nullptr) *stored = static_cast<size_t>(at - start) + size;
   return {at, size};
 }
 
 void TStringGrid::Store(std::string_view text, TCellText& cell) {
-  char length[kMaxLengthBytes];
-  const size_t lengthBytes = PutLength(length, text.size());
+  char length[kMaxVarintBytes];
+  const size_t lengthBytes = PutVarint(length, text.size());
   const size_t total = lengthBytes + text.size();
   if (fillCapacity_ - fillUsed_ < total) {
     if (blocks_.size() >= (size_t{1} << (32 - kOffsetBits))) throw std::length_error("grid text store full");
