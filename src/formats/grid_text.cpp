@@ -185,9 +185,9 @@ void WriteGridText(const TStringGrid& grid, const std::function<void(std::string
   for (int32_t r = 0; r < grid.RowCount(); ++r) line("rw " + std::to_string(r) + "," + std::to_string(grid.RowHeight(r)));
   // A table of many thousand rows: each cell goes straight into the text, copied again only
   // when it holds a line break or bytes that are not UTF-8.
-  grid.ForEachCell([&](int32_t c, int32_t r, const std::string& text) {
+  grid.ForEachCell([&](int32_t c, int32_t r, std::string_view text) {
     out.append(std::to_string(c)).append(1, ',').append(std::to_string(r)).append(1, ',');
-    if (text.find_first_of("\r\n") == std::string::npos && IsValidUtf8(text))
+    if (text.find_first_of("\r\n") == std::string_view::npos && IsValidUtf8(text))
       out.append(text);
     else
       out.append(SanitizeUtf8(EscapeLineBreaks(text)));

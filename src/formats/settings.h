@@ -8,6 +8,8 @@ namespace zar {
 
 // Removes every character with a code from 0 to 32 from both ends.
 std::string Trim(std::string_view text);
+// The same without a copy: the part of text that Trim keeps.
+std::string_view TrimmedView(std::string_view text);
 // The text after the line's first "=" (a full-width "＝" counts), trimmed; empty without one.
 std::string ValueAfterEquals(std::string_view line);
 // The text before / after the first "-" (an em dash "—" counts), trimmed; both are empty

@@ -273,13 +273,9 @@ void TStringGrid::ClearCells() {
   Changed();
 }
 
-void TStringGrid::ForEachCell(const std::function<void(int32_t col, int32_t row, const std::string& text)>& visit) const {
-  std::string text;
+void TStringGrid::ForEachCell(const std::function<void(int32_t col, int32_t row, std::string_view text)>& visit) const {
   for (const auto& [key, cells] : runs_) {
-    for (const TCellText& cell : cells) {
-      text.assign(TextOf(cell));
-      visit(static_cast<int32_t>(cell.Col), static_cast<int32_t>(cell.Row), text);
-    }
+    for (const TCellText& cell : cells) visit(static_cast<int32_t>(cell.Col), static_cast<int32_t>(cell.Row), TextOf(cell));
   }
 }
 

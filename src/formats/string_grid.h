@@ -57,8 +57,9 @@ class TStringGrid {
   std::vector<std::string> Column(int32_t col) const;
   // Empties every cell, fixed ones included; counts and sizes stay.
   void ClearCells();
-  // Visits the cells that hold text, rows outer and columns inner, both ascending.
-  void ForEachCell(const std::function<void(int32_t col, int32_t row, const std::string& text)>& visit) const;
+  // Visits the cells that hold text, rows outer and columns inner, both ascending. Each
+  // text is seen where the grid keeps it: the view holds until the grid next changes.
+  void ForEachCell(const std::function<void(int32_t col, int32_t row, std::string_view text)>& visit) const;
   // The widths (heights) that differ from the default, by ascending column (row), so
   // that a view need not ask each of a million rows.
   const std::map<int32_t, int32_t>& NonDefaultColWidths() const { return widths_; }

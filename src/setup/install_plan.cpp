@@ -1,6 +1,8 @@
 #include "setup/install_plan.h"
 
 #include <algorithm>
+#include <functional>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "formats/file_lookup.h"
@@ -19,10 +21,19 @@ namespace {
 constexpr char kUninstallShortcut[] = "卸载此程序";
 constexpr char kUninstallProgram[] = "uninstall.exe";
 
-// The part after the last "\", "/" or ":"; the whole text without one.
-std::string FileNamePart(const std::string& packageFile) {
+// The part after the last "\\", "/" or ":"; the whole text without one.
+std::string_view FileNamePart(std::string_view packageFile) {
   const size_t at = packageFile.find_last_of("\\/:");
-  return at == std::string::npos ? packageFile : packageFile.substr(at + 1);
+  return at == std::string_view::npos ? packageFile : packageFile.substr(at + 1);
+}
+
+uint64_t NameHash(std::string_view foldedName) { return std::hash<std::string_view>{}(foldedName); }
+
+TGroup GroupOf(std::string_view group) {
+  if (group == kCommonGroup) return TGroup::Common;
+  if (group == kClientGroup) return TGroup::Client;
+  if (group == kServerGroup) return TGroup::Server;
+  return TGroup::Other;
 }
 
 // Every folder level of a relative path, the shortest first: "a\b" gives "a", "a/b".
@@ -55,7 +66,10 @@ class TPlanner {
   // The same for a row already found (nullptr: none).
   const TFileRow* Selected(const TFileRow* row) const {
     if (row == nullptr || !groups_.Selects(row->Group)) return nullptr;
-    if (!row->IsFileRow && !row->Destination.empty()) RefuseUnsafePath(row->Destination);
+    if (!row->IsFileRow) {
+      const std::string_view loaded = table_.LoadedDestination(*row);
+      if (!loaded.empty()) RefuseUnsafePath(std::string(loaded));
+    }
     return row;
   }
 
@@ -71,22 +85,23 @@ TFileTable::TFileTable(const TStringGrid& grid) : colCount_(grid.ColCount()) {
   // by row, so each row is read in one visit rather than looked up cell by cell.
   size_t count = 0;
   int32_t counted = -1;
-  grid.ForEachCell([&](int32_t col, int32_t r, const std::string&) {
+  grid.ForEachCell([&](int32_t col, int32_t r, std::string_view) {
     if (col < kGroupCol || col > kDestinationCol || r == counted) return;
     ++count;
     counted = r;
   });
   rows_.reserve(count);
-  index_.reserve(count);
-  std::string loadedName;  // column 4 as loaded, of the row at hand
+  std::string_view packageFile;  // column 2 of the row at hand
+  std::string_view loadedName;   // column 4 as loaded
+  std::string_view destination;  // column 5 as loaded
   const auto finish = [&] {
     TFileRow& row = rows_.back();
-    row.IsFileRow = row.Row >= grid.FixedRows() && !row.PackageFile.empty();
-    row.FileName = row.IsFileRow ? FileNamePart(row.PackageFile) : Trim(loadedName);
-    loadedName.clear();
-    if (colCount_ > kFileNameCol && !row.FileName.empty()) index_.try_emplace(FoldCase(row.FileName), rows_.size() - 1);
+    row.IsFileRow = row.Row >= grid.FixedRows() && !packageFile.empty();
+    row.FileName = row.IsFileRow ? FileNamePart(packageFile) : TrimmedView(loadedName);
+    if (!row.IsFileRow && !destination.empty()) loadedDestinations_.emplace(row.Row, destination);
+    packageFile = loadedName = destination = {};
   };
-  grid.ForEachCell([&](int32_t col, int32_t r, const std::string& text) {
+  grid.ForEachCell([&](int32_t col, int32_t r, std::string_view text) {
     if (col < kGroupCol || col > kDestinationCol) return;
     if (rows_.empty() || rows_.back().Row != r) {
       if (!rows_.empty()) finish();
@@ -94,14 +109,21 @@ TFileTable::TFileTable(const TStringGrid& grid) : colCount_(grid.ColCount()) {
     }
     TFileRow& row = rows_.back();
     switch (col) {
-      case kGroupCol: row.Group = Trim(text); break;
-      case kPackageFileCol: row.PackageFile = Trim(text); break;
-      case kSubdirCol: row.Subdir = Trim(text); break;
+      case kGroupCol: row.Group = GroupOf(TrimmedView(text)); break;
+      case kPackageFileCol: packageFile = TrimmedView(text); break;
+      case kSubdirCol: row.Subdir = TrimmedView(text); break;
       case kFileNameCol: loadedName = text; break;
-      default: row.Destination = Trim(text); break;
+      default: destination = TrimmedView(text); break;
     }
   });
   if (!rows_.empty()) finish();
+  if (colCount_ > kFileNameCol) {
+    index_.reserve(rows_.size());
+    for (size_t i = 0; i < rows_.size(); ++i) {
+      if (!rows_[i].FileName.empty()) index_.emplace_back(NameHash(FoldCase(rows_[i].FileName)), static_cast<uint32_t>(i));
+    }
+    std::sort(index_.begin(), index_.end());
+  }
   // The first row with an empty column 4: row 0 unless it holds a name.
   int32_t expected = 0;
   for (const TFileRow& row : rows_) {
@@ -122,9 +144,21 @@ const TFileRow* TFileTable::Find(std::string_view name) const {
     }
     return &*blank_;
   }
-  const auto found = index_.find(FoldCase(name));
-  if (found == index_.end() || rows_[found->second].Row < 1) return nullptr;
-  return &rows_[found->second];
+  const std::string folded = FoldCase(name);
+  const uint64_t hash = NameHash(folded);
+  for (auto at = std::lower_bound(index_.begin(), index_.end(), std::pair<uint64_t, uint32_t>(hash, 0));
+       at != index_.end() && at->first == hash; ++at) {
+    const TFileRow& row = rows_[at->second];
+    if (FoldCase(row.FileName) != folded) continue;
+    return row.Row < 1 ? nullptr : &row;
+  }
+  return nullptr;
+}
+
+std::string_view TFileTable::LoadedDestination(const TFileRow& row) const {
+  if (row.IsFileRow) return {};
+  const auto found = loadedDestinations_.find(row.Row);
+  return found == loadedDestinations_.end() ? std::string_view() : found->second;
 }
 
 std::vector<TSettingsAction> ParseSettingsLines(const std::vector<std::string>& lines) {
@@ -148,39 +182,46 @@ std::vector<TSettingsAction> ParseSettingsLines(const std::vector<std::string>& 
   return actions;
 }
 
-bool TChosenGroups::Selects(std::string_view group) const {
-  return group == kCommonGroup || (Client && group == kClientGroup) || (Server && group == kServerGroup);
+bool TChosenGroups::Selects(TGroup group) const {
+  return group == TGroup::Common || (Client && group == TGroup::Client) || (Server && group == TGroup::Server);
 }
 
-TInstallPlan PlanInstall(const std::vector<std::string_view>& entryNames, TFileTable table,
+TInstallPlan PlanInstall(const std::vector<std::string_view>& entryNames, const TFileTable& table,
                          const std::vector<TSettingsAction>& settings, TChosenGroups groups,
                          const std::string& installDir) {
   TInstallPlan plan;
 
-  // Every file row: its folder is made (whatever its group), its columns 4 and 5 filled,
-  // in the table itself: a table of many rows is held once, not once more per step.
+  // Every file row: its folder is made (whatever its group), its columns 4 and 5 filled.
+  // Many rows share a subfolder: each distinct one is checked, listed and joined once, and
+  // a row keeps only its number.
   std::unordered_set<std::string> seen;
-  std::unordered_set<std::string> subdirs;
+  std::unordered_map<std::string_view, uint32_t> subdirs;
+  std::vector<uint32_t> rowFolders(table.Rows().size());
   for (size_t i = 0; i < table.Rows().size(); ++i) {
     const TFileRow& row = table.Rows()[i];
     if (!row.IsFileRow) continue;
     // A table loaded with fewer than 4 columns has no columns 4 and 5 to fill.
     if (table.ColCount() <= kDestinationCol) throw Exception("文件列表filelist.tcb少于4列");
-    if (EscapesFolder(row.Subdir)) RefuseUnsafePath(row.Subdir);
-    if (EscapesFolder(row.FileName)) RefuseUnsafePath(row.FileName);
-    const std::string subdir = ToNativeSeparators(row.Subdir);
-    // Many rows share a folder: its levels are listed once.
-    if (subdirs.insert(subdir).second) {
+    auto [found, added] = subdirs.try_emplace(row.Subdir, static_cast<uint32_t>(plan.FileFolders.size()));
+    if (added) {
+      if (EscapesFolder(row.Subdir)) RefuseUnsafePath(std::string(row.Subdir));
+      const std::string subdir = ToNativeSeparators(std::string(row.Subdir));
       // Before its levels are listed: a path too long to write would cost memory for each.
       RefuseLongPath(JoinPath(installDir, subdir));
       AddFolder(subdir, plan.Folders, seen);
+      plan.FileFolders.push_back(WithoutTrailingDelim(subdir.empty() ? installDir : JoinPath(installDir, subdir)));
     }
-    const std::string folder = WithoutTrailingDelim(subdir.empty() ? installDir : JoinPath(installDir, subdir));
-    table.SetDestination(i, JoinPath(folder, row.FileName));
+    if (EscapesFolder(row.FileName)) RefuseUnsafePath(std::string(row.FileName));
+    rowFolders[i] = found->second;
+    plan.Filled.push_back({row.Row, found->second});
   }
-  // Lookups see the filled columns.
-  const TFileTable& filled = table;
-  const TPlanner planner(filled, groups);
+  const TPlanner planner(table, groups);
+  // Where a row's file goes: column 5 as the run fills it.
+  const auto destination = [&](const TFileRow& row) -> std::string {
+    if (!row.IsFileRow) return std::string(table.LoadedDestination(row));
+    const auto index = static_cast<size_t>(&row - table.Rows().data());
+    return JoinPath(plan.FileFolders[rowFolders[index]], row.FileName);
+  };
 
   // Every entry: where the table puts it, else straight below the install directory.
   std::unordered_set<std::string> entrySeen;
@@ -189,14 +230,14 @@ TInstallPlan PlanInstall(const std::vector<std::string_view>& entryNames, TFileT
     const std::string_view name = entryNames[i];
     TExtractJob& job = plan.Entries[i];
     job.Index = static_cast<int32_t>(i);
-    const TFileRow* const listed = filled.Find(name);
+    const TFileRow* const listed = table.Find(name);
     if (listed == nullptr) {
       if (EscapesFolder(name)) RefuseUnsafePath(std::string(name));
       const std::string relative = ToNativeSeparators(std::string(name));
       AddFolder(ParentFolder(relative), plan.EntryFolders, entrySeen);
       job.Destination = JoinPath(installDir, relative);
     } else if (const TFileRow* row = planner.Selected(listed)) {
-      job.Destination = row->Destination;
+      job.Destination = destination(*row);
     }
   }
 
@@ -211,27 +252,37 @@ TInstallPlan PlanInstall(const std::vector<std::string_view>& entryNames, TFileT
         break;
       case TSettingsKind::DesktopShortcut:
         if (const TFileRow* row = planner.Selected(action.File))
-          step = {action.Kind, row->Destination, action.Name, ""};
+          step = {action.Kind, destination(*row), action.Name, ""};
         break;
       case TSettingsKind::StartMenuShortcut:
         if (firstFolder.empty()) firstFolder = action.Folder;
-        if (!filled.Find(action.File)) break;
+        if (!table.Find(action.File)) break;
         if (const TFileRow* row = planner.Selected(action.File))
-          step = {action.Kind, row->Destination, action.Name, action.Folder};
+          step = {action.Kind, destination(*row), action.Name, action.Folder};
         ++startMenuCount;
         break;
       case TSettingsKind::Autostart:
         if (const TFileRow* row = planner.Selected(action.File)) {
           const size_t dot = action.File.find('.');
-          step = {action.Kind, row->Destination, dot == std::string::npos ? "" : action.File.substr(0, dot), ""};
+          step = {action.Kind, destination(*row), dot == std::string::npos ? "" : action.File.substr(0, dot), ""};
         }
         break;
     }
     plan.Lines.push_back(std::move(step));
   }
   if (startMenuCount > 0) plan.Uninstall = TShortcutStep{JoinPath(installDir, kUninstallProgram), kUninstallShortcut, firstFolder};
-  plan.Rows = std::move(table).TakeRows();
   return plan;
+}
+
+void FillFileColumns(TStringGrid& grid, const TInstallPlan& plan) {
+  // Read again from the grid, not kept from the table: each cell set may move the texts
+  // that the table's views point at.
+  for (const TFilledRow& filled : plan.Filled) {
+    const std::string packageFile = grid.Cell(kPackageFileCol, filled.Row);
+    const std::string_view name = FileNamePart(TrimmedView(packageFile));
+    grid.SetCell(kFileNameCol, filled.Row, std::string(name));
+    grid.SetCell(kDestinationCol, filled.Row, JoinPath(plan.FileFolders[filled.Folder], name));
+  }
 }
 
 }  // namespace zar

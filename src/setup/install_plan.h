@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "formats/archive_extractor.h"
@@ -16,19 +17,22 @@
 
 namespace zar {
 
-// One row of the file table, every field trimmed.
+// What column 1 of a row names, as far as the install types go.
+enum class TGroup : uint8_t { Other, Common, Client, Server };
+
+// One row of the file table, every field trimmed. Its texts are views into the grid the
+// table was read from: a table of many rows costs a few words a row, not five strings.
 struct TFileRow {
   int32_t Row = 0;
-  std::string Group;        // column 1
-  std::string PackageFile;  // column 2
-  std::string Subdir;       // column 3
-  std::string FileName;     // column 4: of a file row the package file's last component, else as loaded
-  std::string Destination;  // column 5 as loaded; the plan fills it for file rows
+  TGroup Group = TGroup::Other;  // column 1
   // Below the header rows and with a package file: the run fills columns 4 and 5.
   bool IsFileRow = false;
+  std::string_view Subdir;    // column 3
+  std::string_view FileName;  // column 4: of a file row the package file's last component, else as loaded
 };
 
-// The file table as the run reads it, once.
+// The file table as the run reads it, once. It reads the grid where the grid keeps its
+// texts: the grid must outlive the table and stay unchanged while the table is in use.
 class TFileTable {
  public:
   explicit TFileTable(const TStringGrid& grid);
@@ -38,10 +42,8 @@ class TFileTable {
   // none does or the first that does is row 0 (the header). The row lives as long as the
   // table.
   const TFileRow* Find(std::string_view name) const;
-  // Column 5 of Rows()[index], as the run fills it.
-  void SetDestination(size_t index, std::string destination) { rows_[index].Destination = std::move(destination); }
-  // The rows, taken out of a table that is done with.
-  std::vector<TFileRow> TakeRows() && { return std::move(rows_); }
+  // Column 5 as loaded, trimmed, of a row the run does not fill (empty for a file row).
+  std::string_view LoadedDestination(const TFileRow& row) const;
 
  private:
   std::vector<TFileRow> rows_;
@@ -49,7 +51,11 @@ class TFileTable {
   // that holds no cell at all.
   std::optional<TFileRow> blank_;
   int32_t colCount_ = 0;
-  std::unordered_map<std::string, size_t> index_;  // case-folded file name -> first row
+  // The hash of each row's case-folded file name with the row's index, in that order: the
+  // first row of a name is the first of its hash whose name folds the same.
+  std::vector<std::pair<uint64_t, uint32_t>> index_;
+  // Column 5 of the rows that are not file rows and hold one: few, if any.
+  std::unordered_map<int32_t, std::string_view> loadedDestinations_;
 };
 
 enum class TSettingsKind { None, DesktopShortcut, StartMenuShortcut, Autostart };
@@ -70,7 +76,7 @@ std::vector<TSettingsAction> ParseSettingsLines(const std::vector<std::string>& 
 struct TChosenGroups {
   bool Client = false;
   bool Server = false;
-  bool Selects(std::string_view group) const;
+  bool Selects(TGroup group) const;
 };
 
 // What one settings line does, resolved against the table (Kind None: nothing).
@@ -89,8 +95,15 @@ struct TShortcutStep {
   bool operator==(const TShortcutStep&) const = default;
 };
 
+// A file row whose columns 4 and 5 the run fills: its file name goes below FileFolders[Folder].
+struct TFilledRow {
+  int32_t Row = 0;
+  uint32_t Folder = 0;
+};
+
 struct TInstallPlan {
-  std::vector<TFileRow> Rows;            // the table with columns 4 and 5 filled for file rows
+  std::vector<TFilledRow> Filled;        // the file rows, in table order
+  std::vector<std::string> FileFolders;  // where the files of each subfolder of the table go
   std::vector<std::string> Folders;      // to make, below the install directory, parents first
   std::vector<std::string> EntryFolders;  // where unlisted entries go: must exist, never made
   std::vector<TExtractJob> Entries;      // per entry its destination, empty when passed over
@@ -101,8 +114,13 @@ struct TInstallPlan {
 // The whole plan. Exception "Unsafe path in the package" for a name, folder or column
 // from the package that would leave installDir, and for a file table without room for
 // columns 4 and 5.
-TInstallPlan PlanInstall(const std::vector<std::string_view>& entryNames, TFileTable table,
+TInstallPlan PlanInstall(const std::vector<std::string_view>& entryNames, const TFileTable& table,
                          const std::vector<TSettingsAction>& settings, TChosenGroups groups,
                          const std::string& installDir);
+
+// Columns 4 and 5 of the plan's file rows, written into the grid the table was read from:
+// the file name and where the file goes. The grid must be the one the plan was made from,
+// unchanged since.
+void FillFileColumns(TStringGrid& grid, const TInstallPlan& plan);
 
 }  // namespace zar

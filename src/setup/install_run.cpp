@@ -168,13 +168,10 @@ class TInstallRun {
     TLinkedFolderCheck links(installDir_);
     for (const std::string& folder : plan_.Folders) links.Refuse(folder);
     for (const std::string& folder : plan_.EntryFolders) links.Refuse(folder);
-    for (TFileRow& row : plan_.Rows) {
-      if (!row.IsFileRow) continue;
-      grid.SetCell(kFileNameCol, row.Row, std::move(row.FileName));
-      grid.SetCell(kDestinationCol, row.Row, std::move(row.Destination));
-    }
+    FillFileColumns(grid, plan_);
     // The grid holds them now; a table of many rows is not held twice for the whole run.
-    std::vector<TFileRow>().swap(plan_.Rows);
+    std::vector<TFilledRow>().swap(plan_.Filled);
+    std::vector<std::string>().swap(plan_.FileFolders);
   }
 
   // Every folder and file of the plan is one this system can write, and none stands where

@@ -110,7 +110,7 @@ TEST(StringGridTest, VisitsTheFilledCellsRowByRow) {
   grid.SetCell(1, 1, "emptied");
   grid.SetCell(1, 1, "");
   std::vector<std::tuple<int32_t, int32_t, std::string>> seen;
-  grid.ForEachCell([&seen](int32_t c, int32_t r, const std::string& text) { seen.emplace_back(c, r, text); });
+  grid.ForEachCell([&seen](int32_t c, int32_t r, std::string_view text) { seen.emplace_back(c, r, text); });
   const std::vector<std::tuple<int32_t, int32_t, std::string>> expected{
       {1, 0, "b"}, {2, 0, "c"}, {0, 1, "d"}, {2, 2, "f"}};
   EXPECT_EQ(seen, expected);
@@ -180,7 +180,7 @@ TEST_P(StringGridChurnTest, HoldsWhatWasSetLast) {
   std::erase_if(expected, [](const auto& cell) { return cell.first.second >= kCols - 1 || cell.first.first >= kRows - 100; });
 
   std::vector<std::tuple<int32_t, int32_t, std::string>> seen;
-  grid.ForEachCell([&seen](int32_t c, int32_t r, const std::string& text) { seen.emplace_back(c, r, text); });
+  grid.ForEachCell([&seen](int32_t c, int32_t r, std::string_view text) { seen.emplace_back(c, r, text); });
   std::vector<std::tuple<int32_t, int32_t, std::string>> want;
   for (const auto& [at, text] : expected) want.emplace_back(at.second, at.first, text);
   ASSERT_EQ(seen, want);

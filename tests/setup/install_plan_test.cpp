@@ -40,8 +40,7 @@ TEST(FileTableTest, FindsTheFirstRowIgnoringCaseAndNeverTheHeader) {
   const TFileRow* app = table.Find("APP.exe");
   ASSERT_TRUE(app);
   EXPECT_EQ(app->Row, 1);
-  EXPECT_EQ(app->Group, "公共组");
-  EXPECT_EQ(app->PackageFile, "bin\\App.exe");
+  EXPECT_EQ(app->Group, TGroup::Common);
   EXPECT_EQ(app->Subdir, "bin");
   EXPECT_EQ(app->FileName, "App.exe");
   EXPECT_TRUE(app->IsFileRow);
@@ -154,12 +153,18 @@ INSTANTIATE_TEST_SUITE_P(Tables, PlanTest, ::testing::ValuesIn(kPlanCases),
                          [](const auto& info) { return std::string(info.param.Label); });
 
 TEST(PlanTest, FillsColumnsFourAndFiveOfFileRowsOnly) {
-  const TInstallPlan plan = PlanInstall({}, TFileTable(Table({{"公共组", "x\\a.exe", "bin"}, {"公共组", "", "u"}})),
-                                        {}, {}, kDir);
-  ASSERT_EQ(plan.Rows.size(), 3u);
-  EXPECT_EQ(plan.Rows[1].FileName, "a.exe");
-  EXPECT_EQ(plan.Rows[1].Destination, "/i/bin/a.exe");
-  EXPECT_EQ(plan.Rows[2].Destination, "");
+  TStringGrid grid = Table({{"公共组", " x\\a.exe ", "bin"}, {"公共组", "", "u"}, {"公共组", "y/b.exe", "bin"},
+                            {"公共组", "c.exe", ""}});
+  grid.SetCell(kFileNameCol, 2, "kept");
+  // A loaded column 5 is replaced: the texts the table read move as cells change.
+  grid.SetCell(kDestinationCol, 3, std::string(200, 'o'));
+  const TInstallPlan plan = PlanInstall({}, TFileTable(grid), {}, {}, kDir);
+  FillFileColumns(grid, plan);
+  const std::vector<std::string> names = grid.Column(kFileNameCol);
+  const std::vector<std::string> destinations = grid.Column(kDestinationCol);
+  EXPECT_EQ(names, (std::vector<std::string>{"", "a.exe", "kept", "b.exe", "c.exe"}));
+  EXPECT_EQ(destinations, (std::vector<std::string>{"", "/i/bin/a.exe", "", "/i/bin/b.exe", "/i/c.exe"}));
+  EXPECT_EQ(plan.Folders, (std::vector<std::string>{"bin"})) << "a subfolder shared by rows is listed once";
 }
 
 struct TRefusalCase {
