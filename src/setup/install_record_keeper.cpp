@@ -47,13 +47,13 @@ void TInstallRecordKeeper::LoadPrevious() {
   }
 }
 
-void TInstallRecordKeeper::NoteChanges(const std::vector<std::string>& destinations,
+void TInstallRecordKeeper::NoteChanges(const std::vector<std::string_view>& destinations,
                                        const std::vector<std::string>& folders, const TNoteFile& noteFile) {
   if (previous_) {
     // Only an earlier install's folders are looked up in it.
     for (const std::string& folder : folders) plannedFolders_.insert(RecordedPath(installDir_, folder));
     std::unordered_set<std::string> written;
-    for (const std::string& path : destinations) written.insert(RecordedPath(installDir_, path));
+    for (const std::string_view path : destinations) written.insert(RecordedPath(installDir_, std::string(path)));
     const std::vector<TFileState> states = CheckRecordedFiles(installDir_, *previous_);
     for (size_t i = 0; i < states.size(); ++i) {
       const TRecordedFile& file = previous_->Files[i];

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -36,7 +37,7 @@ class TInstallRecordKeeper {
   // Notes, before anything is written, the copies of changed files, the removal of
   // dropped ones and the new record. destinations: every file the run writes; folders:
   // every folder of its plan.
-  void NoteChanges(const std::vector<std::string>& destinations, const std::vector<std::string>& folders,
+  void NoteChanges(const std::vector<std::string_view>& destinations, const std::vector<std::string>& folders,
                    const TNoteFile& noteFile);
   // Writes the copies of the changed files and removes the dropped ones.
   void ApplyFileChanges();

@@ -178,6 +178,7 @@ class TInstallRun {
   // another must go.
   void CheckPlannedPaths(const std::vector<std::string_view>& names) {
     TPlannedPaths planned(installDir_);
+    planned.Reserve(plan_.Folders.size() + plan_.Entries.size());
     for (const std::string& folder : plan_.Folders) planned.AddFolder(folder, folder);
     // The plan joins below the install directory without its trailing separator.
     const std::string prefix = JoinPath(WithoutTrailingDelim(installDir_), "");
@@ -217,7 +218,9 @@ class TInstallRun {
     for (TExtractJob& job : plan_.Entries) {
       if (!job.Destination.empty()) job.KeepOldAs = noteFile(job.Destination);
     }
-    std::vector<std::string> destinations{JoinPath(installDir_, kSettingsCopy), JoinPath(installDir_, kFileTableCopy)};
+    // Views of the plan's paths: a copy would hold every destination twice.
+    const std::string copies[] = {JoinPath(installDir_, kSettingsCopy), JoinPath(installDir_, kFileTableCopy)};
+    std::vector<std::string_view> destinations(std::begin(copies), std::end(copies));
     for (const TExtractJob& job : plan_.Entries) {
       if (!job.Destination.empty()) destinations.push_back(job.Destination);
     }

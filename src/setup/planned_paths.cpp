@@ -1,6 +1,7 @@
 #include "setup/planned_paths.h"
 
-#include <cstring>
+#include <algorithm>
+#include <functional>
 
 #include "formats/utf8.h"
 #include "platform/errors.h"
@@ -61,25 +62,55 @@ void RefuseLongPath(const std::string& path) {
 uint32_t TPlannedPaths::Step(uint32_t parent, std::string_view component, bool file, std::string_view relative,
                              std::string_view name) {
   if (!NameFitsSystem(component)) RefuseUnsafePath(std::string(name));
-  std::string key(sizeof parent, '\0');
-  std::memcpy(key.data(), &parent, sizeof parent);
-  key += NameKey(component);
+  const std::string key = NameKey(component);
   if (parent == 0) {
     for (const char* own : kOwnNames)
-      if (std::string_view(key).substr(sizeof parent) == NameKey(own)) RefuseUnsafePath(std::string(name));
+      if (key == NameKey(own)) RefuseUnsafePath(std::string(name));
   }
-  const auto [found, added] = children_.try_emplace(std::move(key), static_cast<uint32_t>(nodes_.size()));
-  if (added) {
-    nodes_.push_back(TNode{file, file ? relative : std::string_view(), name});
-    return found->second;
+  if (2 * nodes_.size() >= slots_.size()) Grow(std::max<size_t>(64, 2 * slots_.size()));
+  const uint64_t full = std::hash<std::string_view>{}(key) ^ (static_cast<uint64_t>(parent) * 0x9E3779B97F4A7C15ull);
+  const auto hash = static_cast<uint32_t>(full ^ (full >> 32));
+  const size_t mask = slots_.size() - 1;
+  size_t at = hash & mask;
+  for (; slots_[at].Node != 0; at = (at + 1) & mask) {
+    if (slots_[at].Hash != hash) continue;
+    const TNode& node = nodes_[slots_[at].Node];
+    if (node.Parent != parent || NameKey(node.Component()) != key) continue;
+    // A folder may be named in several spellings that lead to it; a file must be named
+    // the same each time, by one entry, and never stand where a folder goes: a second
+    // entry there would silently replace the first.
+    if (node.File() != file || (file && (node.Name != name || WrittenAs(node.Text) != WrittenAs(relative))))
+      RefuseSamePlace(std::string(node.Name), std::string(name));
+    return slots_[at].Node;
   }
-  const TNode& node = nodes_[found->second];
-  // A folder may be named in several spellings that lead to it; a file must be named
-  // the same each time, by one entry, and never stand where a folder goes: a second
-  // entry there would silently replace the first.
-  if (node.File != file || (file && (node.Name != name || WrittenAs(node.Relative) != WrittenAs(relative))))
-    RefuseSamePlace(std::string(node.Name), std::string(name));
-  return found->second;
+  const auto index = static_cast<uint32_t>(nodes_.size());
+  if (file) {
+    const auto start = static_cast<uint32_t>(component.data() - relative.data());
+    nodes_.push_back(TNode{relative, name, parent, start | kFileBit});
+  } else {
+    nodes_.push_back(TNode{component, name, parent, 0});
+  }
+  slots_[at] = {hash, index};
+  return index;
+}
+
+void TPlannedPaths::Reserve(size_t count) {
+  nodes_.reserve(count + 1);
+  size_t size = 64;
+  while (size < 2 * (count + 1)) size *= 2;
+  if (size > slots_.size()) Grow(size);
+}
+
+void TPlannedPaths::Grow(size_t size) {
+  std::vector<TSlot> old(size);
+  old.swap(slots_);
+  const size_t mask = slots_.size() - 1;
+  for (const TSlot& slot : old) {
+    if (slot.Node == 0) continue;
+    size_t at = slot.Hash & mask;
+    while (slots_[at].Node != 0) at = (at + 1) & mask;
+    slots_[at] = slot;
+  }
 }
 
 void TPlannedPaths::AddFolder(std::string_view relative, std::string_view name) {

@@ -5,10 +5,10 @@
 // system takes for one file, or the install's own record would otherwise fail half-way
 // or overwrite something silently.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace zar {
@@ -22,6 +22,9 @@ class TPlannedPaths {
   // "." levels of folders lead nowhere and are passed over.
   explicit TPlannedPaths(std::string installDir) : installDir_(std::move(installDir)) {}
 
+  // Room for about this many files and folders at once, so that the tables are not grown
+  // (and copied) step by step.
+  void Reserve(size_t count);
   // A folder that the run makes; name: what the package calls it, for messages.
   // The object keeps both texts where they lie: they must outlive it.
   void AddFolder(std::string_view relative, std::string_view name);
@@ -29,21 +32,31 @@ class TPlannedPaths {
   void AddFile(std::string_view relative, std::string_view name);
 
  private:
-  // A plan may name hundreds of thousands of files: a node copies no text.
+  // A plan may name hundreds of thousands of files: a node copies no text, and the nodes
+  // below each folder are found through one open table of numbers, not a map of strings.
   struct TNode {
-    bool File = false;
-    std::string_view Relative;  // a file's path as given
-    std::string_view Name;      // the package's name for it
+    std::string_view Text;  // a file: its path as given; a folder: its component
+    std::string_view Name;  // the package's name for it
+    uint32_t Parent = 0;
+    uint32_t At = 0;        // where the component starts in Text, with kFileBit for a file
+    bool File() const { return (At & kFileBit) != 0; }
+    std::string_view Component() const { return Text.substr(At & ~kFileBit); }
+  };
+  static constexpr uint32_t kFileBit = 1u << 31;
+  struct TSlot {
+    uint32_t Hash = 0;
+    uint32_t Node = 0;  // 0: empty (the install directory is nobody's child)
   };
 
   // The node of component below parent, made as a folder or a file when missing.
   uint32_t Step(uint32_t parent, std::string_view component, bool file, std::string_view relative,
                 std::string_view name);
+  // Moves the slots into a table of size slots.
+  void Grow(size_t size);
 
   std::string installDir_;
-  // Key: the parent's number, a NUL and the component's NameKey.
-  std::unordered_map<std::string, uint32_t> children_;
   std::vector<TNode> nodes_ = {TNode{}};  // 0: the install directory
+  std::vector<TSlot> slots_;              // a power of two, at most half full
 };
 
 }  // namespace zar
