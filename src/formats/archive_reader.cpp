@@ -50,8 +50,8 @@ class TTableParser final : public TStream {
 
   // base: added to every stored position. At most maxEntries complete entries and
   // maxBytes bytes; no name or path longer than kMaxNameLength.
-  TTableParser(int64_t base, int64_t maxEntries, int64_t maxBytes, int64_t expectedEntries)
-      : base_(base), maxEntries_(maxEntries), maxBytes_(maxBytes) {
+  TTableParser(int64_t base, int64_t maxEntries, int64_t maxBytes, int64_t expectedEntries, bool keepPaths)
+      : base_(base), maxEntries_(maxEntries), maxBytes_(maxBytes), keepPaths_(keepPaths) {
     // Room for the entries at once: grown step by step, a table of many entries would be
     // written to fresh memory about twice over.
     entries_.reserve(static_cast<size_t>(std::clamp<int64_t>(expectedEntries, 0, std::min<int64_t>(maxEntries, kMaxReserved))));
@@ -75,12 +75,18 @@ class TTableParser final : public TStream {
         const auto* zero = static_cast<const uint8_t*>(std::memchr(p, 0, static_cast<size_t>(end - p)));
         const uint8_t* const stop = zero != nullptr ? zero : end;
         const auto length = static_cast<size_t>(stop - p);
-        if (length > kMaxNameLength - field_->size()) throw TRefused{};
-        field_->append(reinterpret_cast<const char*>(p), length);
+        // A path that is not kept is still held to the same bound.
+        const bool dropped = !keepPaths_ && field_ == &pending_.Path;
+        if (length > kMaxNameLength - (dropped ? droppedLength_ : field_->size())) throw TRefused{};
+        if (dropped)
+          droppedLength_ += length;
+        else
+          field_->append(reinterpret_cast<const char*>(p), length);
         p = stop;
         if (zero != nullptr) {
           ++p;
           field_ = field_ == &pending_.Name ? &pending_.Path : nullptr;
+          droppedLength_ = 0;
         }
       } else {
         const size_t n = std::min(kFixedEntryTail - tailFill_, static_cast<size_t>(end - p));
@@ -125,6 +131,8 @@ class TTableParser final : public TStream {
   const int64_t base_;
   const int64_t maxEntries_;
   const int64_t maxBytes_;
+  const bool keepPaths_;
+  size_t droppedLength_ = 0;  // of the path being read, when paths are not kept
   int64_t size_ = 0;
   TMd5 md5_;
   std::vector<TTOCEntry> entries_;
@@ -195,12 +203,12 @@ bool DataRangesOverlap(const std::vector<TTOCEntry>& entries, int64_t size) {
 
 }  // namespace
 
-TArchiveReader::TArchiveReader(TStream* in) { SetInStream(in); }
+TArchiveReader::TArchiveReader(TStream* in, TEntryPaths paths) : paths_(paths) { SetInStream(in); }
 
 void TArchiveReader::SetInStream(TStream* in) {
   in_ = in;
   if (in_ == nullptr) {
-    entries_.clear();
+    std::vector<TTOCEntry>().swap(entries_);
     return;
   }
   Open();
@@ -224,7 +232,8 @@ void TArchiveReader::Open() {
   const int64_t maxEntries = std::min<int64_t>(dataArea / kMinEntryData, INT32_MAX - Count());
   // Every entry carries a digest, which does not compress: an entry takes 16 bytes of the
   // compressed table at least.
-  TTableParser table(header_.TOCLength + kHeaderSize, maxEntries, TableLimit(in_->Size()), header_.TOCLength / 16);
+  TTableParser table(header_.TOCLength + kHeaderSize, maxEntries, TableLimit(in_->Size()), header_.TOCLength / 16,
+                     paths_ == TEntryPaths::Kept);
   bool refused = false;
   try {
     InflateStream(packed, table);

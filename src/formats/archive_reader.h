@@ -44,11 +44,16 @@ class EArchiveError : public Exception {
   int code_;
 };
 
+// Whether a reader keeps each entry's Path: only listings show it, and in a package of
+// many entries the paths can take as much memory as everything else the reader holds.
+enum class TEntryPaths { Kept, Dropped };
+
 class TArchiveReader {
  public:
   // Reads header and table of contents at once (see SetInStream). The stream stays the
-  // caller's and must outlive the reader. Throws the archive error or EReadError.
-  explicit TArchiveReader(TStream* in = nullptr);
+  // caller's and must outlive the reader. Throws the archive error or EReadError. With
+  // paths Dropped every entry's Path is empty; the table is checked all the same.
+  explicit TArchiveReader(TStream* in = nullptr, TEntryPaths paths = TEntryPaths::Kept);
   virtual ~TArchiveReader() = default;
   TArchiveReader(const TArchiveReader&) = delete;
   TArchiveReader& operator=(const TArchiveReader&) = delete;
@@ -91,6 +96,7 @@ class TArchiveReader {
   std::vector<TTOCEntry> entries_;
   TArchiveHeader header_{};
   TStream* in_ = nullptr;
+  TEntryPaths paths_ = TEntryPaths::Kept;
 };
 
 }  // namespace zar

@@ -131,7 +131,7 @@ class TInstallRun {
   TInstallRun(IWizardState& form, IDesktop& desktop, std::string installDir, const TInstallOptions& options,
               TInstallJournal& journal)
       : form_(form), desktop_(desktop), installDir_(std::move(installDir)), options_(options), journal_(journal),
-        package_(options.Package.empty() ? DefaultPackagePath() : options.Package), archive_(package_), reader_(&archive_) {}
+        package_(options.Package.empty() ? DefaultPackagePath() : options.Package), archive_(package_), reader_(&archive_, TEntryPaths::Dropped) {}
 
   // Steps 4 to 8.
   TOutcome Run() {
@@ -140,6 +140,7 @@ class TInstallRun {
     if (!MakeFolders()) return TOutcome::FolderFailed;
     WriteCopies();
     if (!Unpack()) return TOutcome::Stopped;
+    DropUnpackState();
     if (!ApplySettingsLines()) return TOutcome::Stopped;
     Finish();
     return TOutcome::Installed;
@@ -327,6 +328,14 @@ class TInstallRun {
       if (options_.OnBytes) options_.OnBytes(done, bytes.Total(), reader_.Entry(jobs[k].Index).Name);
     };
     return ExtractEntries(reader_, package_, jobs, extract);
+  }
+
+  // What only the unpacking needed goes before the record is written: for a package of
+  // many entries, the table of contents and the jobs are the largest part of the run.
+  void DropUnpackState() {
+    std::vector<TExtractJob>().swap(plan_.Entries);
+    bytes_.reset();
+    reader_.SetInStream(nullptr);
   }
 
   // Step 7: the shortcuts and the autostart entry of the settings lines. The autostart

@@ -28,7 +28,7 @@ int64_t CountedSize(const TTOCEntry& entry) { return std::max<int64_t>(entry.Com
 void VerifyPackage(const std::string& package, IWizardState& state) {
   const TReadOnlyFile file(package);
   TFileReadStream in(file);
-  TArchiveReader reader(&in);
+  TArchiveReader reader(&in, TEntryPaths::Dropped);
   // A hostile table may claim any size: the sum stops at INT64_MAX.
   int64_t total = 0;
   for (int32_t i = 0; i < reader.Count(); ++i)

@@ -133,7 +133,7 @@ void UnpackSetupData(IWizardState& form, const std::string& package) {
   const TReadOnlyFile file(package);
   TFileReadStream archive(file);
   TMemoryStream extracted;
-  TArchiveReader reader(&archive);
+  TArchiveReader reader(&archive, TEntryPaths::Dropped);
 
   for (int32_t i = 0; i < reader.Count(); ++i) {
     const std::string& name = reader.Entry(i).Name;

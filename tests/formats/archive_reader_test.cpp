@@ -528,16 +528,24 @@ TEST_P(NameLengthTest, NamesAndPathsUpTo4096Bytes) {
   const TNameLengthCase& c = GetParam();
   TArchiveWriter writer;
   writer.Add(std::string(c.nameLength, 'n'), std::string(c.pathLength, 'p'), "content");
-  TMemoryStream in(writer.Bytes());
-  if (!c.accepted) {
-    EXPECT_THROW_MSG(TArchiveReader reader(&in), Exception, kBadTable);
-    return;
+  writer.Add("second", std::string(c.pathLength / 2, 'q'), "more");
+  // A reader that does not keep the paths holds them to the same bound and reads the
+  // rest of the table just the same.
+  for (const TEntryPaths paths : {TEntryPaths::Kept, TEntryPaths::Dropped}) {
+    TMemoryStream in(writer.Bytes());
+    if (!c.accepted) {
+      EXPECT_THROW_MSG(TArchiveReader reader(&in, paths), Exception, kBadTable);
+      continue;
+    }
+    TArchiveReader reader(&in, paths);
+    ASSERT_EQ(reader.Count(), 2);
+    EXPECT_EQ(reader.Entries(0).Name.size(), c.nameLength);
+    EXPECT_EQ(reader.Entries(0).Path.size(), paths == TEntryPaths::Kept ? c.pathLength : 0);
+    EXPECT_EQ(reader.Entries(1).Name, "second");
+    EXPECT_EQ(reader.Entries(1).Path, paths == TEntryPaths::Kept ? std::string(c.pathLength / 2, 'q') : "");
+    EXPECT_EQ(Extract(reader, 0), "content");
+    EXPECT_EQ(Extract(reader, 1), "more");
   }
-  TArchiveReader reader(&in);
-  ASSERT_EQ(reader.Count(), 1);
-  EXPECT_EQ(reader.Entries(0).Name.size(), c.nameLength);
-  EXPECT_EQ(reader.Entries(0).Path.size(), c.pathLength);
-  EXPECT_EQ(Extract(reader, 0), "content");
 }
 
 const TNameLengthCase kNameLengthCases[] = {

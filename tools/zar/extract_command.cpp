@@ -116,7 +116,7 @@ int RunExtractCommand(const std::vector<std::string>& args) {
   const TExtractCommandOptions options = ParseOptions(args);
   const TReadOnlyFile file(options.Archive);
   TFileReadStream in(file);
-  TArchiveReader reader(&in);
+  TArchiveReader reader(&in, TEntryPaths::Dropped);
   const std::vector<int32_t> selected = SelectEntries(reader, options);
   // A folder of the target that is a link would carry entries elsewhere: refused as the
   // install refuses it, before anything is written. The target folder itself may be one.

@@ -27,7 +27,7 @@ int RunTestCommand(const std::vector<std::string>& args) {
   if (args[0].size() > 1 && args[0][0] == '-') throw UnknownOption(args[0], kUsage);
   const TReadOnlyFile file(args[0]);
   TFileReadStream in(file);
-  TArchiveReader reader(&in);
+  TArchiveReader reader(&in, TEntryPaths::Dropped);
   int32_t damaged = 0;
   // The inflated bytes only feed the digest: an entry of any size costs no memory.
   for (int32_t i = 0; i < reader.Count(); ++i) {
