@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <stdexcept>
 
@@ -147,7 +148,7 @@ void TStringGrid::SetCell(int32_t col, int32_t row, std::string text) {
       if (cells.empty() && run->first != 0) runs_.erase(run);
       CompactIfWasteful();
     }
-  } else if (found && text.size() <= TextOf(*it).size()) {
+  } else if (found && text.size() <= TextOf(*it).size() && TextOf(*it).size() < kSharedMin) {
     // A text no longer than the one it replaces takes its place in the store (its length
     // takes no more bytes either).
     size_t before = 0;
@@ -203,6 +204,15 @@ void TStringGrid::Store(std::string_view text, TCellText& cell) {
   char length[kMaxVarintBytes];
   const size_t lengthBytes = PutVarint(length, text.size());
   const size_t total = lengthBytes + text.size();
+  const bool shareable = text.size() >= kSharedMin;
+  const auto hash = shareable ? static_cast<uint32_t>(std::hash<std::string_view>{}(text)) : 0;
+  if (shareable) {
+    if (const uint32_t where = FindShared(text, hash); where != kNowhere) {
+      cell.Where = where;
+      liveBytes_ += total;
+      return;
+    }
+  }
   if (fillCapacity_ - fillUsed_ < total) {
     if (blocks_.size() >= (size_t{1} << (32 - kOffsetBits))) throw std::length_error("grid text store full");
     const uint32_t grown = fillCapacity_ == 0 ? kFirstBlock : std::min(fillCapacity_ * 2, kLargestBlock);
@@ -212,6 +222,7 @@ void TStringGrid::Store(std::string_view text, TCellText& cell) {
       block.append(text);
       cell.Where = static_cast<uint32_t>(blocks_.size() - 1) << kOffsetBits;
       liveBytes_ += total;
+      if (shareable) AddShared(hash, cell.Where);
       return;
     }
     blocks_.emplace_back(grown, '\0');
@@ -225,6 +236,35 @@ void TStringGrid::Store(std::string_view text, TCellText& cell) {
   cell.Where = (fillBlock_ << kOffsetBits) | fillUsed_;
   fillUsed_ += static_cast<uint32_t>(total);
   liveBytes_ += total;
+  if (shareable) AddShared(hash, cell.Where);
+}
+
+uint32_t TStringGrid::FindShared(std::string_view text, uint32_t hash) const {
+  if (shared_.empty()) return kNowhere;
+  const size_t mask = shared_.size() - 1;
+  for (size_t at = hash & mask; shared_[at].Where != kNowhere; at = (at + 1) & mask) {
+    if (shared_[at].Hash == hash && TextIn(blocks_, shared_[at].Where) == text) return shared_[at].Where;
+  }
+  return kNowhere;
+}
+
+void TStringGrid::AddShared(uint32_t hash, uint32_t where) {
+  if (2 * (sharedCount_ + 1) > shared_.size()) {
+    std::vector<TShared> old(std::max<size_t>(64, 2 * shared_.size()));
+    old.swap(shared_);
+    const size_t mask = shared_.size() - 1;
+    for (const TShared& entry : old) {
+      if (entry.Where == kNowhere) continue;
+      size_t at = entry.Hash & mask;
+      while (shared_[at].Where != kNowhere) at = (at + 1) & mask;
+      shared_[at] = entry;
+    }
+  }
+  const size_t mask = shared_.size() - 1;
+  size_t at = hash & mask;
+  while (shared_[at].Where != kNowhere) at = (at + 1) & mask;
+  shared_[at] = {hash, where};
+  ++sharedCount_;
 }
 
 void TStringGrid::Forget(const TCellText& cell) {
@@ -240,6 +280,8 @@ void TStringGrid::CompactIfWasteful() {
   old.swap(blocks_);
   fillBlock_ = fillUsed_ = fillCapacity_ = 0;
   liveBytes_ = wasteBytes_ = 0;
+  shared_.clear();
+  sharedCount_ = 0;
   for (auto& [key, cells] : runs_) {
     for (TCellText& cell : cells) Store(TextIn(old, cell.Where), cell);
   }
@@ -270,6 +312,8 @@ void TStringGrid::ClearCells() {
   blocks_.clear();
   fillBlock_ = fillUsed_ = fillCapacity_ = 0;
   liveBytes_ = wasteBytes_ = 0;
+  shared_.clear();
+  sharedCount_ = 0;
   Changed();
 }
 

@@ -95,8 +95,12 @@ class TStringGrid {
   std::string_view TextOf(const TCellText& cell) const { return TextIn(blocks_, cell.Where); }
   // The text stored at where; stored (when given) gets the bytes it takes with its length.
   static std::string_view TextIn(const std::vector<std::string>& blocks, uint32_t where, size_t* stored = nullptr);
-  // Copies text into the store and points cell at it.
+  // Copies text into the store and points cell at it. A long text that the store holds
+  // already is not copied again: many rows of a table name the same deep folder.
   void Store(std::string_view text, TCellText& cell);
+  // Where the store holds text as a long text stored before, or kNowhere.
+  uint32_t FindShared(std::string_view text, uint32_t hash) const;
+  void AddShared(uint32_t hash, uint32_t where);
   // The store's bytes that no cell points at any more; when they outweigh the live ones,
   // the live texts move into a fresh store, so that rewriting cells again and again
   // (a run fills two columns of every row) does not grow it without end.
@@ -121,8 +125,19 @@ class TStringGrid {
   uint32_t fillBlock_ = 0;     // the block being filled
   uint32_t fillUsed_ = 0;      // its bytes in use
   uint32_t fillCapacity_ = 0;  // its size; 0 while there is none
-  size_t liveBytes_ = 0;
+  size_t liveBytes_ = 0;   // each cell's text counted, shared or not
   size_t wasteBytes_ = 0;
+  // The long texts of the store, found by their hash: an open table of positions, so that
+  // a copy of the grid points into its own store. Texts this long are never overwritten
+  // in place, since another cell may show the same bytes.
+  static constexpr size_t kSharedMin = 64;
+  static constexpr uint32_t kNowhere = UINT32_MAX;
+  struct TShared {
+    uint32_t Hash = 0;
+    uint32_t Where = kNowhere;
+  };
+  std::vector<TShared> shared_;  // a power of two, at most half full
+  size_t sharedCount_ = 0;
 };
 
 }  // namespace zar

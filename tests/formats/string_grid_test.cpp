@@ -140,6 +140,31 @@ TEST(StringGridTest, CostsWhatItHoldsNotWhatItsCountsClaim) {
   EXPECT_EQ(grid.ColWidth(999999), 1);
 }
 
+TEST(StringGridTest, ALongTextSharedByCellsChangesInOneCellOnly) {
+  // Many rows of a table name one deep folder: the grid stores it once, and a cell set
+  // anew (shorter, longer, emptied) must leave the others as they were.
+  const std::string folder = std::string(300, 'f') + "\\sub";
+  TStringGrid grid(3, 2000, 0, 0);
+  for (int32_t r = 0; r < 2000; ++r) grid.SetCell(1, r, folder);
+  grid.SetCell(1, 5, "short");
+  grid.SetCell(1, 6, folder.substr(0, 100));
+  grid.SetCell(1, 7, folder + "\\deeper");
+  grid.SetCell(1, 8, "");
+  const TStringGrid copy = grid;
+  grid.SetCell(1, 9, std::string(300, 'x'));
+  for (int32_t r = 10; r < 2000; ++r) grid.SetCell(1, r, "");  // the store is rebuilt
+  grid.SetCell(1, 10, folder);
+  const std::map<int32_t, std::string> changed{{5, "short"}, {6, folder.substr(0, 100)}, {7, folder + "\\deeper"},
+                                               {8, ""}, {9, std::string(300, 'x')}};
+  for (int32_t r = 0; r < 11; ++r) {
+    const auto it = changed.find(r);
+    EXPECT_EQ(grid.Cell(1, r), it == changed.end() ? folder : it->second) << r;
+  }
+  EXPECT_EQ(copy.Cell(1, 9), folder) << "a copy keeps its own store";
+  EXPECT_EQ(copy.Cell(1, 1999), folder);
+  EXPECT_EQ(copy.Cell(1, 5), "short");
+}
+
 // Cells set in every order, rewritten longer, shorter and emptied many times over (so that
 // the text store is rebuilt again and again), then shrunk: the grid must hold exactly what
 // a plain map of the same changes holds.
