@@ -45,6 +45,9 @@ class TInstallRecordKeeper {
   // make. The desktop must know the install directory and note its changes.
   void RemoveDroppedDesktopEntries(IDesktop& desktop);
 
+  // Room for the record of count files at once: grown step by step, the list of a large
+  // package would be copied as it grows, at its largest moment.
+  void ExpectFiles(size_t count) { written_.reserve(written_.size() + count); }
   // What this run made, for the new record.
   void FolderMade(const std::string& path);
   void FileWritten(const std::string& path, int64_t size, const TDigest& digest);

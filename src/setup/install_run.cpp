@@ -285,6 +285,7 @@ class TInstallRun {
     }, tableAside_);
     keeper_.FileWritten(JoinPath(installDir_, kFileTableCopy), tableSize, tableDigest.Final());
     keeper_.ApplyFileChanges();
+    keeper_.ExpectFiles(plan_.Entries.size());
     bytes_.emplace(reader_, plan_.Entries);
     progress_.emplace(form_.pbar(), bytes_->Total(), static_cast<int64_t>(plan_.Entries.size()),
                       static_cast<int64_t>(plan_.Lines.size()));
