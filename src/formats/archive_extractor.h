@@ -54,7 +54,8 @@ struct TExtractOptions {
   // Files whose content LooksExecutable get the executable bits.
   bool MarkPrograms = false;
   // Told after each job, in job order, on the calling thread, once its file is in place
-  // with its size in bytes (or it was passed over: 0).
+  // with its size in bytes (or it was passed over: 0). The run looks at the job no more:
+  // from here on the caller may let go of what it holds.
   std::function<void(size_t job, int64_t size)> OnPlaced;
   // Asked on the calling thread before each job is placed; true ends the run there.
   std::function<bool()> StopRequested;

@@ -8,53 +8,52 @@
 
 namespace zar {
 
-namespace {
-
-void AppendVarint(std::string& out, size_t value) {
-  char bytes[kMaxVarintBytes];
-  out.append(bytes, PutVarint(bytes, value));
-}
-
-}  // namespace
-
 void TPrefixLines::Add(std::string_view line) {
-  // At most two varints of ten bytes each besides the line.
-  if (line.size() + 20 > std::numeric_limits<uint32_t>::max() - bytes_.size())
-    throw std::length_error("lines beyond 4 GiB");
   size_t shared = 0;
-  if (count_ % kRestart == 0) {
-    restarts_.push_back(static_cast<uint32_t>(bytes_.size()));
-  } else {
+  if (count_ % kRestart != 0) {
     const size_t most = std::min(line.size(), last_.size());
     while (shared < most && line[shared] == last_[shared]) ++shared;
   }
-  AppendVarint(bytes_, shared);
-  AppendVarint(bytes_, line.size() - shared);
-  bytes_.append(line.substr(shared));
+  char lengths[2 * kMaxVarintBytes];
+  size_t lengthBytes = PutVarint(lengths, shared);
+  lengthBytes += PutVarint(lengths + lengthBytes, line.size() - shared);
+  const size_t total = lengthBytes + line.size() - shared;
+  if (chunks_.empty() || chunks_.back().capacity() - chunks_.back().size() < total) {
+    if (chunks_.size() >= std::numeric_limits<uint32_t>::max()) throw std::length_error("too many lines");
+    chunks_.emplace_back().reserve(std::max(kChunk, total));
+  }
+  std::string& chunk = chunks_.back();
+  if (count_ % kRestart == 0)
+    restarts_.push_back({static_cast<uint32_t>(chunks_.size() - 1), static_cast<uint32_t>(chunk.size())});
+  chunk.append(lengths, lengthBytes);
+  chunk.append(line.substr(shared));
+  keptBytes_ += total;
   last_.assign(line);
   ++count_;
 }
 
-size_t TPrefixLines::Decode(size_t at, std::string& line) const {
-  const char* next = bytes_.data() + at;
+TPrefixLines::TPlace TPrefixLines::Decode(TPlace at, std::string& line) const {
+  if (at.Offset == chunks_[at.Chunk].size()) at = {at.Chunk + 1, 0};
+  const std::string& chunk = chunks_[at.Chunk];
+  const char* next = chunk.data() + at.Offset;
   const size_t shared = GetVarint(next);
   const size_t suffix = GetVarint(next);
-  at = static_cast<size_t>(next - bytes_.data());
+  const auto begin = static_cast<size_t>(next - chunk.data());
   line.resize(shared);
-  line.append(bytes_, at, suffix);
-  return at + suffix;
+  line.append(chunk, begin, suffix);
+  return {at.Chunk, static_cast<uint32_t>(begin + suffix)};
 }
 
 std::string TPrefixLines::operator[](size_t index) const {
   std::string line;
-  size_t at = restarts_[index / kRestart];
+  TPlace at = restarts_[index / kRestart];
   for (size_t i = index - index % kRestart; i <= index; ++i) at = Decode(at, line);
   return line;
 }
 
 void TPrefixLines::ForEach(const std::function<void(std::string_view line)>& visit) const {
   std::string line;
-  size_t at = 0;
+  TPlace at;
   for (size_t i = 0; i < count_; ++i) {
     at = Decode(at, line);
     visit(line);
@@ -62,10 +61,11 @@ void TPrefixLines::ForEach(const std::function<void(std::string_view line)>& vis
 }
 
 void TPrefixLines::Clear() {
-  bytes_ = {};
+  chunks_ = {};
   restarts_ = {};
   last_ = {};
   count_ = 0;
+  keptBytes_ = 0;
 }
 
 std::vector<std::string> TPrefixLines::ToVector() const {

@@ -18,27 +18,35 @@ class TPrefixLines {
   size_t Size() const { return count_; }
   bool Empty() const { return count_ == 0; }
   std::string operator[](size_t index) const;
-  // std::length_error once the kept bytes would pass 4 GiB.
   void Add(std::string_view line);
   void Clear();
-  // Room for about bytes of text at once, for lines that come all together: grown step by
-  // step, a text of megabytes would leave each smaller copy of itself behind.
-  void Reserve(size_t bytes) { bytes_.reserve(bytes); }
+  // Room for about bytes of text at once, for lines that come all together.
+  void Reserve(size_t bytes) { chunks_.reserve(chunks_.size() + bytes / kChunk + 1); }
   // Every line in order, each valid during its call.
   void ForEach(const std::function<void(std::string_view line)>& visit) const;
   std::vector<std::string> ToVector() const;
   // The bytes the lines take in their kept form.
-  size_t KeptBytes() const { return bytes_.size(); }
+  size_t KeptBytes() const { return keptBytes_; }
 
  private:
   static constexpr size_t kRestart = 16;
+  // The kept form goes into pieces of this size, a line never split between two (a longer
+  // one has a piece of its own): a log that grows line by line for a whole run is never
+  // copied into a store twice its size, and never leaves the smaller one behind.
+  static constexpr size_t kChunk = 64 << 10;
+  // Where a line begins: its piece and the offset in it.
+  struct TPlace {
+    uint32_t Chunk = 0;
+    uint32_t Offset = 0;
+  };
   // Decodes the line at at into line (which holds its predecessor); returns where the next begins.
-  size_t Decode(size_t at, std::string& line) const;
+  TPlace Decode(TPlace at, std::string& line) const;
 
-  std::string bytes_;              // per line: shared length, suffix length (varints), suffix
-  std::vector<uint32_t> restarts_;  // where lines 0, kRestart, 2·kRestart… begin
-  std::string last_;                // the last line, whole
+  std::vector<std::string> chunks_;  // per line: shared length, suffix length (varints), suffix
+  std::vector<TPlace> restarts_;     // where lines 0, kRestart, 2·kRestart… begin
+  std::string last_;                 // the last line, whole
   size_t count_ = 0;
+  size_t keptBytes_ = 0;
 };
 
 }  // namespace zar

@@ -304,7 +304,7 @@ class TInstallRun {
 
   // Step 6: unpacking, in entry order as far as anyone can see.
   bool Unpack() {
-    const std::vector<TExtractJob>& jobs = plan_.Entries;
+    std::vector<TExtractJob>& jobs = plan_.Entries;
     TExtractOptions extract;
     extract.Jobs = options_.Jobs;
     extract.Root = installDir_;
@@ -320,6 +320,10 @@ class TInstallRun {
       progress_->Placed(done);
       if (options_.OnBytes) options_.OnBytes(done, bytes.Total(), reader_.Entry(jobs[k].Index).Name);
       if (options_.AfterPlaced) options_.AfterPlaced(k);
+      // Nothing looks at the job again: a package of many entries does not hold every
+      // path until the last is placed.
+      std::string().swap(jobs[k].Destination);
+      std::string().swap(jobs[k].KeepOldAs);
     };
     // The bar moves inside a big entry too: reported on this thread, as the entry is
     // read (one thread) or now and then while the entry is waited for (several).

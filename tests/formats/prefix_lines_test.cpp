@@ -30,6 +30,12 @@ const TPrefixCase kCases[] = {
     {"long_lines", {std::string(200, 'x'), std::string(20000, 'x'), std::string(20000, 'x') + "y", std::string(130, 'z')}},
     // Across many points where a line is kept whole.
     {"paths_below_deep_folders", Paths(100, 3000)},
+    // Kept in many pieces, with a line larger than a piece among them.
+    {"across_many_pieces", [] {
+       std::vector<std::string> lines = Paths(2000, 3000);
+       lines.insert(lines.begin() + 1000, std::string(100000, 'q'));
+       return lines;
+     }()},
 };
 
 class PrefixLinesTest : public ::testing::TestWithParam<TPrefixCase> {};
