@@ -20,12 +20,12 @@ namespace zar {
 namespace {
 
 // The largest output inflated whole: small entries, those the extractor holds in memory
-// anyway. Larger buffers would take large entries too, but each of their pages is new to
-// the process and faulted in once per run, which costs more than libdeflate saves (under
-// Wine, more than a third of a large entry's inflating time). The table of contents
-// names no entry's inflated size: a stream is tried when its compressed bytes fit, and one
-// whose output outgrows the buffer is inflated again with zlib, a waste of at most this
-// much work.
+// anyway. A larger buffer would take large entries too, but every page of it is new to the
+// process and faulted in once per run (about 13 µs a page in the virtual machine of the
+// Windows benchmark), which for an entry of many MiB costs about what libdeflate saves.
+// The table of contents names no entry's inflated size: a stream is tried when its
+// compressed bytes fit, and one whose output outgrows the buffer is inflated again with
+// zlib, a waste of at most this much work.
 constexpr size_t kWholeOut = size_t{1} << 20;
 // The largest stream tried whole: one that shrinks to less than half, as most content
 // other than stored data does, fits.
