@@ -8,7 +8,10 @@ cd "$(dirname "$0")/.."
 root=$PWD
 scripts/deps.sh windows
 build=build/windows
+# libdeflate's inflater, built from Debian's source tarball (checked by its hash).
+libdeflate=$(scripts/libdeflate-windows.sh "$build")
 cmake -S . -B "$build" -G Ninja \
+  -DZAR_LIBDEFLATE_DIR="$libdeflate" \
   -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
   -DCMAKE_BUILD_TYPE=Release \
   -DZAR_BUILD_GUI=ON \

@@ -94,7 +94,26 @@ done
 
 step "zar tool tests against zar.exe"
 tool="$work/zar-under-wine"
-printf '#!/bin/sh\nexec "%s" "%s" "$@"\n' "$root/scripts/wine-run.sh" "$root/build/windows/tools/zar/zar.exe" >"$tool"
+# Under load Wine now and then does not start the program at all: exit code 1 and nothing
+# on either output, which zar.exe never does (every failure of its own has a message). Such
+# a run goes once more, and is noted in not-started.log.
+cat >"$tool" <<EOF
+#!/bin/sh
+out=\$(mktemp "$work/run.XXXXXX")
+err=\$(mktemp "$work/run.XXXXXX")
+for attempt in 1 2; do
+  status=0
+  "$root/scripts/wine-run.sh" "$root/build/windows/tools/zar/zar.exe" "\$@" >"\$out" 2>"\$err" || status=\$?
+  if [ "\$status" != 1 ] || [ -s "\$out" ] || [ -s "\$err" ] || [ "\$attempt" = 2 ]; then
+    break
+  fi
+  echo "zar.exe \$*" >>"$work/not-started.log"
+done
+cat "\$out"
+cat "\$err" >&2
+rm -f "\$out" "\$err"
+exit "\$status"
+EOF
 chmod +x "$tool"
 # Left out, for what only POSIX systems have: a file name holding "\" and a message that
 # names the path with "/" where Windows joins with "\".
@@ -136,6 +155,11 @@ for retry in 1 2; do
   ZAR_TOOL_IS_WINDOWS=1 ZAR_TOOL_UNDER_TEST="$tool" run_gtest zar_tool_again "$xml" build/test/tests/tools/zar_tool_tests \
     --gtest_filter="$(paste -sd: <<<"$lost")"
 done
+
+if [ -s "$work/not-started.log" ]; then
+  echo "== Wine did not start zar.exe in $(wc -l <"$work/not-started.log") run(s); they ran again:"
+  sed 's/^/   /' "$work/not-started.log"
+fi
 
 step "zar.exe install of the demo package"
 check() {

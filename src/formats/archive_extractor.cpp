@@ -9,8 +9,10 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "formats/file_lookup.h"
 #include "formats/file_read_stream.h"
@@ -97,9 +99,49 @@ class TFolders {
   TMutex mutex_;
 };
 
+// The buffers of entries held in memory, kept for the entries after them. Under Wine a block
+// of more than about half a MiB is mapped anew for each allocation and every page of it
+// faulted in again, which cost as much time as inflating what it held.
+class TBufferPool {
+ public:
+  std::string Take() {
+    std::lock_guard lock(mutex_);
+    if (free_.empty()) return {};
+    std::string taken = std::move(free_.back());
+    free_.pop_back();
+    return taken;
+  }
+  // bytes is left empty.
+  void Give(std::string& bytes) {
+    std::string given = std::move(bytes);
+    bytes = std::string();
+    given.clear();
+    std::lock_guard lock(mutex_);
+    if (free_.size() < kKept && given.capacity() > kSmall) free_.push_back(std::move(given));
+  }
+
+ private:
+  // A few more than the threads that fill buffers at once; beyond, a buffer is freed.
+  static constexpr size_t kKept = 8;
+  // Below this the allocator's own free lists serve as well.
+  static constexpr size_t kSmall = 64 << 10;
+  TMutex mutex_;
+  std::vector<std::string> free_;
+};
+
+TBufferPool& Buffers() {
+  static TBufferPool pool;
+  return pool;
+}
+
 // One entry inflated: a small one into memory, to be written once when its turn comes, a
 // larger one into its temporary file from the moment it outgrows memoryCap.
 struct TInflated {
+  TInflated() : Bytes(Buffers().Take()) {}
+  ~TInflated() { Buffers().Give(Bytes); }
+  TInflated(TInflated&&) = default;
+  TInflated& operator=(TInflated&&) = default;
+
   std::string Bytes;
   std::unique_ptr<TAtomicFile> File;
   // Set once a worker has written the file whole under its own name, ahead of its turn:
@@ -140,7 +182,7 @@ TInflated Inflate(TArchiveReader& reader, const TReadOnlyFile& file, const TExtr
             }
             out.File = std::make_unique<TAtomicFile>(std::move(folder), std::move(name));
             out.File->Write(out.Bytes);
-            std::string().swap(out.Bytes);
+            Buffers().Give(out.Bytes);
           }
           out.File->Write(piece);
         },
@@ -433,7 +475,7 @@ class TParallelRun {
     if (!folder || !WriteFresh(inflated, *folder, name, job.Destination)) return;
     inflated.WrittenIn = std::move(folder);
     inflated.WrittenName = std::move(name);
-    std::string().swap(inflated.Bytes);
+    Buffers().Give(inflated.Bytes);
   }
 
   TArchiveReader& reader_;

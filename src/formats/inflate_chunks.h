@@ -39,7 +39,8 @@ void InflateChunksUnsummed(TStream& source, int64_t count, const TChunkSink& sin
 // check bits, and no preset dictionary.
 bool ZlibAcceptsHeader(const uint8_t* header);
 
-// The name of the inflater InflateChunks uses ("zlib" or "isa-l"), for benchmarks.
+// The name of the inflater InflateChunks uses ("zlib", "isa-l" or "libdeflate"), for
+// benchmarks.
 const char* FastInflaterName();
 
 }  // namespace zar

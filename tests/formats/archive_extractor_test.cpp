@@ -110,6 +110,14 @@ TEST_F(ArchiveExtractorTest, ParallelRunsLeaveWhatTheSequentialRunLeaves) {
     EXPECT_EQ(order, sequentialOrder) << "placed out of entry order with " << jobs << " threads";
     EXPECT_EQ(Snapshot(dir_.Path() / folder), Snapshot(dir_.Path() / "one")) << jobs << " threads";
   }
+  // Each file holds its own entry's bytes: the buffers kept from entry to entry carry
+  // nothing over from a larger entry to a smaller one after it.
+  const auto files = Snapshot(dir_.Path() / "one");
+  for (int i = 0; i < 60; ++i) {
+    if (i % 5 == 4) continue;
+    const std::string& item = files.at("e" + std::to_string(i));
+    EXPECT_EQ(item.substr(item.find(':') + 1), ContentOf(i)) << "entry " << i;
+  }
   if (!testing::kExecutePermission) return;
   const auto modeOf = [&](const std::string& name) { return std::stoi(Snapshot(dir_.Path() / "one").at(name)); };
   EXPECT_NE(modeOf("e3") & 0100, 0) << "a script is executable";
