@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <memory>
-#include <mutex>
 #include <span>
 #include <vector>
 
+#include "formats/reuse_pool.h"
 #include "platform/errors.h"
 
 namespace zar {
@@ -41,27 +41,12 @@ struct TWorkspace {
 class TWorkspacePool {
  public:
   explicit TWorkspacePool(int windowBits) : windowBits_(windowBits) {}
-
-  std::unique_ptr<TWorkspace> Take() {
-    {
-      std::lock_guard lock(mutex_);
-      if (!free_.empty()) {
-        std::unique_ptr<TWorkspace> taken = std::move(free_.back());
-        free_.pop_back();
-        return taken;
-      }
-    }
-    return std::make_unique<TWorkspace>(windowBits_);
-  }
-  void Give(std::unique_ptr<TWorkspace> workspace) {
-    std::lock_guard lock(mutex_);
-    free_.push_back(std::move(workspace));
-  }
+  std::unique_ptr<TWorkspace> Take() { return pool_.Take(windowBits_); }
+  void Give(std::unique_ptr<TWorkspace> workspace) { pool_.Give(std::move(workspace)); }
 
  private:
   const int windowBits_;
-  std::mutex mutex_;
-  std::vector<std::unique_ptr<TWorkspace>> free_;
+  TReusePool<TWorkspace> pool_;
 };
 
 // Workspaces for zlib streams, and for their deflate data alone.

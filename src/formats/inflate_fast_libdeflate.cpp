@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <memory>
-#include <mutex>
-#include <vector>
 
 #include "formats/inflate_chunks.h"
+#include "formats/reuse_pool.h"
 #include "platform/errors.h"
-#include "platform/thread_sync.h"
 
 // libdeflate's inflater, two to three times as fast as zlib's, takes a stream whole and
 // gives its output whole. Entries that fit a buffer of a few MiB go through it; any other,
@@ -51,31 +49,8 @@ struct TWorkspace {
 };
 
 // The workspaces not in use, one for each thread that inflated at the same time.
-class TWorkspacePool {
- public:
-  std::unique_ptr<TWorkspace> Take() {
-    {
-      std::lock_guard lock(mutex_);
-      if (!free_.empty()) {
-        std::unique_ptr<TWorkspace> taken = std::move(free_.back());
-        free_.pop_back();
-        return taken;
-      }
-    }
-    return std::make_unique<TWorkspace>();
-  }
-  void Give(std::unique_ptr<TWorkspace> workspace) {
-    std::lock_guard lock(mutex_);
-    free_.push_back(std::move(workspace));
-  }
-
- private:
-  TMutex mutex_;
-  std::vector<std::unique_ptr<TWorkspace>> free_;
-};
-
-TWorkspacePool& Pool() {
-  static TWorkspacePool pool;
+TReusePool<TWorkspace>& Pool() {
+  static TReusePool<TWorkspace> pool;
   return pool;
 }
 
