@@ -251,17 +251,18 @@ void Place(TInflated& inflated, const TExtractJob& job, TFolders& folders) {
 // Memory for the entries waiting in line: a few MiB in all, however many threads run.
 size_t MemoryCap(size_t waiting) { return std::clamp<size_t>((size_t{32} << 20) / std::max<size_t>(waiting, 1), 64 << 10, 1 << 20); }
 
-bool RunInOrder(TArchiveReader& reader, const TReadOnlyFile& file, const std::vector<TExtractJob>& jobs,
+bool RunInOrder(TArchiveReader& reader, const TReadOnlyFile& file, const TJobSource& jobs,
                 const TExtractOptions& options) {
   TFolders folders(options);
-  for (size_t k = 0; k < jobs.size(); ++k) {
+  for (size_t k = 0; k < jobs.Count(); ++k) {
     if (options.StopRequested && options.StopRequested()) return false;
     int64_t size = 0;
-    if (!jobs[k].Destination.empty()) {
+    const TExtractJob job = jobs.Make(k);
+    if (!job.Destination.empty()) {
       TConsumedProgress progress;
       if (options.OnProgress) progress = [&](int64_t consumed) { options.OnProgress(k, consumed); };
-      TInflated inflated = Inflate(reader, file, jobs[k], options.MarkPrograms, progress, folders, MemoryCap(1));
-      Place(inflated, jobs[k], folders);
+      TInflated inflated = Inflate(reader, file, job, options.MarkPrograms, progress, folders, MemoryCap(1));
+      Place(inflated, job, folders);
       size = inflated.Size;
     }
     if (options.OnPlaced) options.OnPlaced(k, size);
@@ -275,7 +276,7 @@ bool RunInOrder(TArchiveReader& reader, const TReadOnlyFile& file, const std::ve
 // entries the archive holds.
 class TParallelRun {
  public:
-  TParallelRun(TArchiveReader& reader, const TReadOnlyFile& file, const std::vector<TExtractJob>& jobs,
+  TParallelRun(TArchiveReader& reader, const TReadOnlyFile& file, const TJobSource& jobs,
                const TExtractOptions& options, int threads)
       : reader_(reader), file_(file), jobs_(jobs), options_(options), folders_(options),
         slots_(Window(threads)), window_(Window(threads)), ahead_(AheadAllowed(jobs)) {
@@ -303,13 +304,13 @@ class TParallelRun {
   TParallelRun& operator=(const TParallelRun&) = delete;
 
   bool Run() {
-    for (size_t k = 0; k < jobs_.size(); ++k) {
+    for (size_t k = 0; k < jobs_.Count(); ++k) {
       if (options_.StopRequested && options_.StopRequested()) return false;
       TSlot& slot = WaitFor(k);
       if (slot.Error) std::rethrow_exception(slot.Error);
       int64_t size = 0;
       if (slot.Inflated) {
-        Place(*slot.Inflated, jobs_[k], folders_);
+        Place(*slot.Inflated, jobs_.Make(k), folders_);
         size = slot.Inflated->Size;
       }
       slot.Inflated.reset();
@@ -348,7 +349,7 @@ class TParallelRun {
     // When the workers are the slower side, this thread would sleep and be woken once for
     // every file: it sleeps instead until a few files are done, or for a moment at most,
     // or until a worker waits for its turn, which only this thread can give.
-    const size_t last = std::min(k + kBatch, jobs_.size()) - 1;
+    const size_t last = std::min(k + kBatch, jobs_.Count()) - 1;
     if (last > k) {
       waitFrom_ = k;
       waitingFor_ = last;
@@ -380,20 +381,21 @@ class TParallelRun {
       {
         std::unique_lock lock(mutex_);
         ++idle_;
-        room_.wait(lock, [&] { return abort_ || next_ >= jobs_.size() || next_ < placed_ + window_; });
+        room_.wait(lock, [&] { return abort_ || next_ >= jobs_.Count() || next_ < placed_ + window_; });
         --idle_;
-        if (abort_ || next_ >= jobs_.size()) return;
+        if (abort_ || next_ >= jobs_.Count()) return;
         k = next_++;
       }
       TSlot& slot = slots_[k % window_];
       std::optional<TInflated> inflated;
       std::exception_ptr error;
-      if (!jobs_[k].Destination.empty()) {
+      const TExtractJob job = jobs_.Make(k);
+      if (!job.Destination.empty()) {
         try {
-          inflated = Inflate(reader_, file_, jobs_[k], options_.MarkPrograms,
+          inflated = Inflate(reader_, file_, job, options_.MarkPrograms,
                              [&slot](int64_t consumed) { slot.Consumed.store(consumed); }, folders_,
                              MemoryCap(window_), [this, k] { AwaitTurn(k); });
-          if (ahead_[k] && !inflated->File) WriteAhead(*inflated, jobs_[k]);
+          if (ahead_[k] && !inflated->File) WriteAhead(*inflated, job);
         } catch (...) {
           error = std::current_exception();
         }
@@ -440,16 +442,17 @@ class TParallelRun {
   // so that the thread placing them in order has little left to do. Only a file that no
   // other job writes (whatever the case of its name) and that replaces nothing may go
   // ahead: any other waits for its turn.
-  static std::vector<bool> AheadAllowed(const std::vector<TExtractJob>& jobs) {
+  static std::vector<bool> AheadAllowed(const TJobSource& jobs) {
     // By the hash of the folded destination, sorted: a package of many entries is not held
     // once more as a table of its paths, and only jobs whose hashes meet are compared.
     std::vector<std::pair<size_t, size_t>> hashed;
-    hashed.reserve(jobs.size());
-    std::vector<bool> ahead(jobs.size());
-    for (size_t k = 0; k < jobs.size(); ++k) {
-      if (jobs[k].Destination.empty()) continue;
-      hashed.emplace_back(std::hash<std::string>{}(FoldCase(jobs[k].Destination)), k);
-      ahead[k] = jobs[k].KeepOldAs.empty();
+    hashed.reserve(jobs.Count());
+    std::vector<bool> ahead(jobs.Count());
+    for (size_t k = 0; k < jobs.Count(); ++k) {
+      const TExtractJob job = jobs.Make(k);
+      if (job.Destination.empty()) continue;
+      hashed.emplace_back(std::hash<std::string>{}(FoldCase(job.Destination)), k);
+      ahead[k] = job.KeepOldAs.empty();
     }
     std::sort(hashed.begin(), hashed.end());
     for (size_t i = 0; i < hashed.size();) {
@@ -457,7 +460,7 @@ class TParallelRun {
       while (end < hashed.size() && hashed[end].first == hashed[i].first) ++end;
       if (end - i > 1) {
         std::vector<std::pair<std::string, size_t>> same;
-        for (size_t j = i; j < end; ++j) same.emplace_back(FoldCase(jobs[hashed[j].second].Destination), hashed[j].second);
+        for (size_t j = i; j < end; ++j) same.emplace_back(FoldCase(jobs.Make(hashed[j].second).Destination), hashed[j].second);
         std::sort(same.begin(), same.end());
         for (size_t j = 1; j < same.size(); ++j) {
           if (same[j].first == same[j - 1].first) ahead[same[j].second] = ahead[same[j - 1].second] = false;
@@ -480,7 +483,7 @@ class TParallelRun {
 
   TArchiveReader& reader_;
   const TReadOnlyFile& file_;
-  const std::vector<TExtractJob>& jobs_;
+  const TJobSource& jobs_;
   const TExtractOptions& options_;
   TFolders folders_;
   // One per job of the window, job k in slot k % window_: a worker takes job k only once
@@ -509,17 +512,22 @@ class TParallelRun {
 
 bool ExtractEntries(TArchiveReader& reader, const TReadOnlyFile& file, const std::vector<TExtractJob>& jobs,
                     const TExtractOptions& options) {
+  return ExtractEntries(reader, file, TJobList(jobs), options);
+}
+
+bool ExtractEntries(TArchiveReader& reader, const TReadOnlyFile& file, const TJobSource& jobs,
+                    const TExtractOptions& options) {
   int threads = options.Jobs > 0 ? options.Jobs : static_cast<int>(std::thread::hardware_concurrency());
   threads = std::clamp(threads, 1, 64);
-  if (threads == 1 || jobs.size() < 2) return RunInOrder(reader, file, jobs, options);
+  if (threads == 1 || jobs.Count() < 2) return RunInOrder(reader, file, jobs, options);
   TParallelRun run(reader, file, jobs, options, threads);
   return run.Run();
 }
 
-TByteProgress::TByteProgress(const TArchiveReader& reader, const std::vector<TExtractJob>& jobs) {
-  shares_.reserve(jobs.size());
-  for (const TExtractJob& job : jobs) {
-    const int64_t share = std::min(std::max<int64_t>(reader.Entry(job.Index).CompressedSize, 0), INT64_MAX - total_);
+TByteProgress::TByteProgress(const TArchiveReader& reader, const TJobSource& jobs) {
+  shares_.reserve(jobs.Count());
+  for (size_t k = 0; k < jobs.Count(); ++k) {
+    const int64_t share = std::min(std::max<int64_t>(reader.Entry(jobs.Index(k)).CompressedSize, 0), INT64_MAX - total_);
     shares_.push_back(share);
     total_ += share;
   }

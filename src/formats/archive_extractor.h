@@ -28,6 +28,30 @@ struct TExtractJob {
   std::string KeepOldAs = {};
 };
 
+// The jobs of a run, each made when the run comes to it, so that a package of many entries
+// need not hold every destination at once. Make is called on any of the run's threads and
+// more than once for a job: it must give the same job each time.
+class TJobSource {
+ public:
+  virtual ~TJobSource() = default;
+  virtual size_t Count() const = 0;
+  virtual TExtractJob Make(size_t k) const = 0;
+  // Job k's entry, without the rest of the job.
+  virtual int32_t Index(size_t k) const { return Make(k).Index; }
+};
+
+// Jobs held whole, for runs of a few.
+class TJobList final : public TJobSource {
+ public:
+  explicit TJobList(const std::vector<TExtractJob>& jobs) : jobs_(jobs) {}
+  size_t Count() const override { return jobs_.size(); }
+  TExtractJob Make(size_t k) const override { return jobs_[k]; }
+  int32_t Index(size_t k) const override { return jobs_[k].Index; }
+
+ private:
+  const std::vector<TExtractJob>& jobs_;
+};
+
 // An entry that could not be unpacked: "Entry \"name\": " and the reader's message.
 class EEntryError : public Exception {
  public:
@@ -54,8 +78,7 @@ struct TExtractOptions {
   // Files whose content LooksExecutable get the executable bits.
   bool MarkPrograms = false;
   // Told after each job, in job order, on the calling thread, once its file is in place
-  // with its size in bytes (or it was passed over: 0). The run looks at the job no more:
-  // from here on the caller may let go of what it holds.
+  // with its size in bytes (or it was passed over: 0).
   std::function<void(size_t job, int64_t size)> OnPlaced;
   // Asked on the calling thread before each job is placed; true ends the run there.
   std::function<bool()> StopRequested;
@@ -71,13 +94,17 @@ struct TExtractOptions {
 // are placed.
 bool ExtractEntries(TArchiveReader& reader, const TReadOnlyFile& file, const std::vector<TExtractJob>& jobs,
                     const TExtractOptions& options);
+bool ExtractEntries(TArchiveReader& reader, const TReadOnlyFile& file, const TJobSource& jobs,
+                    const TExtractOptions& options);
 
 // A run's progress in compressed bytes. Each job counts for its entry's size, never
 // negative, and cut where the sum would pass INT64_MAX (a hostile table may claim any
 // size), so that no count below ever overflows.
 class TByteProgress {
  public:
-  TByteProgress(const TArchiveReader& reader, const std::vector<TExtractJob>& jobs);
+  TByteProgress(const TArchiveReader& reader, const TJobSource& jobs);
+  TByteProgress(const TArchiveReader& reader, const std::vector<TExtractJob>& jobs)
+      : TByteProgress(reader, TJobList(jobs)) {}
   int64_t Total() const { return total_; }
   // The bytes done once job k is placed; jobs are placed in order.
   int64_t Placed(size_t k) { return done_ += shares_[k]; }

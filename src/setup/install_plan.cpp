@@ -27,6 +27,9 @@ std::string_view FileNamePart(std::string_view packageFile) {
   return at == std::string_view::npos ? packageFile : packageFile.substr(at + 1);
 }
 
+// The index in the table's rows of a row found in it.
+size_t RowIndex(const TFileTable& table, const TFileRow& row) { return static_cast<size_t>(&row - table.Rows().data()); }
+
 uint64_t NameHash(std::string_view foldedName) { return std::hash<std::string_view>{}(foldedName); }
 
 TGroup GroupOf(std::string_view group) {
@@ -190,6 +193,7 @@ TInstallPlan PlanInstall(const std::vector<std::string_view>& entryNames, const 
                          const std::vector<TSettingsAction>& settings, TChosenGroups groups,
                          const std::string& installDir) {
   TInstallPlan plan;
+  plan.InstallDir = installDir;
 
   // Every file row: its folder is made (whatever its group), its columns 4 and 5 filled.
   // Many rows share a subfolder: each distinct one is checked, listed and joined once, and
@@ -219,8 +223,7 @@ TInstallPlan PlanInstall(const std::vector<std::string_view>& entryNames, const 
   // Where a row's file goes: column 5 as the run fills it.
   const auto destination = [&](const TFileRow& row) -> std::string {
     if (!row.IsFileRow) return std::string(table.LoadedDestination(row));
-    const auto index = static_cast<size_t>(&row - table.Rows().data());
-    return JoinPath(plan.FileFolders[rowFolders[index]], row.FileName);
+    return JoinPath(plan.FileFolders[rowFolders[RowIndex(table, row)]], row.FileName);
   };
 
   // Every entry: where the table puts it, else straight below the install directory.
@@ -228,16 +231,15 @@ TInstallPlan PlanInstall(const std::vector<std::string_view>& entryNames, const 
   plan.Entries.resize(entryNames.size());
   for (size_t i = 0; i < entryNames.size(); ++i) {
     const std::string_view name = entryNames[i];
-    TExtractJob& job = plan.Entries[i];
-    job.Index = static_cast<int32_t>(i);
+    TPlannedEntry& entry = plan.Entries[i];
     const TFileRow* const listed = table.Find(name);
     if (listed == nullptr) {
       if (EscapesFolder(name)) RefuseUnsafePath(std::string(name));
-      const std::string relative = ToNativeSeparators(std::string(name));
-      AddFolder(ParentFolder(relative), plan.EntryFolders, entrySeen);
-      job.Destination = JoinPath(installDir, relative);
-    } else if (const TFileRow* row = planner.Selected(listed)) {
-      job.Destination = destination(*row);
+      AddFolder(ParentFolder(ToNativeSeparators(std::string(name))), plan.EntryFolders, entrySeen);
+      entry.Folder = TPlannedEntry::kUnlisted;
+    } else if (const TFileRow* row = planner.Selected(listed); row != nullptr && row->IsFileRow) {
+      // A row the run does not fill leads nowhere: Selected refuses one with a destination.
+      entry = {rowFolders[RowIndex(table, *row)], row->Row};
     }
   }
 
@@ -272,6 +274,15 @@ TInstallPlan PlanInstall(const std::vector<std::string_view>& entryNames, const 
   }
   if (startMenuCount > 0) plan.Uninstall = TShortcutStep{JoinPath(installDir, kUninstallProgram), kUninstallShortcut, firstFolder};
   return plan;
+}
+
+std::string PlannedDestination(const TInstallPlan& plan, size_t k, std::string_view entryName,
+                               const TStringGrid& grid) {
+  const TPlannedEntry& entry = plan.Entries[k];
+  if (entry.Folder == TPlannedEntry::kPassedOver) return {};
+  if (entry.Folder == TPlannedEntry::kUnlisted) return JoinPath(plan.InstallDir, ToNativeSeparators(std::string(entryName)));
+  const std::string packageFile = grid.Cell(kPackageFileCol, entry.Row);
+  return JoinPath(plan.FileFolders[entry.Folder], FileNamePart(TrimmedView(packageFile)));
 }
 
 void FillFileColumns(TStringGrid& grid, const TInstallPlan& plan) {

@@ -101,12 +101,25 @@ struct TFilledRow {
   uint32_t Folder = 0;
 };
 
+// Where one entry goes, without the path itself: a package of many entries would hold every
+// destination for the whole run. A file of the table goes below FileFolders[Folder] under
+// the file name of its row; an entry the table does not name goes straight below the install
+// directory.
+struct TPlannedEntry {
+  static constexpr uint32_t kPassedOver = UINT32_MAX;
+  static constexpr uint32_t kUnlisted = UINT32_MAX - 1;
+  uint32_t Folder = kPassedOver;
+  int32_t Row = 0;
+  bool operator==(const TPlannedEntry&) const = default;
+};
+
 struct TInstallPlan {
+  std::string InstallDir;
   std::vector<TFilledRow> Filled;        // the file rows, in table order
   std::vector<std::string> FileFolders;  // where the files of each subfolder of the table go
   std::vector<std::string> Folders;      // to make, below the install directory, parents first
   std::vector<std::string> EntryFolders;  // where unlisted entries go: must exist, never made
-  std::vector<TExtractJob> Entries;      // per entry its destination, empty when passed over
+  std::vector<TPlannedEntry> Entries;    // per entry where it goes
   std::vector<TDesktopStep> Lines;       // per settings line
   std::optional<TShortcutStep> Uninstall;
 };
@@ -117,6 +130,12 @@ struct TInstallPlan {
 TInstallPlan PlanInstall(const std::vector<std::string_view>& entryNames, const TFileTable& table,
                          const std::vector<TSettingsAction>& settings, TChosenGroups groups,
                          const std::string& installDir);
+
+// Where entry k of the plan goes; empty when it is passed over. entryName is its name in the
+// package; grid the table the plan was made from, its column 2 unchanged since. Safe to call
+// on several threads at once while nobody changes the grid.
+std::string PlannedDestination(const TInstallPlan& plan, size_t k, std::string_view entryName,
+                               const TStringGrid& grid);
 
 // Columns 4 and 5 of the plan's file rows, written into the grid the table was read from:
 // the file name and where the file goes. The grid must be the one the plan was made from,

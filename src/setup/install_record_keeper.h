@@ -45,6 +45,8 @@ class TInstallRecordKeeper {
   // make. The desktop must know the install directory and note its changes.
   void RemoveDroppedDesktopEntries(IDesktop& desktop);
 
+  // Whether LoadPrevious found an earlier install's record.
+  bool HasPrevious() const { return previous_.has_value(); }
   // Room for the record of count files at once: grown step by step, the list of a large
   // package would be copied as it grows, at its largest moment.
   void ExpectFiles(size_t count) { written_.reserve(written_.size() + count); }

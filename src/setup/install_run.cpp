@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <random>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -152,6 +154,7 @@ class TInstallRun {
   // into the table that files.dcb saves.
   void Plan() {
     TStringGrid& grid = form_.SGrid1();
+    grid_ = &grid;
     std::vector<std::string_view> names;
     names.reserve(static_cast<size_t>(reader_.Count()));
     for (int32_t i = 0; i < reader_.Count(); ++i) names.push_back(reader_.Entry(i).Name);
@@ -172,7 +175,11 @@ class TInstallRun {
     FillFileColumns(grid, plan_);
     // The grid holds them now; a table of many rows is not held twice for the whole run.
     std::vector<TFilledRow>().swap(plan_.Filled);
-    std::vector<std::string>().swap(plan_.FileFolders);
+  }
+
+  // Where entry k goes (empty: passed over), made anew each time it is asked for.
+  std::string Destination(size_t k) const {
+    return PlannedDestination(plan_, k, reader_.Entry(static_cast<int32_t>(k)).Name, *grid_);
   }
 
   // Every folder and file of the plan is one this system can write, and none stands where
@@ -183,10 +190,12 @@ class TInstallRun {
     for (const std::string& folder : plan_.Folders) planned.AddFolder(folder, folder);
     // The plan joins below the install directory without its trailing separator.
     const std::string prefix = JoinPath(WithoutTrailingDelim(installDir_), "");
-    for (const TExtractJob& job : plan_.Entries) {
-      if (job.Destination.empty() || !job.Destination.starts_with(prefix)) continue;
-      const std::string_view name = names[static_cast<size_t>(job.Index)];
-      planned.AddFile(std::string_view(job.Destination).substr(prefix.size()), name);
+    // The check keeps the texts it is given, for as long as it runs.
+    std::deque<std::string> relatives;
+    for (size_t k = 0; k < plan_.Entries.size(); ++k) {
+      std::string destination = Destination(k);
+      if (destination.empty() || !destination.starts_with(prefix)) continue;
+      planned.AddFile(relatives.emplace_back(destination.substr(prefix.size())), names[k]);
     }
   }
 
@@ -216,21 +225,26 @@ class TInstallRun {
     };
     settingsAside_ = noteFile(JoinPath(installDir_, kSettingsCopy));
     tableAside_ = noteFile(JoinPath(installDir_, kFileTableCopy));
-    for (TExtractJob& job : plan_.Entries) {
-      if (!job.Destination.empty()) job.KeepOldAs = noteFile(job.Destination);
+    for (size_t k = 0; k < plan_.Entries.size(); ++k) {
+      const std::string destination = Destination(k);
+      if (destination.empty()) continue;
+      if (std::string aside = noteFile(destination); !aside.empty()) asides_.emplace(k, std::move(aside));
     }
-    // Views of the plan's paths: a copy would hold every destination twice.
-    const std::string copies[] = {JoinPath(installDir_, kSettingsCopy), JoinPath(installDir_, kFileTableCopy)};
-    std::vector<std::string_view> destinations(std::begin(copies), std::end(copies));
-    for (const TExtractJob& job : plan_.Entries) {
-      if (!job.Destination.empty()) destinations.push_back(job.Destination);
+    keeper_.LoadPrevious();
+    // Every path the run writes, for the earlier install's record to be compared with: only
+    // an update has one.
+    std::vector<std::string> written{JoinPath(installDir_, kSettingsCopy), JoinPath(installDir_, kFileTableCopy)};
+    if (keeper_.HasPrevious()) {
+      for (size_t k = 0; k < plan_.Entries.size(); ++k) {
+        if (std::string destination = Destination(k); !destination.empty()) written.push_back(std::move(destination));
+      }
     }
+    const std::vector<std::string_view> destinations(written.begin(), written.end());
     std::vector<std::string> folders;
     for (const std::string& relative : plan_.Folders) folders.push_back(JoinPath(installDir_, relative));
     for (const std::string& folder : folders) {
       if (newFolders.contains(folder)) keeper_.FolderMade(folder);
     }
-    keeper_.LoadPrevious();
     keeper_.NoteChanges(destinations, folders, noteFile);
     journal_.Flush();
     desktop_.SetChangeNote([this](const TDesktopChange& change) { journal_.DesktopChanged(change); });
@@ -286,7 +300,7 @@ class TInstallRun {
     keeper_.FileWritten(JoinPath(installDir_, kFileTableCopy), tableSize, tableDigest.Final());
     keeper_.ApplyFileChanges();
     keeper_.ExpectFiles(plan_.Entries.size());
-    bytes_.emplace(reader_, plan_.Entries);
+    bytes_.emplace(reader_, jobs_);
     progress_.emplace(form_.pbar(), bytes_->Total(), static_cast<int64_t>(plan_.Entries.size()),
                       static_cast<int64_t>(plan_.Lines.size()));
   }
@@ -304,7 +318,6 @@ class TInstallRun {
 
   // Step 6: unpacking, in entry order as far as anyone can see.
   bool Unpack() {
-    std::vector<TExtractJob>& jobs = plan_.Entries;
     TExtractOptions extract;
     extract.Jobs = options_.Jobs;
     extract.Root = installDir_;
@@ -312,33 +325,31 @@ class TInstallRun {
     extract.StopRequested = [this] { return form_.StopRequested(); };
     TByteProgress& bytes = *bytes_;
     extract.OnPlaced = [&](size_t k, int64_t size) {
-      if (!jobs[k].Destination.empty()) {
-        form_.Memo3().Add(jobs[k].Destination + kLogWritten);
-        keeper_.FileWritten(jobs[k].Destination, size, reader_.Entry(jobs[k].Index).Digest);
+      const auto entry = static_cast<int32_t>(k);
+      if (const std::string destination = Destination(k); !destination.empty()) {
+        form_.Memo3().Add(destination + kLogWritten);
+        keeper_.FileWritten(destination, size, reader_.Entry(entry).Digest);
       }
       const int64_t done = bytes.Placed(k);
       progress_->Placed(done);
-      if (options_.OnBytes) options_.OnBytes(done, bytes.Total(), reader_.Entry(jobs[k].Index).Name);
+      if (options_.OnBytes) options_.OnBytes(done, bytes.Total(), reader_.Entry(entry).Name);
       if (options_.AfterPlaced) options_.AfterPlaced(k);
-      // Nothing looks at the job again: a package of many entries does not hold every
-      // path until the last is placed.
-      std::string().swap(jobs[k].Destination);
-      std::string().swap(jobs[k].KeepOldAs);
     };
     // The bar moves inside a big entry too: reported on this thread, as the entry is
     // read (one thread) or now and then while the entry is waited for (several).
     extract.OnProgress = [&](size_t k, int64_t consumed) {
       const int64_t done = bytes.During(k, consumed);
       progress_->Inside(done);
-      if (options_.OnBytes) options_.OnBytes(done, bytes.Total(), reader_.Entry(jobs[k].Index).Name);
+      if (options_.OnBytes) options_.OnBytes(done, bytes.Total(), reader_.Entry(static_cast<int32_t>(k)).Name);
     };
-    return ExtractEntries(reader_, package_, jobs, extract);
+    return ExtractEntries(reader_, package_, jobs_, extract);
   }
 
   // What only the unpacking needed goes before the record is written: for a package of
   // many entries, the table of contents and the jobs are the largest part of the run.
   void DropUnpackState() {
-    std::vector<TExtractJob>().swap(plan_.Entries);
+    std::vector<TPlannedEntry>().swap(plan_.Entries);
+    asides_.clear();
     bytes_.reset();
     reader_.SetInStream(nullptr);
   }
@@ -429,6 +440,27 @@ class TInstallRun {
   TFileReadStream archive_;
   TArchiveReader reader_;
   TInstallPlan plan_;
+  // The file table the plan was made from, asked for once: the workers make destinations
+  // from it too.
+  const TStringGrid* grid_ = nullptr;
+  // The files kept aside while the run replaces them, by entry: few, but any entry's.
+  std::unordered_map<size_t, std::string> asides_;
+  // The plan's entries as the extractor asks for them, one job at a time.
+  class TPlannedJobs final : public TJobSource {
+   public:
+    explicit TPlannedJobs(const TInstallRun& run) : run_(run) {}
+    size_t Count() const override { return run_.plan_.Entries.size(); }
+    int32_t Index(size_t k) const override { return static_cast<int32_t>(k); }
+    TExtractJob Make(size_t k) const override {
+      TExtractJob job{static_cast<int32_t>(k), run_.Destination(k)};
+      if (const auto aside = run_.asides_.find(k); aside != run_.asides_.end()) job.KeepOldAs = aside->second;
+      return job;
+    }
+
+   private:
+    const TInstallRun& run_;
+  };
+  const TPlannedJobs jobs_{*this};
   int32_t settingsCount_ = 0;
   std::string settingsAside_;
   std::string tableAside_;

@@ -93,10 +93,10 @@ class PlanTest : public ::testing::TestWithParam<TPlanCase> {};
 
 TEST_P(PlanTest, GivesEveryDestinationFolderAndDesktopStep) {
   const TPlanCase& c = GetParam();
-  const TInstallPlan plan = PlanInstall(Views(c.Entries), TFileTable(Table(c.Rows)), ParseSettingsLines(c.Settings),
-                                        c.Groups, kDir);
+  const TStringGrid grid = Table(c.Rows);
+  const TInstallPlan plan = PlanInstall(Views(c.Entries), TFileTable(grid), ParseSettingsLines(c.Settings), c.Groups, kDir);
   std::vector<std::string> destinations;
-  for (const TExtractJob& job : plan.Entries) destinations.push_back(job.Destination);
+  for (size_t k = 0; k < plan.Entries.size(); ++k) destinations.push_back(PlannedDestination(plan, k, c.Entries[k], grid));
   EXPECT_EQ(destinations, c.Destinations);
   EXPECT_EQ(plan.Folders, c.Folders);
   EXPECT_EQ(plan.Lines, c.Lines);
