@@ -207,7 +207,7 @@ void TStringGrid::Store(std::string_view text, TCellText& cell) {
   const bool shareable = text.size() >= kSharedMin;
   const auto hash = shareable ? static_cast<uint32_t>(std::hash<std::string_view>{}(text)) : 0;
   if (shareable) {
-    if (const uint32_t where = FindShared(text, hash); where != kNowhere) {
+    if (const uint32_t where = FindShared(text, hash); where != THashSlots::kNone) {
       cell.Where = where;
       liveBytes_ += total;
       return;
@@ -222,7 +222,7 @@ void TStringGrid::Store(std::string_view text, TCellText& cell) {
       block.append(text);
       cell.Where = static_cast<uint32_t>(blocks_.size() - 1) << kOffsetBits;
       liveBytes_ += total;
-      if (shareable) AddShared(hash, cell.Where);
+      if (shareable) shared_.Add(hash, cell.Where);
       return;
     }
     blocks_.emplace_back(grown, '\0');
@@ -236,35 +236,11 @@ void TStringGrid::Store(std::string_view text, TCellText& cell) {
   cell.Where = (fillBlock_ << kOffsetBits) | fillUsed_;
   fillUsed_ += static_cast<uint32_t>(total);
   liveBytes_ += total;
-  if (shareable) AddShared(hash, cell.Where);
+  if (shareable) shared_.Add(hash, cell.Where);
 }
 
 uint32_t TStringGrid::FindShared(std::string_view text, uint32_t hash) const {
-  if (shared_.empty()) return kNowhere;
-  const size_t mask = shared_.size() - 1;
-  for (size_t at = hash & mask; shared_[at].Where != kNowhere; at = (at + 1) & mask) {
-    if (shared_[at].Hash == hash && TextIn(blocks_, shared_[at].Where) == text) return shared_[at].Where;
-  }
-  return kNowhere;
-}
-
-void TStringGrid::AddShared(uint32_t hash, uint32_t where) {
-  if (2 * (sharedCount_ + 1) > shared_.size()) {
-    std::vector<TShared> old(std::max<size_t>(64, 2 * shared_.size()));
-    old.swap(shared_);
-    const size_t mask = shared_.size() - 1;
-    for (const TShared& entry : old) {
-      if (entry.Where == kNowhere) continue;
-      size_t at = entry.Hash & mask;
-      while (shared_[at].Where != kNowhere) at = (at + 1) & mask;
-      shared_[at] = entry;
-    }
-  }
-  const size_t mask = shared_.size() - 1;
-  size_t at = hash & mask;
-  while (shared_[at].Where != kNowhere) at = (at + 1) & mask;
-  shared_[at] = {hash, where};
-  ++sharedCount_;
+  return shared_.Find(hash, [&](uint32_t where) { return TextIn(blocks_, where) == text; });
 }
 
 void TStringGrid::Forget(const TCellText& cell) {
@@ -280,8 +256,7 @@ void TStringGrid::CompactIfWasteful() {
   old.swap(blocks_);
   fillBlock_ = fillUsed_ = fillCapacity_ = 0;
   liveBytes_ = wasteBytes_ = 0;
-  shared_.clear();
-  sharedCount_ = 0;
+  shared_.Clear();
   for (auto& [key, cells] : runs_) {
     for (TCellText& cell : cells) Store(TextIn(old, cell.Where), cell);
   }
@@ -312,8 +287,7 @@ void TStringGrid::ClearCells() {
   blocks_.clear();
   fillBlock_ = fillUsed_ = fillCapacity_ = 0;
   liveBytes_ = wasteBytes_ = 0;
-  shared_.clear();
-  sharedCount_ = 0;
+  shared_.Clear();
   Changed();
 }
 

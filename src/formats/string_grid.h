@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/hash_slots.h"
 #include "platform/errors.h"
 
 namespace zar {
@@ -98,9 +99,8 @@ class TStringGrid {
   // Copies text into the store and points cell at it. A long text that the store holds
   // already is not copied again: many rows of a table name the same deep folder.
   void Store(std::string_view text, TCellText& cell);
-  // Where the store holds text as a long text stored before, or kNowhere.
+  // Where the store holds text as a long text stored before, or THashSlots::kNone.
   uint32_t FindShared(std::string_view text, uint32_t hash) const;
-  void AddShared(uint32_t hash, uint32_t where);
   // The store's bytes that no cell points at any more; when they outweigh the live ones,
   // the live texts move into a fresh store, so that rewriting cells again and again
   // (a run fills two columns of every row) does not grow it without end.
@@ -131,13 +131,7 @@ class TStringGrid {
   // a copy of the grid points into its own store. Texts this long are never overwritten
   // in place, since another cell may show the same bytes.
   static constexpr size_t kSharedMin = 64;
-  static constexpr uint32_t kNowhere = UINT32_MAX;
-  struct TShared {
-    uint32_t Hash = 0;
-    uint32_t Where = kNowhere;
-  };
-  std::vector<TShared> shared_;  // a power of two, at most half full
-  size_t sharedCount_ = 0;
+  THashSlots shared_;
 };
 
 }  // namespace zar

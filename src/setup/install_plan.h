@@ -12,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include "formats/archive_extractor.h"
 #include "formats/string_grid.h"
 
 namespace zar {
@@ -110,7 +109,6 @@ struct TPlannedEntry {
   static constexpr uint32_t kUnlisted = UINT32_MAX - 1;
   uint32_t Folder = kPassedOver;
   int32_t Row = 0;
-  bool operator==(const TPlannedEntry&) const = default;
 };
 
 struct TInstallPlan {

@@ -67,21 +67,20 @@ uint32_t TPlannedPaths::Step(uint32_t parent, std::string_view component, bool f
     for (const char* own : kOwnNames)
       if (key == NameKey(own)) RefuseUnsafePath(std::string(name));
   }
-  if (2 * nodes_.size() >= slots_.size()) Grow(std::max<size_t>(64, 2 * slots_.size()));
   const uint64_t full = std::hash<std::string_view>{}(key) ^ (static_cast<uint64_t>(parent) * 0x9E3779B97F4A7C15ull);
   const auto hash = static_cast<uint32_t>(full ^ (full >> 32));
-  const size_t mask = slots_.size() - 1;
-  size_t at = hash & mask;
-  for (; slots_[at].Node != 0; at = (at + 1) & mask) {
-    if (slots_[at].Hash != hash) continue;
-    const TNode& node = nodes_[slots_[at].Node];
-    if (node.Parent != parent || NameKey(node.Component()) != key) continue;
+  const uint32_t found = slots_.Find(hash, [&](uint32_t index) {
+    const TNode& node = nodes_[index];
+    return node.Parent == parent && NameKey(node.Component()) == key;
+  });
+  if (found != THashSlots::kNone) {
+    const TNode& node = nodes_[found];
     // A folder may be named in several spellings that lead to it; a file must be named
     // the same each time, by one entry, and never stand where a folder goes: a second
     // entry there would silently replace the first.
     if (node.File() != file || (file && (node.Name != name || WrittenAs(node.Text) != WrittenAs(relative))))
       RefuseSamePlace(std::string(node.Name), std::string(name));
-    return slots_[at].Node;
+    return found;
   }
   const auto index = static_cast<uint32_t>(nodes_.size());
   if (file) {
@@ -90,27 +89,13 @@ uint32_t TPlannedPaths::Step(uint32_t parent, std::string_view component, bool f
   } else {
     nodes_.push_back(TNode{component, name, parent, 0});
   }
-  slots_[at] = {hash, index};
+  slots_.Add(hash, index);
   return index;
 }
 
 void TPlannedPaths::Reserve(size_t count) {
   nodes_.reserve(count + 1);
-  size_t size = 64;
-  while (size < 2 * (count + 1)) size *= 2;
-  if (size > slots_.size()) Grow(size);
-}
-
-void TPlannedPaths::Grow(size_t size) {
-  std::vector<TSlot> old(size);
-  old.swap(slots_);
-  const size_t mask = slots_.size() - 1;
-  for (const TSlot& slot : old) {
-    if (slot.Node == 0) continue;
-    size_t at = slot.Hash & mask;
-    while (slots_[at].Node != 0) at = (at + 1) & mask;
-    slots_[at] = slot;
-  }
+  slots_.Reserve(count);
 }
 
 void TPlannedPaths::AddFolder(std::string_view relative, std::string_view name) {

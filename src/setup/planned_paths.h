@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/hash_slots.h"
+
 namespace zar {
 
 // Exception naming the start of path when this system cannot open a path that long.
@@ -43,20 +45,14 @@ class TPlannedPaths {
     std::string_view Component() const { return Text.substr(At & ~kFileBit); }
   };
   static constexpr uint32_t kFileBit = 1u << 31;
-  struct TSlot {
-    uint32_t Hash = 0;
-    uint32_t Node = 0;  // 0: empty (the install directory is nobody's child)
-  };
 
   // The node of component below parent, made as a folder or a file when missing.
   uint32_t Step(uint32_t parent, std::string_view component, bool file, std::string_view relative,
                 std::string_view name);
-  // Moves the slots into a table of size slots.
-  void Grow(size_t size);
 
   std::string installDir_;
   std::vector<TNode> nodes_ = {TNode{}};  // 0: the install directory
-  std::vector<TSlot> slots_;              // a power of two, at most half full
+  THashSlots slots_;                      // the nodes below the install directory, by parent and name
 };
 
 }  // namespace zar
