@@ -177,6 +177,21 @@ def run_measured(cmd, cwd):
     return elapsed, peak
 
 
+def settle(root):
+    """Writes back what earlier rounds left and waits until the disk has taken it: one
+    small file flushed after sync waits for what the device still does with the freed
+    blocks of the round before (seconds on a virtual disk mounted with discard), which
+    the next command that flushes, as `zar install` does with its journal, would pay."""
+    subprocess.run(["sync"], check=False)
+    probe = os.path.join(root, "settle.probe")
+    fd = os.open(probe, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
+    try:
+        os.write(fd, b"x")
+        os.fsync(fd)
+    finally:
+        os.close(fd)
+
+
 def bench_corpus(name, zar, root, files, rounds, jobs_list, limit=None):
     pkg, zipfile = build_package(zar, root, files)
     size = sum(os.path.getsize(os.path.join(root, "files", f, n)) for f, n in files)
@@ -192,6 +207,7 @@ def bench_corpus(name, zar, root, files, rounds, jobs_list, limit=None):
             [zar, "install", "--dir", d, "--type", "single"] + ([] if j == 0 else ["--jobs", str(j)]), pkg))(jobs)
     if limit:
         cases["limit (1 thread)"] = lambda d: ([limit, os.path.join(pkg, "myzib.dat"), d], root)
+        cases["limit, one folder"] = lambda d: ([limit, "--flat", os.path.join(pkg, "myzib.dat"), d], root)
     times = {k: [] for k in cases}
     peaks = {k: 0 for k in cases}
     for _ in range(rounds):
@@ -202,7 +218,7 @@ def bench_corpus(name, zar, root, files, rounds, jobs_list, limit=None):
             for parent in folder_rows(files):
                 os.makedirs(os.path.join(out, parent), exist_ok=True)
             cmd, cwd = make(out)
-            subprocess.run(["sync"], check=False)
+            settle(root)
             elapsed, peak = run_measured(cmd, cwd)
             times[label].append(elapsed)
             peaks[label] = max(peaks[label], peak)

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "formats/file_lookup.h"
-#include "formats/file_read_stream.h"
+#include "formats/read_ahead_stream.h"
 #include "platform/atomic_file.h"
 #include "platform/file_system.h"
 #include "platform/folder_tree.h"
@@ -45,8 +45,8 @@ class TFolders {
     prefix_ = JoinPath(WithoutTrailingDelim(options.Root), "");
   }
 
-  // The folder of job's file, opened; the file's name goes to name. Unchecked when the
-  // file is written ahead of its turn: CheckStill looks at the folder when the turn comes.
+  // The folder of job's file, opened; the file's name goes to name. Unchecked for a file
+  // that goes into it under its own name: CheckAll looks at the folders once all are written.
   std::shared_ptr<const TFolderHandle> Of(const TExtractJob& job, std::string& name, bool checked = true) {
     name = BaseName(job.Destination);
     if (!tree_) return std::make_shared<const TFolderHandle>(TFolderHandle::Open(ParentFolder(job.Destination)));
@@ -74,11 +74,11 @@ class TFolders {
     }
   }
 
-  // Just before job's file is put in place: its folder is still the one it was written in.
-  void CheckStill(const TExtractJob& job, const TFolderHandle& folder) {
+  // Once every file is written: every folder the run wrote into is still where it was.
+  void CheckAll() {
     if (!tree_) return;
     std::lock_guard lock(mutex_);
-    tree_->CheckStill(Relative(job), folder);
+    tree_->CheckAll();
   }
 
  private:
@@ -155,12 +155,13 @@ struct TInflated {
 
 // awaitTurn, given on a worker, returns once the job is next to be placed: a temporary
 // file whose folder is not there yet is begun only then.
-TInflated Inflate(TArchiveReader& reader, const TReadOnlyFile& file, const TExtractJob& job, bool markPrograms,
+// in reads the package; a thread keeps its one stream from entry to entry, so that entries
+// that lie side by side are read in one go.
+TInflated Inflate(TArchiveReader& reader, TStream& in, const TExtractJob& job, bool markPrograms,
                   const TConsumedProgress& progress, TFolders& folders, size_t memoryCap,
                   const std::function<void()>& awaitTurn = {}) {
   TInflated out;
   std::string head;
-  TFileReadStream in(file);
   try {
     reader.ExtractToSink(
         job.Index, in,
@@ -201,9 +202,8 @@ TInflated Inflate(TArchiveReader& reader, const TReadOnlyFile& file, const TExtr
 }
 
 // Puts a temporary file in place, what stood there kept aside first when the job asks.
-// Both names are in the folder the file was written in, which must still be where it was.
-void Commit(TAtomicFile& out, const TExtractJob& job, TFolders& folders) {
-  folders.CheckStill(job, out.Folder());
+// Both names are in the folder the file was written in, through its handle.
+void Commit(TAtomicFile& out, const TExtractJob& job) {
   if (!job.KeepOldAs.empty() && !out.Folder().Rename(out.Name(), BaseName(job.KeepOldAs)) &&
       PathExists(job.Destination))
     throw EInOutError("Cannot write file", job.Destination, "the file there cannot be kept aside");
@@ -231,21 +231,18 @@ bool WriteFresh(const TInflated& inflated, const TFolderHandle& folder, const st
 
 // Writes an inflated entry into its place.
 void Place(TInflated& inflated, const TExtractJob& job, TFolders& folders) {
-  if (inflated.File) return Commit(*inflated.File, job, folders);
-  if (inflated.WrittenIn) {
-    // Written ahead: its folder must still be where it was when its turn comes.
-    folders.CheckStill(job, *inflated.WrittenIn);
-    return;
-  }
+  if (inflated.File) return Commit(*inflated.File, job);
+  // Written ahead under its own name: there is nothing left to do.
+  if (inflated.WrittenIn) return;
   std::string name;
-  std::shared_ptr<const TFolderHandle> folder = folders.Of(job, name);
+  std::shared_ptr<const TFolderHandle> folder = folders.Of(job, name, false);
   if (job.KeepOldAs.empty() && WriteFresh(inflated, *folder, name, job.Destination)) return;
   // What stands under the name is replaced whole, never written into.
   TAtomicFile out(std::move(folder), std::move(name));
   out.Write(inflated.Bytes);
   out.SetExecutable(inflated.Executable);
   out.Finish();
-  Commit(out, job, folders);
+  Commit(out, job);
 }
 
 // Memory for the entries waiting in line: a few MiB in all, however many threads run.
@@ -254,6 +251,7 @@ size_t MemoryCap(size_t waiting) { return std::clamp<size_t>((size_t{32} << 20) 
 bool RunInOrder(TArchiveReader& reader, const TReadOnlyFile& file, const TJobSource& jobs,
                 const TExtractOptions& options) {
   TFolders folders(options);
+  TReadAheadStream in(file);
   for (size_t k = 0; k < jobs.Count(); ++k) {
     if (options.StopRequested && options.StopRequested()) return false;
     int64_t size = 0;
@@ -261,12 +259,13 @@ bool RunInOrder(TArchiveReader& reader, const TReadOnlyFile& file, const TJobSou
     if (!job.Destination.empty()) {
       TConsumedProgress progress;
       if (options.OnProgress) progress = [&](int64_t consumed) { options.OnProgress(k, consumed); };
-      TInflated inflated = Inflate(reader, file, job, options.MarkPrograms, progress, folders, MemoryCap(1));
+      TInflated inflated = Inflate(reader, in, job, options.MarkPrograms, progress, folders, MemoryCap(1));
       Place(inflated, job, folders);
       size = inflated.Size;
     }
     if (options.OnPlaced) options.OnPlaced(k, size);
   }
+  folders.CheckAll();
   return true;
 }
 
@@ -327,6 +326,7 @@ class TParallelRun {
       }
       if (wake) room_.notify_all();
     }
+    folders_.CheckAll();
     return true;
   }
 
@@ -376,6 +376,7 @@ class TParallelRun {
   }
 
   void Work() {
+    TReadAheadStream in(file_);
     for (;;) {
       size_t k = 0;
       {
@@ -392,7 +393,7 @@ class TParallelRun {
       const TExtractJob job = jobs_.Make(k);
       if (!job.Destination.empty()) {
         try {
-          inflated = Inflate(reader_, file_, job, options_.MarkPrograms,
+          inflated = Inflate(reader_, in, job, options_.MarkPrograms,
                              [&slot](int64_t consumed) { slot.Consumed.store(consumed); }, folders_,
                              MemoryCap(window_), [this, k] { AwaitTurn(k); });
           if (ahead_[k] && !inflated->File) WriteAhead(*inflated, job);

@@ -32,8 +32,6 @@ class TFolderHandle {
   // Whether name inside this folder is still child itself: not a link put in its place,
   // not another folder moved there.
   bool Holds(const std::string& name, const TFolderHandle& child) const;
-  // Whether both handles are one folder.
-  bool SameFolder(const TFolderHandle& other) const noexcept;
   // Which folder it is on its volume, kept where the handle itself is let go.
   struct TIdentity {
     uint64_t Volume = 0;

@@ -104,10 +104,6 @@ bool TFolderHandle::Holds(const std::string& name, const TFolderHandle& child) c
          static_cast<uint64_t>(info.st_dev) == child.volume_ && static_cast<uint64_t>(info.st_ino) == child.index_;
 }
 
-bool TFolderHandle::SameFolder(const TFolderHandle& other) const noexcept {
-  return volume_ == other.volume_ && index_ == other.index_;
-}
-
 TFileHandle TFolderHandle::CreateNewFile(const std::string& name, bool* exists, bool program) const {
   // O_EXCL with O_CREAT never follows a link, nor opens anything that stands there.
   TFileHandle file(::openat(static_cast<int>(native_), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,

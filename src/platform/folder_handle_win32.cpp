@@ -156,10 +156,6 @@ bool TFolderHandle::Holds(const std::string& name, const TFolderHandle& child) c
   return child.Valid();
 }
 
-bool TFolderHandle::SameFolder(const TFolderHandle& other) const noexcept {
-  return volume_ == other.volume_ && index_ == other.index_;
-}
-
 TFileHandle TFolderHandle::CreateNewFile(const std::string& name, bool* exists, bool) const {
   // FILE_CREATE never opens what exists, a link included; no one else may open it meanwhile.
   HANDLE handle = INVALID_HANDLE_VALUE;

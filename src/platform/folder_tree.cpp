@@ -1,5 +1,8 @@
 #include "platform/folder_tree.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/errors.h"
 #include "platform/paths.h"
 
@@ -78,9 +81,20 @@ void TFolderTree::LetGoOldest() {
   open_.pop_back();
 }
 
-void TFolderTree::CheckStill(std::string_view relative, const TFolderHandle& folder) {
-  const std::shared_ptr<const TFolderHandle> now = Folder(relative, false);
-  if (!now->SameFolder(folder)) throw EInOutError("Cannot write into folder", folder.Path(), kFolderReplacedReason);
+void TFolderTree::CheckAll() {
+  // A parent's key is the start of its children's, so it sorts before them: every level is
+  // asked for from a parent already found where it was.
+  std::vector<const std::string*> keys;
+  keys.reserve(levels_.size());
+  for (const auto& [key, level] : levels_) keys.push_back(&key);
+  std::sort(keys.begin(), keys.end(), [](const std::string* a, const std::string* b) { return *a < *b; });
+  for (const std::string* key : keys) {
+    const size_t cut = key->rfind('/');
+    const std::string name = cut == std::string::npos ? *key : key->substr(cut + 1);
+    const std::shared_ptr<const TFolderHandle> parent =
+        cut == std::string::npos ? root_ : Folder(std::string_view(*key).substr(0, cut), false, false);
+    Reach(*key, levels_.at(*key), *parent, name, true);
+  }
 }
 
 }  // namespace zar

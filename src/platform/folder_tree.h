@@ -1,8 +1,12 @@
 #pragma once
 // The folders below one root, opened level by level from the root's handle, never through
-// a link. Each time a folder is asked for, every level down to it is checked to be still
-// the folder it was opened as: a level renamed away, or a link or another folder put in
-// its place, ends the run with an error instead of a file written elsewhere.
+// a link. Files are created through the open handles, so a level that someone renames away
+// or swaps for a link meanwhile cannot carry a file elsewhere: it goes into the folder the
+// run opened, wherever that went. Whether every level is still where it was is asked once
+// the files are written (CheckAll), and a level renamed away, or a link or another folder
+// put in its place, then ends the run with an error instead of a success with files
+// elsewhere. Asking for every file instead cost one call into the system per file and per
+// level, a tenth of the run for many small files.
 // Folders stay open between requests, so that files alternating between many folders cost
 // no re-opening, but only so many at once: a tree a thousand levels deep or wide must not
 // use up the process's descriptors. A folder let go is known by its identity and, when
@@ -33,12 +37,12 @@ class TFolderTree {
   // levels made when make is set. EInOutError "Cannot write into folder" naming the level
   // that was replaced; "Cannot create folder" or "Cannot open folder" naming a level that
   // cannot be made or opened (a link under its name among them).
-  // With check unset, levels held open are taken as they are, unchecked: for a file whose
-  // folder CheckStill looks at before the file counts as placed.
+  // With check unset, levels held open are taken as they are, unchecked: for files written
+  // before CheckAll looks at their folders.
   std::shared_ptr<const TFolderHandle> Folder(std::string_view relative, bool make, bool check = true);
-  // EInOutError "Cannot write into folder" unless folder is the one that relative leads to
-  // now, every level checked as Folder checks it.
-  void CheckStill(std::string_view relative, const TFolderHandle& folder);
+  // EInOutError "Cannot write into folder" naming the first level, from the root down, that
+  // is no longer where it was opened. Each level is asked once, from its parent.
+  void CheckAll();
 
  private:
   struct TLevel {

@@ -159,12 +159,12 @@ TEST_F(ArchiveExtractorTest, AStopLeavesOnlyWholeFilesPlacedBeforeIt) {
 }
 
 // The files go below a root through folder handles: a folder renamed away after the sixth
-// entry and a link to another folder put under its name, the run ends at the next file
-// that goes there without writing through the link. Rows: every file in "sub", which is
-// swapped; files alternating between "a" and "b", and "a" swapped while the sixth went
-// into "b" (a folder the run opened before and keeps open, not the one it used last). A
-// system that refuses to rename a folder the run holds open keeps the swap from happening
-// at all, and the run then ends whole.
+// entry and a link to another folder put under its name, nothing is written through the
+// link, and the run ends with an error instead of a success once its files are written.
+// Rows: every file in "sub", which is swapped; files alternating between "a" and "b", and
+// "a" swapped while the sixth went into "b" (a folder the run opened before and keeps
+// open, not the one it used last). A system that refuses to rename a folder the run holds
+// open keeps the swap from happening at all, and the run then ends whole.
 TEST_F(ArchiveExtractorTest, AFolderSwappedDuringTheRunIsNeverWrittenThrough) {
   struct TCase {
     const char* Label;
@@ -217,9 +217,10 @@ TEST_F(ArchiveExtractorTest, AFolderSwappedDuringTheRunIsNeverWrittenThrough) {
       EXPECT_EQ(error, "Cannot write into folder \"" + (root / row.Swapped).string() +
                            "\": the folder was replaced while files were written")
           << tag;
-      // The files placed before the swap moved with the folder, and nothing else is there.
+      // Every file of the swapped folder went into the folder the run opened, wherever it
+      // went, and nothing else is there.
       std::map<std::string, std::string> moved = Snapshot(root / "moved");
-      EXPECT_EQ(moved.size(), 6u / row.Folders.size()) << tag;
+      EXPECT_EQ(moved.size(), 30u / row.Folders.size()) << tag;
       for (const auto& [name, item] : moved) EXPECT_EQ(item.substr(item.find(':') + 1), ContentOf(std::stoi(name.substr(1))));
     }
   }

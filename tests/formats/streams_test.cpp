@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/errors.h"
 #include "platform/atomic_file.h"
 #include "platform/file_system.h"
 #include "formats/file_read_stream.h"
+#include "formats/read_ahead_stream.h"
 #include "platform/read_only_file.h"
 #include "formats/memory_stream.h"
 #include "support/test_support.h"
@@ -73,6 +78,55 @@ TEST(FileReadStreamTest, ServesTheFileReadOnly) {
   EXPECT_EQ(copy.View(), "bytes");
   EXPECT_THROW(s.Write("x", 1), Exception);
   EXPECT_THROW(s.SetSize(0), Exception);
+}
+
+// Reads through a small window give the file's bytes whatever their pattern: side by side,
+// straddling the window's end, going back before it, as large as the window or larger, at
+// and past the end.
+TEST(ReadAheadStreamTest, GivesTheFilesBytesForEveryPatternOfReads) {
+  testing::TTempDir dir;
+  std::string bytes;
+  for (int i = 0; i < 1000; ++i) bytes += static_cast<char>('a' + (i * 7) % 26);
+  WriteFileAtomic(dir / "f.bin", bytes);
+  const TReadOnlyFile file(dir / "f.bin");
+  struct TRead {
+    int64_t Position;
+    int64_t Count;
+  };
+  const std::vector<TRead> reads = {{0, 10},   {10, 20},  {30, 40},  {60, 10},  {5, 3},   {64, 64}, {100, 200},
+                                    {990, 10}, {995, 20}, {1000, 5}, {1200, 5}, {-5, 10}, {63, 2},  {0, 1000}};
+  TReadAheadStream ahead(file, 64);
+  for (const TRead& read : reads) {
+    ahead.SetPosition(read.Position);
+    std::string got(static_cast<size_t>(read.Count), '\0');
+    got.resize(static_cast<size_t>(ahead.Read(got.data(), read.Count)));
+    const int64_t from = std::clamp<int64_t>(read.Position, 0, 1000);
+    const std::string want = read.Position < 0 ? "" : bytes.substr(static_cast<size_t>(from), static_cast<size_t>(read.Count));
+    EXPECT_EQ(got, want) << read.Position << "+" << read.Count;
+    EXPECT_EQ(ahead.Position(), read.Position + static_cast<int64_t>(want.size()));
+  }
+  EXPECT_THROW(ahead.Write("x", 1), Exception);
+}
+
+// A file cut short meanwhile: bytes it still holds are read, whatever the window would have
+// taken after them; bytes it no longer holds are an error naming the file.
+TEST(ReadAheadStreamTest, AFileCutShortFailsOnlyWhereItLacksTheBytes) {
+  testing::TTempDir dir;
+  WriteFileAtomic(dir / "f.bin", std::string(1000, 'x'));
+  const TReadOnlyFile file(dir / "f.bin");
+  std::filesystem::resize_file(std::filesystem::path(dir / "f.bin"), 500);
+  TReadAheadStream ahead(file, 256);
+  char buffer[100];
+  ahead.SetPosition(400);
+  EXPECT_EQ(ahead.Read(buffer, 100), 100);
+  EXPECT_EQ(std::string(buffer, 100), std::string(100, 'x'));
+  ahead.SetPosition(450);
+  try {
+    ahead.Read(buffer, 100);
+    ADD_FAILURE() << "bytes the file lost were read";
+  } catch (const EInOutError& e) {
+    EXPECT_NE(std::string(e.what()).find(dir / "f.bin"), std::string::npos) << e.what();
+  }
 }
 
 TEST(FileReadStreamTest, EmptyFileAndMissingFile) {

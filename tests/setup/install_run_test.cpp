@@ -680,9 +680,10 @@ TEST_F(InstallRunTest, ArchiveGoneBeforeTheRunIsAnInputOutputError) {
 }
 
 TEST_F(InstallRunTest, PackageThatShrinksDuringTheRunEndsItWithAMessage) {
-  // Stored entries, b.bin last: cutting the file's end cuts b.bin alone.
+  // Stored entries, b.bin last and larger than what a run reads ahead: cutting the file's
+  // end cuts b.bin alone, and b.bin is read only after a.txt is placed.
   Load(Package({{"公共组", "a.txt", ""}, {"公共组", "b.bin", ""}}, {},
-               {{"a.txt", "a"}, {"b.bin", std::string(64 << 10, 'b')}}, 0));
+               {{"a.txt", "a"}, {"b.bin", std::string(512 << 10, 'b')}}, 0));
   // Entry by entry, a.txt is logged before b.bin is read: the package shrinks in between.
   form_.Memo3Lines().OnAdd = [&](const std::string& line) {
     if (line == In("a.txt己生成"))

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <deque>
@@ -473,7 +474,8 @@ std::vector<THostileCase> HostileCases() {
           [](THostileWorld& w) {
             TArchiveWriter writer(0);  // stored: the second entry is as long as its content
             writer.Add("filelist.tcb", "", "4,2,1,1\r\n1,1,公共组\r\n2,1,big.bin\r\n");
-            writer.Add("big.bin", "", RandomBytes(64 << 10));
+            // Larger than what a run reads ahead: it is read only when its turn comes.
+            writer.Add("big.bin", "", RandomBytes(512 << 10));
             w.PackageBytes(writer.Bytes());
           },
       .Args = {"install", "--dir", "@/inst", "--type", "single", "--jobs", "1"},
@@ -745,14 +747,19 @@ std::vector<THostileCase> HostileCases() {
       }(),
   });
 
-  // 17. A folder swapped for a link while files are written below it stops the run: held
+  // 17. A folder swapped for a link while files are written below it fails the run: held
   // once the first file of "sub" is in place, "sub" is renamed away and a link to the
-  // outside put under its name. Nothing reaches the link's target, and the run is undone,
-  // files written ahead of their turn included.
+  // outside put under its name. The files go on into the folder the run opened, wherever
+  // it went; nothing reaches the link's target; once the files are written the run finds
+  // the folder gone from its place, fails and is undone, files written ahead included.
   for (const char* jobs : {"1", "4"}) {
     static const std::string held = "安装目录：@/inst\n@/inst/filelist.tcb己生成\n@/inst/sub/a.txt己生成\n";
     static const std::string err = "不能写入文件夹\"@/inst/sub\"：文件夹在安装时被替换\n";
-    static const std::string out = held + "@/inst/sub/f0.txt己生成\n安装失败：" + err + "安装前的状态已恢复\n";
+    static const std::string out = [] {
+      std::string lines = held;
+      for (int i = 0; i < 20; ++i) lines += "@/inst/sub/f" + std::to_string(i) + ".txt己生成\n";
+      return lines + "安装失败：" + err + "安装前的状态已恢复\n";
+    }();
     std::vector<std::string> args = kInstallSingle;
     args.insert(args.end(), {"--jobs", jobs});
     cases.push_back({
@@ -783,9 +790,12 @@ std::vector<THostileCase> HostileCases() {
             },
         .Check =
             [](const THostileWorld& w) {
-              // What was placed before the swap moved with the folder: the undo cannot reach
-              // it through the link and leaves the link alone. No temporary file stays.
-              EXPECT_EQ(Installed(w), (std::vector<std::string>{"moved/a.txt", "moved/f0.txt"}));
+              // What was written moved with the folder: the undo cannot reach it through the
+              // link and leaves the link alone. No temporary file stays.
+              std::vector<std::string> moved = {"moved/a.txt"};
+              for (int i = 0; i < 20; ++i) moved.push_back("moved/f" + std::to_string(i) + ".txt");
+              std::sort(moved.begin(), moved.end());
+              EXPECT_EQ(Installed(w), moved);
               EXPECT_TRUE(IsSymbolicLink(w.Path("inst/sub")));
             },
     });
