@@ -4,7 +4,13 @@
 Makes the corpora (deterministic), packs each as a package and as a zip (-6), then runs the
 commands alternately for several rounds into fresh folders and prints the median times,
 the ratios against bsdtar, and the peak anonymous memory (RssAnon) of each run. Pages of
-the package are page cache and do not count as anonymous memory.
+the package are page cache and do not count as anonymous memory. Before each run the disk
+is settled (sync, then one small file flushed); the outputs of all runs stay until the end.
+
+With --limit, zar_limit runs too: the package's files written into their folders with
+nothing but reading, inflating and MD5 ("limit (1 thread)", what `--jobs 1` is measured
+against; half of it is the two-core limit), and the same into one folder ("limit, one
+folder"), which on ext4 is cheaper than the folders the package has.
 
     bench/install_bench.py --zar build/bench/tools/zar/zar [--limit build/bench/bench/zar_limit]
                            [--rounds 3] [--work DIR] [--big] [--only tree|small|big]
@@ -155,10 +161,10 @@ def folder_rows(files):
     return sorted(needed, key=lambda p: p.count("/"))
 
 
-def run_measured(cmd, cwd):
+def run_measured(cmd, cwd, env=None):
     """Wall time and peak RssAnon (KiB) of one command."""
     start = time.perf_counter()
-    proc = subprocess.Popen(cmd, cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    proc = subprocess.Popen(cmd, cwd=cwd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     peak = 0
     status = f"/proc/{proc.pid}/status"
     while proc.poll() is None:
@@ -198,6 +204,9 @@ def bench_corpus(name, zar, root, files, rounds, jobs_list, limit=None):
     out = os.path.join(root, "out")
     env_home = os.path.join(root, "home")
     os.makedirs(env_home, exist_ok=True)
+    # The desktop entries of the runs go to a home of their own, not the user's.
+    env = dict(os.environ, HOME=env_home, XDG_DATA_HOME=os.path.join(env_home, "data"),
+               XDG_CONFIG_HOME=os.path.join(env_home, "config"))
     cases = {"bsdtar": lambda d: (["bsdtar", "-xf", zipfile, "-C", d], root)}
     for jobs in jobs_list:
         suffix = "" if jobs == 0 else f" --jobs {jobs}"
@@ -210,16 +219,20 @@ def bench_corpus(name, zar, root, files, rounds, jobs_list, limit=None):
         cases["limit, one folder"] = lambda d: ([limit, "--flat", os.path.join(pkg, "myzib.dat"), d], root)
     times = {k: [] for k in cases}
     peaks = {k: 0 for k in cases}
-    for _ in range(rounds):
-        for label, make in cases.items():
-            shutil.rmtree(out, ignore_errors=True)
-            os.makedirs(out)
+    # Every run writes into a folder of its own, and all go only at the end: on ext4 without
+    # a journal, files deleted in the last half minute are passed over when new ones are
+    # made, and each run would pay for the one before it, unevenly.
+    shutil.rmtree(out, ignore_errors=True)
+    for round_ in range(rounds):
+        for index, (label, make) in enumerate(cases.items()):
+            run_out = os.path.join(out, f"{round_}-{index}")
+            os.makedirs(run_out)
             # Nested folders of the table must exist level by level before the run.
             for parent in folder_rows(files):
-                os.makedirs(os.path.join(out, parent), exist_ok=True)
-            cmd, cwd = make(out)
+                os.makedirs(os.path.join(run_out, parent), exist_ok=True)
+            cmd, cwd = make(run_out)
             settle(root)
-            elapsed, peak = run_measured(cmd, cwd)
+            elapsed, peak = run_measured(cmd, cwd, env)
             times[label].append(elapsed)
             peaks[label] = max(peaks[label], peak)
     shutil.rmtree(out, ignore_errors=True)

@@ -1,6 +1,6 @@
-// The single-thread limit of unpacking a package: every entry read, inflated with the
-// same inflater, hashed with MD5 and written to a plain file in its folder, with nothing
-// else (no temporary names, no renames, no checks of names or folders, no digest
+// The single-thread limit of unpacking a package: every entry read as zar reads it (one
+// read-ahead window for entries side by side), inflated with the same inflater, hashed
+// with MD5 and written to a plain file in its folder, with nothing else (no temporary names, no renames, no checks of names or folders, no digest
 // comparison, no journal, log or record). Each folder is made once and held open, and
 // files are created relative to it: the cheapest way to put files into many folders.
 // With --flat every file goes into OUTDIR itself under its number, as the limit once did;
@@ -22,7 +22,7 @@
 #include <unordered_map>
 
 #include "formats/archive_reader.h"
-#include "formats/file_read_stream.h"
+#include "formats/read_ahead_stream.h"
 #include "formats/inflate_chunks.h"
 #include "formats/stream_digest.h"
 #include "platform/memory_reuse.h"
@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
   const std::string out = argv[argc - 1];
   try {
     const zar::TReadOnlyFile file(package);
-    zar::TFileReadStream in(file);
+    zar::TReadAheadStream in(file);
     zar::TArchiveReader reader(&in);
     TFolders folders(out);
     for (int32_t i = 0; i < reader.Count(); ++i) {
