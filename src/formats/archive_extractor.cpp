@@ -45,14 +45,14 @@ class TFolders {
     prefix_ = JoinPath(WithoutTrailingDelim(options.Root), "");
   }
 
-  // The folder of job's file, opened; the file's name goes to name. Unchecked for a file
-  // that goes into it under its own name: CheckAll looks at the folders once all are written.
-  std::shared_ptr<const TFolderHandle> Of(const TExtractJob& job, std::string& name, bool checked = true) {
+  // The folder of job's file, opened; the file's name goes to name. A level held open is
+  // taken as it is: CheckAll looks at every folder once all files are written.
+  std::shared_ptr<const TFolderHandle> Of(const TExtractJob& job, std::string& name) {
     name = BaseName(job.Destination);
     if (!tree_) return std::make_shared<const TFolderHandle>(TFolderHandle::Open(ParentFolder(job.Destination)));
     std::lock_guard lock(mutex_);
     try {
-      return tree_->Folder(Relative(job), make_, checked);
+      return tree_->Folder(Relative(job), make_, false);
     } catch (const EInOutError& error) {
       // A folder missing or unfit is told as the file that could not be made in it.
       if (error.Action() != "Cannot open folder") throw;
@@ -179,7 +179,7 @@ TInflated Inflate(TArchiveReader& reader, TStream& in, const TExtractJob& job, b
             if (awaitTurn) folder = folders.AheadOf(job, name);
             if (!folder) {
               if (awaitTurn) awaitTurn();
-              folder = folders.Of(job, name, false);
+              folder = folders.Of(job, name);
             }
             out.File = std::make_unique<TAtomicFile>(std::move(folder), std::move(name));
             out.File->Write(out.Bytes);
@@ -235,7 +235,7 @@ void Place(TInflated& inflated, const TExtractJob& job, TFolders& folders) {
   // Written ahead under its own name: there is nothing left to do.
   if (inflated.WrittenIn) return;
   std::string name;
-  std::shared_ptr<const TFolderHandle> folder = folders.Of(job, name, false);
+  std::shared_ptr<const TFolderHandle> folder = folders.Of(job, name);
   if (job.KeepOldAs.empty() && WriteFresh(inflated, *folder, name, job.Destination)) return;
   // What stands under the name is replaced whole, never written into.
   TAtomicFile out(std::move(folder), std::move(name));
