@@ -23,13 +23,13 @@ TEST(FolderHandleWin32Test, MakesAndOpensLevelsAndTellsFoldersApart) {
   EXPECT_TRUE(DirectoryExists(dir / "程序 文件"));
   EXPECT_EQ(made.Path(), root.PathOf("程序 文件"));
   const TFolderHandle again = root.OpenChild("程序 文件", true);
-  EXPECT_TRUE(made.SameFolder(again)) << "a folder that exists is opened, not made anew";
+  EXPECT_EQ(made.Identity(), again.Identity()) << "a folder that exists is opened, not made anew";
   const TFolderHandle child = made.OpenChild("Lib", true);
   EXPECT_TRUE(DirectoryExists(dir / "程序 文件\\Lib"));
   // Names match as everywhere on Windows, whatever the letter case.
-  EXPECT_TRUE(child.SameFolder(made.OpenChild("LIB", false)));
-  EXPECT_FALSE(child.SameFolder(made)) << "a child is not its parent";
-  EXPECT_FALSE(child.SameFolder(root.OpenChild("Lib", true))) << "one name in two folders is two folders";
+  EXPECT_EQ(child.Identity(), made.OpenChild("LIB", false).Identity());
+  EXPECT_NE(child.Identity(), made.Identity()) << "a child is not its parent";
+  EXPECT_NE(child.Identity(), root.OpenChild("Lib", true).Identity()) << "one name in two folders is two folders";
 }
 
 // What stands under a name that is no folder, and a name with nothing under it.
