@@ -221,10 +221,15 @@ def bench_corpus(name, zar, root, files, rounds, jobs_list, limit=None):
     peaks = {k: 0 for k in cases}
     # Every run writes into a folder of its own, and all go only at the end: on ext4 without
     # a journal, files deleted in the last half minute are passed over when new ones are
-    # made, and each run would pay for the one before it, unevenly.
+    # made, and each run would pay for the one before it, unevenly. After a benchmark, wait
+    # half a minute before the next.
     shutil.rmtree(out, ignore_errors=True)
+    order = list(cases.items())
     for round_ in range(rounds):
-        for index, (label, make) in enumerate(cases.items()):
+        # Each round starts one case later, so that no case always runs first or last: with
+        # the outputs kept, later runs find fuller block groups.
+        shift = round_ % len(order)
+        for index, (label, make) in enumerate(order[shift:] + order[:shift]):
             run_out = os.path.join(out, f"{round_}-{index}")
             os.makedirs(run_out)
             # Nested folders of the table must exist level by level before the run.
