@@ -91,8 +91,14 @@ void TFolderTree::CheckAll() {
   for (const std::string* key : keys) {
     const size_t cut = key->rfind('/');
     const std::string name = cut == std::string::npos ? *key : key->substr(cut + 1);
-    const std::shared_ptr<const TFolderHandle> parent =
-        cut == std::string::npos ? root_ : Folder(std::string_view(*key).substr(0, cut), false, false);
+    std::shared_ptr<const TFolderHandle> parent = root_;
+    if (cut != std::string::npos) {
+      // The parent held open is taken as it is: it was found in its place just before. Only
+      // one let go is reached from the root again, each level compared as it is reopened.
+      const std::string_view up = std::string_view(*key).substr(0, cut);
+      parent = levels_.at(std::string(up)).Handle;
+      if (parent == nullptr) parent = Folder(up, false, false);
+    }
     Reach(*key, levels_.at(*key), *parent, name, true);
   }
 }
