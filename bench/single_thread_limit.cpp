@@ -22,7 +22,7 @@
 #include <unordered_map>
 
 #include "formats/archive_reader.h"
-#include "formats/read_ahead_stream.h"
+#include "formats/file_read_stream.h"
 #include "formats/inflate_chunks.h"
 #include "formats/stream_digest.h"
 #include "platform/memory_reuse.h"
@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
   const std::string out = argv[argc - 1];
   try {
     const zar::TReadOnlyFile file(package);
-    zar::TReadAheadStream in(file);
+    zar::TFileReadStream in(file, zar::TFileReadStream::kEntriesReadAhead);
     zar::TArchiveReader reader(&in);
     TFolders folders(out);
     for (int32_t i = 0; i < reader.Count(); ++i) {

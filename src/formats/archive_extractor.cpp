@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "formats/file_lookup.h"
-#include "formats/read_ahead_stream.h"
+#include "formats/file_read_stream.h"
 #include "platform/atomic_file.h"
 #include "platform/file_system.h"
 #include "platform/folder_tree.h"
@@ -232,8 +232,6 @@ bool WriteFresh(const TInflated& inflated, const TFolderHandle& folder, const st
 // Writes an inflated entry into its place.
 void Place(TInflated& inflated, const TExtractJob& job, TFolders& folders) {
   if (inflated.File) return Commit(*inflated.File, job);
-  // Written ahead under its own name: there is nothing left to do.
-  if (inflated.WrittenIn) return;
   std::string name;
   std::shared_ptr<const TFolderHandle> folder = folders.Of(job, name);
   if (job.KeepOldAs.empty() && WriteFresh(inflated, *folder, name, job.Destination)) return;
@@ -251,7 +249,7 @@ size_t MemoryCap(size_t waiting) { return std::clamp<size_t>((size_t{32} << 20) 
 bool RunInOrder(TArchiveReader& reader, const TReadOnlyFile& file, const TJobSource& jobs,
                 const TExtractOptions& options) {
   TFolders folders(options);
-  TReadAheadStream in(file);
+  TFileReadStream in(file, TFileReadStream::kEntriesReadAhead);
   for (size_t k = 0; k < jobs.Count(); ++k) {
     if (options.StopRequested && options.StopRequested()) return false;
     int64_t size = 0;
@@ -309,7 +307,8 @@ class TParallelRun {
       if (slot.Error) std::rethrow_exception(slot.Error);
       int64_t size = 0;
       if (slot.Inflated) {
-        Place(*slot.Inflated, jobs_.Make(k), folders_);
+        // A file written ahead under its own name is in place already.
+        if (!slot.Inflated->WrittenIn) Place(*slot.Inflated, jobs_.Make(k), folders_);
         size = slot.Inflated->Size;
       }
       slot.Inflated.reset();
@@ -376,7 +375,7 @@ class TParallelRun {
   }
 
   void Work() {
-    TReadAheadStream in(file_);
+    TFileReadStream in(file_, TFileReadStream::kEntriesReadAhead);
     for (;;) {
       size_t k = 0;
       {

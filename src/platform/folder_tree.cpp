@@ -1,6 +1,7 @@
 #include "platform/folder_tree.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "platform/errors.h"
@@ -84,22 +85,23 @@ void TFolderTree::LetGoOldest() {
 void TFolderTree::CheckAll() {
   // A parent's key is the start of its children's, so it sorts before them: every level is
   // asked for from a parent already found where it was.
-  std::vector<const std::string*> keys;
-  keys.reserve(levels_.size());
-  for (const auto& [key, level] : levels_) keys.push_back(&key);
-  std::sort(keys.begin(), keys.end(), [](const std::string* a, const std::string* b) { return *a < *b; });
-  for (const std::string* key : keys) {
-    const size_t cut = key->rfind('/');
-    const std::string name = cut == std::string::npos ? *key : key->substr(cut + 1);
+  std::vector<std::pair<const std::string, TLevel>*> levels;
+  levels.reserve(levels_.size());
+  for (auto& level : levels_) levels.push_back(&level);
+  std::sort(levels.begin(), levels.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+  for (auto* const level : levels) {
+    const std::string& key = level->first;
+    const size_t cut = key.rfind('/');
+    const std::string name = cut == std::string::npos ? key : key.substr(cut + 1);
     std::shared_ptr<const TFolderHandle> parent = root_;
     if (cut != std::string::npos) {
       // The parent held open is taken as it is: it was found in its place just before. Only
       // one let go is reached from the root again, each level compared as it is reopened.
-      const std::string_view up = std::string_view(*key).substr(0, cut);
+      const std::string_view up = std::string_view(key).substr(0, cut);
       parent = levels_.at(std::string(up)).Handle;
       if (parent == nullptr) parent = Folder(up, false, false);
     }
-    Reach(*key, levels_.at(*key), *parent, name, true);
+    Reach(key, level->second, *parent, name, true);
   }
 }
 

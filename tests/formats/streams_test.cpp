@@ -10,7 +10,6 @@
 #include "platform/atomic_file.h"
 #include "platform/file_system.h"
 #include "formats/file_read_stream.h"
-#include "formats/read_ahead_stream.h"
 #include "platform/read_only_file.h"
 #include "formats/memory_stream.h"
 #include "support/test_support.h"
@@ -80,10 +79,10 @@ TEST(FileReadStreamTest, ServesTheFileReadOnly) {
   EXPECT_THROW(s.SetSize(0), Exception);
 }
 
-// Reads through a small window give the file's bytes whatever their pattern: side by side,
-// straddling the window's end, going back before it, as large as the window or larger, at
+// Reads through a small read-ahead give the file's bytes whatever their pattern: side by side,
+// straddling its end, going back before it, as large as the read-ahead or larger, at
 // and past the end.
-TEST(ReadAheadStreamTest, GivesTheFilesBytesForEveryPatternOfReads) {
+TEST(FileReadStreamTest, ReadAheadGivesTheFilesBytesForEveryPatternOfReads) {
   testing::TTempDir dir;
   std::string bytes;
   for (int i = 0; i < 1000; ++i) bytes += static_cast<char>('a' + (i * 7) % 26);
@@ -95,7 +94,7 @@ TEST(ReadAheadStreamTest, GivesTheFilesBytesForEveryPatternOfReads) {
   };
   const std::vector<TRead> reads = {{0, 10},   {10, 20},  {30, 40},  {60, 10},  {5, 3},   {64, 64}, {100, 200},
                                     {990, 10}, {995, 20}, {1000, 5}, {1200, 5}, {-5, 10}, {63, 2},  {0, 1000}};
-  TReadAheadStream ahead(file, 64);
+  TFileReadStream ahead(file, 64);
   for (const TRead& read : reads) {
     ahead.SetPosition(read.Position);
     std::string got(static_cast<size_t>(read.Count), '\0');
@@ -110,12 +109,12 @@ TEST(ReadAheadStreamTest, GivesTheFilesBytesForEveryPatternOfReads) {
 
 // A file cut short meanwhile: bytes it still holds are read, whatever the window would have
 // taken after them; bytes it no longer holds are an error naming the file.
-TEST(ReadAheadStreamTest, AFileCutShortFailsOnlyWhereItLacksTheBytes) {
+TEST(FileReadStreamTest, ReadAheadOfAFileCutShortFailsOnlyWhereItLacksTheBytes) {
   testing::TTempDir dir;
   WriteFileAtomic(dir / "f.bin", std::string(1000, 'x'));
   const TReadOnlyFile file(dir / "f.bin");
   std::filesystem::resize_file(std::filesystem::path(dir / "f.bin"), 500);
-  TReadAheadStream ahead(file, 256);
+  TFileReadStream ahead(file, 256);
   char buffer[100];
   ahead.SetPosition(400);
   EXPECT_EQ(ahead.Read(buffer, 100), 100);
