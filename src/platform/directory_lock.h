@@ -11,6 +11,9 @@
 
 namespace zar {
 
+// The lock file's name inside the folder, where the system needs one.
+inline constexpr char kDirectoryLockName[] = ".zar-install.lock";
+
 class TDirectoryLock {
  public:
   // Takes the lock without waiting; Held() tells whether it was free. EInOutError naming

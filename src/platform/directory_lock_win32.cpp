@@ -9,7 +9,6 @@ namespace {
 
 // Windows locks byte ranges of files, not folders: a file inside the folder carries the
 // lock instead, opened for this process alone.
-constexpr char kLockName[] = ".zar-install.lock";
 
 }  // namespace
 
@@ -20,7 +19,7 @@ TDirectoryLock::TDirectoryLock(const std::string& dir) {
   // No sharing: a second run's open fails with a sharing violation while this handle
   // lives. The system deletes the file when the handle closes, and closes it when the
   // process ends however it ends, so no stale lock is ever left behind.
-  const std::wstring lockFile = win32::FilePath(JoinPath(WithoutTrailingDelim(dir), kLockName));
+  const std::wstring lockFile = win32::FilePath(JoinPath(WithoutTrailingDelim(dir), kDirectoryLockName));
   HANDLE handle = ::CreateFileW(lockFile.c_str(),
                                 GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
                                 FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);

@@ -50,6 +50,16 @@ class TFolderHandle {
   bool Rename(const std::string& from, const std::string& to, std::string* reason = nullptr) const;
   // Removes the file name inside this folder; false when nothing was removed.
   bool RemoveFile(const std::string& name) const;
+  // Removes the empty folder name inside this folder, never a link put under its name;
+  // false when nothing was removed (missing, not empty, not a folder).
+  bool RemoveFolder(const std::string& name) const;
+  // The file name inside this folder, opened for reading; never a link nor a folder.
+  // Returns an invalid handle when missing is given and nothing stands under the name;
+  // EInOutError "Cannot open file" naming the file's path otherwise.
+  TFileHandle OpenFile(const std::string& name, bool* missing = nullptr) const;
+  // What stands under name inside this folder, links not followed.
+  enum class TChildKind { Missing, File, Folder, Other };
+  TChildKind KindOf(const std::string& name) const;
 
   // How many folder handles one tree of them may hold open at once: enough for the folders
   // of a large package, a fair part of what the process may open at all.

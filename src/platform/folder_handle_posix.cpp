@@ -131,6 +131,38 @@ bool TFolderHandle::RemoveFile(const std::string& name) const {
   return ::unlinkat(static_cast<int>(native_), name.c_str(), 0) == 0;
 }
 
+bool TFolderHandle::RemoveFolder(const std::string& name) const {
+  // AT_REMOVEDIR removes a link under the name never: rmdir refuses what is no folder.
+  return ::unlinkat(static_cast<int>(native_), name.c_str(), AT_REMOVEDIR) == 0;
+}
+
+TFileHandle TFolderHandle::OpenFile(const std::string& name, bool* missing) const {
+  // O_NONBLOCK: a fifo put under the name must not hang the run; it is refused below.
+  TFileHandle file(::openat(static_cast<int>(native_), name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+  if (!file.Valid()) {
+    const int err = errno;
+    if (missing != nullptr && err == ENOENT) {
+      *missing = true;
+      return file;
+    }
+    throw EInOutError::FromErrno("Cannot open file", PathOf(name), err);
+  }
+  struct stat info {};
+  if (::fstat(static_cast<int>(file.Get()), &info) != 0) throw EInOutError::FromErrno("Cannot open file", PathOf(name), errno);
+  if (!S_ISREG(info.st_mode)) throw EInOutError::FromErrno("Cannot open file", PathOf(name), S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
+  const int flags = ::fcntl(static_cast<int>(file.Get()), F_GETFL);
+  if (flags >= 0) ::fcntl(static_cast<int>(file.Get()), F_SETFL, flags & ~O_NONBLOCK);
+  return file;
+}
+
+TFolderHandle::TChildKind TFolderHandle::KindOf(const std::string& name) const {
+  struct stat info {};
+  if (::fstatat(static_cast<int>(native_), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return TChildKind::Missing;
+  if (S_ISREG(info.st_mode)) return TChildKind::File;
+  if (S_ISDIR(info.st_mode)) return TChildKind::Folder;
+  return TChildKind::Other;
+}
+
 size_t TFolderHandle::HoldLimit() {
   // Half of what may be open, the rest left to the files, the package and the threads.
   rlimit limit{};

@@ -192,6 +192,63 @@ bool TFolderHandle::RemoveFile(const std::string& name) const {
   return ::DeleteFileW(win32::FilePath(PathOf(name)).c_str()) != 0;
 }
 
+bool TFolderHandle::RemoveFolder(const std::string& name) const {
+  // Opened as itself, a reparse point included, and marked for deletion through that
+  // handle: what the name leads to is never touched, and a folder that is not empty stays.
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  const NTSTATUS status = OpenRelative(AsHandle(native_), win32::Wide(name), DELETE | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                                       FILE_ATTRIBUTE_NORMAL, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       FILE_OPEN, FILE_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT, handle);
+  if (!NT_SUCCESS(status)) return false;
+  const TFileHandle owner(reinterpret_cast<TFileHandle::TNative>(handle));
+  DWORD attributes = 0;
+  uint64_t index = 0;
+  if (!AskAttributesAndIndex(handle, attributes, index) || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return false;
+  FILE_DISPOSITION_INFO disposition{};
+  disposition.DeleteFile = TRUE;
+  return ::SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition) != 0;
+}
+
+TFileHandle TFolderHandle::OpenFile(const std::string& name, bool* missing) const {
+  const std::string path = PathOf(name);
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  const NTSTATUS status = OpenRelative(AsHandle(native_), LevelName(name, path, "Cannot open file"),
+                                       GENERIC_READ | SYNCHRONIZE, FILE_ATTRIBUTE_NORMAL,
+                                       FILE_SHARE_READ | FILE_SHARE_DELETE, FILE_OPEN,
+                                       FILE_NON_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT, handle);
+  if (!NT_SUCCESS(status)) {
+    const DWORD error = ::RtlNtStatusToDosError(status);
+    if (missing != nullptr && (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)) {
+      *missing = true;
+      return TFileHandle();
+    }
+    throw win32::Win32Error("Cannot open file", path, error);
+  }
+  TFileHandle file(reinterpret_cast<TFileHandle::TNative>(handle));
+  DWORD attributes = 0;
+  uint64_t index = 0;
+  if (!AskAttributesAndIndex(handle, attributes, index)) throw win32::Win32Error("Cannot open file", path, ::GetLastError());
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) throw win32::Win32Error("Cannot open file", path, ERROR_CANT_ACCESS_FILE);
+  return file;
+}
+
+TFolderHandle::TChildKind TFolderHandle::KindOf(const std::string& name) const {
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  const NTSTATUS status = OpenRelative(AsHandle(native_), win32::Wide(name), FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                                       FILE_ATTRIBUTE_NORMAL, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       FILE_OPEN, FILE_OPEN_REPARSE_POINT, handle);
+  if (!NT_SUCCESS(status)) {
+    const DWORD error = ::RtlNtStatusToDosError(status);
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? TChildKind::Missing : TChildKind::Other;
+  }
+  const TFileHandle owner(reinterpret_cast<TFileHandle::TNative>(handle));
+  DWORD attributes = 0;
+  uint64_t index = 0;
+  if (!AskAttributesAndIndex(handle, attributes, index) || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+    return TChildKind::Other;
+  return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? TChildKind::Folder : TChildKind::File;
+}
+
 std::string TFolderHandle::PathOf(const std::string& name) const { return JoinPath(path_, name); }
 
 }  // namespace zar

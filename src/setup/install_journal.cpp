@@ -7,12 +7,12 @@
 #include "platform/errors.h"
 #include "platform/file_system.h"
 #include "platform/paths.h"
+#include "setup/install_dir_names.h"
 
 namespace zar {
 
 namespace {
 
-constexpr char kJournalName[] = ".zar-install.journal";
 constexpr char kFolderMade = 'D';
 constexpr char kFileCreated = 'F';
 constexpr char kFileReplaced = 'R';
@@ -63,11 +63,6 @@ TDesktopChange::TKind KindOf(const std::string& tag) {
   return TDesktopChange::TKind::File;
 }
 
-// A temporary file that a writer left: ".zar-XXXXXXXX.tmp".
-bool IsTemporaryName(const std::string& name) {
-  return name.size() == 17 && name.starts_with(".zar-") && name.ends_with(".tmp");
-}
-
 // Whether path is reached from installDir through real folders only. A folder swapped for
 // a link during the run would carry an undo by path into the link's target; what stands
 // there now is not the run's, and is left alone.
@@ -85,7 +80,7 @@ void RemoveTemporaryFiles(const std::set<std::string>& folders, const std::strin
   for (const std::string& folder : folders) {
     if (!ReachedWithoutLinks(installDir, folder) || IsSymbolicLink(folder)) continue;
     for (const std::string& name : FolderNames(folder)) {
-      if (IsTemporaryName(name)) RemovePath(JoinPath(folder, name));
+      if (IsLeftoverScratchName(name) && name.ends_with(".tmp")) RemovePath(JoinPath(folder, name));
     }
   }
 }

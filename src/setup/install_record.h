@@ -24,11 +24,9 @@
 #include <string_view>
 #include <vector>
 
-namespace zar {
+#include "setup/install_dir_names.h"
 
-// The record's and the kept log's names in the install directory.
-inline constexpr char kInstallRecordName[] = "install-record.txt";
-inline constexpr char kInstallLogName[] = "install-log.txt";
+namespace zar {
 
 struct TRecordedFile {
   std::string Path;  // relative, "/"-separated

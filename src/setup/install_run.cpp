@@ -30,6 +30,7 @@
 #include "platform/system_folders.h"
 #include "setup/file_table.h"
 #include "setup/install_dir_guard.h"
+#include "setup/install_dir_names.h"
 #include "setup/install_journal.h"
 #include "setup/install_plan.h"
 #include "setup/install_progress.h"
@@ -60,8 +61,6 @@ constexpr char kLogRestored[] = "安装前的状态已恢复";
 constexpr char kLogNotRestored[] = "安装前的状态未能完全恢复，下次安装到此目录时将再次恢复";
 constexpr char kLogLeftoverUndone[] = "上次未完成的安装已撤销";
 constexpr char kLogLeftoverNotUndone[] = "上次未完成的安装未能完全撤销";
-constexpr char kSettingsCopy[] = "install.txt";
-constexpr char kFileTableCopy[] = "files.dcb";
 
 // Modal box: the text, caption "提示", information icon, OK.
 void ShowInfoMessage(IWizardState& form, const std::string& text) { form.ShowMessage(text); }
@@ -223,8 +222,8 @@ class TInstallRun {
       journal_.FileCreated(path);
       return {};
     };
-    settingsAside_ = noteFile(JoinPath(installDir_, kSettingsCopy));
-    tableAside_ = noteFile(JoinPath(installDir_, kFileTableCopy));
+    settingsAside_ = noteFile(JoinPath(installDir_, kSettingsCopyName));
+    tableAside_ = noteFile(JoinPath(installDir_, kFileTableCopyName));
     for (size_t k = 0; k < plan_.Entries.size(); ++k) {
       const std::string destination = Destination(k);
       if (destination.empty()) continue;
@@ -233,7 +232,7 @@ class TInstallRun {
     keeper_.LoadPrevious();
     // Every path the run writes, for the earlier install's record to be compared with: only
     // an update has one.
-    std::vector<std::string> written{JoinPath(installDir_, kSettingsCopy), JoinPath(installDir_, kFileTableCopy)};
+    std::vector<std::string> written{JoinPath(installDir_, kSettingsCopyName), JoinPath(installDir_, kFileTableCopyName)};
     if (keeper_.HasPrevious()) {
       for (size_t k = 0; k < plan_.Entries.size(); ++k) {
         if (std::string destination = Destination(k); !destination.empty()) written.push_back(std::move(destination));
@@ -283,21 +282,21 @@ class TInstallRun {
   // Step 5: the written copies of the settings lines and the table.
   void WriteCopies() {
     const std::string settings = JoinTextLines(form_.Memo4().Text());
-    WriteCopy(JoinPath(installDir_, kSettingsCopy), [&](const TCopySink& sink) { sink(settings); }, settingsAside_);
-    keeper_.FileWritten(JoinPath(installDir_, kSettingsCopy), static_cast<int64_t>(settings.size()),
+    WriteCopy(JoinPath(installDir_, kSettingsCopyName), [&](const TCopySink& sink) { sink(settings); }, settingsAside_);
+    keeper_.FileWritten(JoinPath(installDir_, kSettingsCopyName), static_cast<int64_t>(settings.size()),
                         BytesDigest(settings));
     // The table's text is written piece by piece: for a large table it is several times
     // the size of the table's own text, and never needed whole.
     TMd5 tableDigest;
     int64_t tableSize = 0;
-    WriteCopy(JoinPath(installDir_, kFileTableCopy), [&](const TCopySink& sink) {
+    WriteCopy(JoinPath(installDir_, kFileTableCopyName), [&](const TCopySink& sink) {
       WriteGridText(form_.SGrid1(), [&](std::string_view piece) {
         tableDigest.Update(piece.data(), piece.size());
         tableSize += static_cast<int64_t>(piece.size());
         sink(piece);
       });
     }, tableAside_);
-    keeper_.FileWritten(JoinPath(installDir_, kFileTableCopy), tableSize, tableDigest.Final());
+    keeper_.FileWritten(JoinPath(installDir_, kFileTableCopyName), tableSize, tableDigest.Final());
     keeper_.ApplyFileChanges();
     keeper_.ExpectFiles(plan_.Entries.size());
     bytes_.emplace(reader_, jobs_);

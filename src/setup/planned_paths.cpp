@@ -8,18 +8,13 @@
 #include "platform/name_rules.h"
 #include "platform/paths.h"
 #include "setup/install_dir_guard.h"
-#include "setup/install_record.h"
+#include "setup/install_dir_names.h"
 
 namespace zar {
 
 namespace {
 
 constexpr size_t kShownStart = 80;  // code points of a long path that a message names
-
-// What the run writes itself at the top of the install directory, and the lock file
-// that keeps a second run out on systems that need one.
-constexpr const char* kOwnNames[] = {"install.txt", "files.dcb", ".zar-install.lock", kInstallRecordName,
-                                     kInstallLogName};
 
 std::string PathStart(std::string_view path) {
   size_t at = 0;
@@ -62,11 +57,8 @@ void RefuseLongPath(const std::string& path) {
 uint32_t TPlannedPaths::Step(uint32_t parent, std::string_view component, bool file, std::string_view relative,
                              std::string_view name) {
   if (!NameFitsSystem(component)) RefuseUnsafePath(std::string(name));
+  if (IsOwnName(component, parent == 0)) RefuseUnsafePath(std::string(name));
   const std::string key = NameKey(component);
-  if (parent == 0) {
-    for (const char* own : kOwnNames)
-      if (key == NameKey(own)) RefuseUnsafePath(std::string(name));
-  }
   const uint64_t full = std::hash<std::string_view>{}(key) ^ (static_cast<uint64_t>(parent) * 0x9E3779B97F4A7C15ull);
   const auto hash = static_cast<uint32_t>(full ^ (full >> 32));
   const uint32_t found = slots_.Find(hash, [&](uint32_t index) {

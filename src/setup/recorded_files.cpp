@@ -20,9 +20,6 @@ namespace {
 
 constexpr int64_t kChunk = 1 << 20;
 
-// Files that the install keeps about itself.
-constexpr const char* kOwnFiles[] = {kInstallRecordName, kInstallLogName, ".zar-install.lock", ".zar-install.journal"};
-
 TFileState StateOf(const std::string& installDir, const TRecordedFile& file, std::vector<char>& buffer) {
   const std::optional<std::string> path = InstalledPath(installDir, file.Path);
   if (!path || PassesThroughLink(installDir, file.Path)) return TFileState::Unsafe;
@@ -54,9 +51,7 @@ void ListFiles(const std::string& folder, const std::string& relative, bool top,
   }
   for (const TDirectoryEntry& entry : entries) {
     const std::string path = relative.empty() ? entry.Name : relative + "/" + entry.Name;
-    if (top && std::any_of(std::begin(kOwnFiles), std::end(kOwnFiles),
-                           [&](const char* own) { return NameKey(own) == NameKey(entry.Name); }))
-      continue;
+    if (IsOwnName(entry.Name, top)) continue;
     if (entry.IsDirectory && !entry.IsLink) {
       ListFiles(JoinPath(folder, entry.Name), path, false, known, out);
     } else if (!known.contains(path)) {

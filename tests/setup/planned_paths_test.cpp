@@ -79,6 +79,9 @@ const TPlanCase kPlanCases[] = {
     {"own_record_as_folder", [](TPlannedPaths& p) { p.AddFolder("install.txt", "install.txt"); },
      Refused("install.txt")},
     {"own_record_name_further_down", [](TPlannedPaths& p) { p.AddFile("sub/files.dcb", "files.dcb"); }, ""},
+    {"own_journal", [](TPlannedPaths& p) { p.AddFile(".zar-install.journal", "j"); }, Refused("j")},
+    {"scratch_name_further_down", [](TPlannedPaths& p) { p.AddFile("sub/.zar-0badf00d.tmp", "t"); }, Refused("t")},
+    {"scratch_folder_further_down", [](TPlannedPaths& p) { p.AddFolder("sub/.zar-1-2.old/x", "o"); }, Refused("o")},
     {"level_too_long", [](TPlannedPaths& p) { p.AddFolder(std::string(256, 'a') + "/b", "long"); }, Refused("long")},
 };
 

@@ -642,7 +642,7 @@ std::vector<THostileCase> HostileCases() {
 
   // 13. Names the run could not write are refused by the plan, nothing written.
   for (const char* name : {"", ".", "d/", "./", "install.txt", "files.dcb", ".zar-install.lock",
-                           "install-record.txt", "install-log.txt"}) {
+                           "install-record.txt", "install-log.txt", ".zar-install.journal", "d/.zar-0badf00d.tmp"}) {
     std::string& rowName = texts.emplace_back(std::string("unwritable_entry_name_") + (name[0] == '\0' ? "empty" : name));
     for (char& c : rowName)
       if (c == '.' || c == '/' || c == '-') c = '_';
