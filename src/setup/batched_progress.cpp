@@ -45,7 +45,7 @@ void TBatchedProgress::FlushAtMost(IProgressBar& shown, std::chrono::millisecond
     const std::lock_guard lock(mutex_);
     if (!changed_) return;
     const auto now = std::chrono::steady_clock::now();
-    if (!maxChanged_ && now - lastShown_ < interval) return;
+    if (!maxChanged_ && lastShown_ && now - *lastShown_ < interval) return;
     lastShown_ = now;
     changed_ = false;
     maxChanged_ = false;

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 
 #include "setup/wizard_state.h"
 
@@ -36,7 +37,9 @@ class TBatchedProgress final : public IProgressBar {
   int32_t position_;
   bool changed_ = false;
   bool maxChanged_ = false;
-  std::chrono::steady_clock::time_point lastShown_ = {};
+  // Unset until the first is shown, which is at once: the clock's zero is no moment of
+  // the run (it may be the machine's start, a minute ago).
+  std::optional<std::chrono::steady_clock::time_point> lastShown_;
 };
 
 }  // namespace zar
