@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <optional>
 #include <random>
@@ -15,7 +14,6 @@
 #include "formats/archive_reader.h"
 #include "formats/file_read_stream.h"
 #include "formats/grid_text.h"
-#include "formats/path_components.h"
 #include "formats/settings.h"
 #include "formats/stream_digest.h"
 #include "formats/text_lines.h"
@@ -36,6 +34,7 @@
 #include "setup/install_progress.h"
 #include "setup/install_record_keeper.h"
 #include "setup/install_types.h"
+#include "setup/plan_check.h"
 #include "setup/planned_paths.h"
 #include "setup/run_messages.h"
 #include "setup/startup.h"
@@ -114,14 +113,6 @@ class TAsideNames {
   uint64_t count_ = 0;
 };
 
-// Every level of a shortcut's name or folder is one this system can hold. Levels that
-// lead nowhere or out are the desktop's to refuse, which it logs.
-void CheckShortcutNames(const std::string& value) {
-  for (const std::string_view level : PathComponents(value)) {
-    if (!Trim(level).empty() && level != "." && level != ".." && !NameFitsSystem(level)) RefuseUnsafePath(value);
-  }
-}
-
 // How a run ended without an error.
 enum class TOutcome { Installed, Stopped, FolderFailed };
 
@@ -163,11 +154,7 @@ class TInstallRun {
     for (int32_t i = 0; i < settingsCount_; ++i) lines.push_back(form_.Memo4().Line(i));
     const std::vector<TSettingsAction> actions = ParseSettingsLines(lines);
     plan_ = PlanInstall(names, TFileTable(grid), actions, ChosenGroups(form_), installDir_);
-    CheckPlannedPaths(names);
-    for (const TSettingsAction& action : actions) {
-      CheckShortcutNames(action.Name);
-      CheckShortcutNames(Trim(action.Folder));
-    }
+    CheckPlan(plan_, names, grid, actions);
     TLinkedFolderCheck links(installDir_);
     for (const std::string& folder : plan_.Folders) links.Refuse(folder);
     for (const std::string& folder : plan_.EntryFolders) links.Refuse(folder);
@@ -179,23 +166,6 @@ class TInstallRun {
   // Where entry k goes (empty: passed over), made anew each time it is asked for.
   std::string Destination(size_t k) const {
     return PlannedDestination(plan_, k, reader_.Entry(static_cast<int32_t>(k)).Name, *grid_);
-  }
-
-  // Every folder and file of the plan is one this system can write, and none stands where
-  // another must go.
-  void CheckPlannedPaths(const std::vector<std::string_view>& names) {
-    TPlannedPaths planned(installDir_);
-    planned.Reserve(plan_.Folders.size() + plan_.Entries.size());
-    for (const std::string& folder : plan_.Folders) planned.AddFolder(folder, folder);
-    // The plan joins below the install directory without its trailing separator.
-    const std::string prefix = JoinPath(WithoutTrailingDelim(installDir_), "");
-    // The check keeps the texts it is given, for as long as it runs.
-    std::deque<std::string> relatives;
-    for (size_t k = 0; k < plan_.Entries.size(); ++k) {
-      std::string destination = Destination(k);
-      if (destination.empty() || !destination.starts_with(prefix)) continue;
-      planned.AddFile(relatives.emplace_back(destination.substr(prefix.size())), names[k]);
-    }
   }
 
   // Every folder and file the run will make or replace goes into the journal, on the disk,
@@ -476,8 +446,8 @@ void UndoRun(IWizardState& form, IDesktop& desktop, TInstallJournal& journal) {
   form.Memo3().Add(journal.Undo(desktop) ? kLogRestored : kLogNotRestored);
 }
 
-// Steps 3 to 8 under the lock; true when the install is in place.
-bool RunLocked(IWizardState& form, IDesktop& desktop, const std::string& installDir, const TInstallOptions& options) {
+// Steps 3 to 8 under the lock.
+TRunOutcome RunLocked(IWizardState& form, IDesktop& desktop, const std::string& installDir, const TInstallOptions& options) {
   // Step 3: the log starts and the install page shows.
   form.Memo3().Clear();
   form.Memo3().Add(kLogInstallDir + installDir);
@@ -492,10 +462,11 @@ bool RunLocked(IWizardState& form, IDesktop& desktop, const std::string& install
     TInstallRun run(form, desktop, installDir, options, journal);
     switch (run.Run()) {
       case TOutcome::Installed:
-        return true;
+        return TRunOutcome::Installed;
       case TOutcome::Stopped:
         form.Memo3().Add(kInstallStoppedLog);
-        break;
+        UndoRun(form, desktop, journal);
+        return TRunOutcome::Stopped;
       case TOutcome::FolderFailed:
         break;
     }
@@ -508,52 +479,55 @@ bool RunLocked(IWizardState& form, IDesktop& desktop, const std::string& install
     throw Exception(text);
   }
   UndoRun(form, desktop, journal);
-  return false;
+  return TRunOutcome::Failed;
 }
 
 }  // namespace
 
-void RunInstall(IWizardState& form, IDesktop& desktop, const TInstallOptions& options) {
+TRunOutcome RunInstall(IWizardState& form, IDesktop& desktop, const TInstallOptions& options) {
   // Step 1: the install directory.
   const std::string installDir = NormalizeInstallDir(form.Edit1Text());
   if (installDir.empty()) {
     ShowInfoMessage(form, kCannotCreateDir);
-    return;
+    return TRunOutcome::Refused;
   }
   if (!IsAbsolutePath(installDir)) {
     ShowInfoMessage(form, kFullPathNeeded + installDir);
-    return;
+    return TRunOutcome::Refused;
   }
   // A folder too long for the system is named by its start: the box has no room for more.
   if (!PathFitsSystem(installDir)) RefuseLongPath(installDir);
-  const std::vector<std::string> madeLevels = MissingLevels(installDir);
-  if (!DirectoryExists(installDir) && !ForceDirectories(installDir)) {
-    ShowInfoMessage(form, kCannotCreateDir + installDir);
-    return;
-  }
-  // Step 2: the install type.
+  // Step 2, asked before step 1 makes anything: a refusal leaves no empty folder behind.
   if (!form.rbtn1().Checked() && !form.rbtn2().Checked() && !form.rbtn3().Checked()) {
     ShowInfoMessage(form, kChooseInstallType);
-    return;
+    return TRunOutcome::Refused;
   }
-  // The folders step 1 made go with an undone run, once the lock no longer holds them.
+  // The folders step 1 makes go with a run that does not install, once the lock no longer
+  // holds them; with a failed making too, which may have made some levels.
+  const std::vector<std::string> madeLevels = MissingLevels(installDir);
   const auto removeMadeLevels = [&madeLevels] {
     for (const std::string& level : madeLevels) RemovePath(level);
   };
-  bool installed = false;
+  if (!DirectoryExists(installDir) && !ForceDirectories(installDir)) {
+    removeMadeLevels();
+    ShowInfoMessage(form, kCannotCreateDir + installDir);
+    return TRunOutcome::Refused;
+  }
+  TRunOutcome outcome = TRunOutcome::Refused;
   try {
     // One run per folder: two at once would leave a mix of both packages.
     const TDirectoryLock lock(installDir);
-    if (!lock.Held()) {
+    if (lock.Held()) {
+      outcome = RunLocked(form, desktop, installDir, options);
+    } else {
       ShowInfoMessage(form, "另一个安装正在进行，安装目录：\"" + installDir + "\"");
-      return;
     }
-    installed = RunLocked(form, desktop, installDir, options);
   } catch (const std::exception&) {
     removeMadeLevels();
     throw;
   }
-  if (!installed) removeMadeLevels();
+  if (outcome != TRunOutcome::Installed) removeMadeLevels();
+  return outcome;
 }
 
 }  // namespace zar

@@ -18,6 +18,9 @@
 #include "platform/errors.h"
 #include "platform/read_only_file.h"
 #include "setup/file_table.h"
+#include "setup/install_base.h"
+#include "setup/install_plan.h"
+#include "setup/plan_check.h"
 #include "setup/setup_text.h"
 #include "setup/startup.h"
 
@@ -77,6 +80,7 @@ class TChecker {
     if (package_.FileTable) CheckFileTable(FileTableText(*package_.FileTable));
     CheckEntries();
     if (package_.Settings) CheckSettings(ParseTextLines(SetupDataText(*package_.Settings)).Lines);
+    CheckInstallPlans();
     return std::move(findings_);
   }
 
@@ -333,6 +337,50 @@ class TChecker {
       Add(EFindingLevel::Warning, std::string(kSettingsEntry) + " line " + std::to_string(startMenuLine),
           "the package puts no \"uninstall.exe\" into the install directory: the uninstall shortcut \"卸载此程序\" "
           "is not made");
+    }
+  }
+
+  // The install's own plan, for every choice of install types the package offers: what
+  // it refuses, zar install and the window refuse too.
+  void CheckInstallPlans() {
+    // A package the checks above already fail is refused for that: the plan would say it again.
+    for (const TPackageFinding& finding : findings_)
+      if (finding.Level == EFindingLevel::Error) return;
+    TStringGrid grid = grid_;
+    if (package_.FileTable) grid.SetColCount(grid.ColCount() + kAddedColumns);
+    std::vector<std::string_view> names(package_.EntryNames.begin(), package_.EntryNames.end());
+    const std::vector<TSettingsAction> actions =
+        ParseSettingsLines(package_.Settings ? ParseTextLines(SetupDataText(*package_.Settings)).Lines
+                                             : std::vector<std::string>());
+    bool client = false, server = false;
+    for (int32_t row = grid.FixedRows(); row < grid.RowCount(); ++row) {
+      const std::string group = Trim(grid.Cell(kGroupCol, row));
+      client = client || group == kClientGroup;
+      server = server || group == kServerGroup;
+    }
+    // Without a client or server group only the single machine is offered; with them,
+    // at least one of them is ticked.
+    std::vector<std::pair<TChosenGroups, const char*>> choices;
+    if (!client && !server) choices.push_back({{false, false}, "--type single"});
+    if (client) choices.push_back({{true, false}, "--type client"});
+    if (server) choices.push_back({{false, true}, "--type server"});
+    if (client && server) choices.push_back({{true, true}, "--type client --type server"});
+    const std::string installDir = InstallDirPrefix() + kDefaultInstallSubdir;
+    std::vector<std::string> refusals;
+    for (const auto& [groups, label] : choices) {
+      std::string refusal;
+      try {
+        const TFileTable table(grid);
+        CheckPlan(PlanInstall(names, table, actions, groups, installDir), names, grid, actions);
+        continue;
+      } catch (const std::exception& error) {
+        refusal = error.what();
+      }
+      // The same refusal for every choice is told once.
+      if (std::find(refusals.begin(), refusals.end(), refusal) != refusals.end()) continue;
+      refusals.push_back(refusal);
+      Add(EFindingLevel::Error, std::string("zar install ") + label,
+          "zar install and the window refuse the package before the first write: " + refusal);
     }
   }
 

@@ -64,7 +64,7 @@ class InstallRunTest : public ::testing::Test {
     form_.rbtn2().SetChecked(client);
     form_.rbtn3().SetChecked(server);
   }
-  void Run() { RunInstall(form_, desktop_); }
+  TRunOutcome Run() { return RunInstall(form_, desktop_); }
   std::string In(const std::string& relative) const { return dir_ + "/" + relative; }
   std::vector<std::string> Log() const { return form_.Memo3Lines().Text().Lines; }
   // The log without its first line and without the lines of unpacked files.
@@ -294,14 +294,14 @@ TEST_F(InstallRunTest, InstallDirThatCannotBeMadeEndsTheRun) {
   EXPECT_EQ(Log(), std::vector<std::string>{""});
 }
 
-TEST_F(InstallRunTest, NoInstallTypeEndsTheRunAfterMakingTheDirectory) {
+TEST_F(InstallRunTest, NoInstallTypeEndsTheRunBeforeMakingTheDirectory) {
   Load(Package({{"公共组", "a.txt", ""}}, {}, {{"a.txt", "a"}}));
   Tick(false, false, false);
-  Run();
+  EXPECT_EQ(Run(), TRunOutcome::Refused);
   EXPECT_EQ(form_.Messages(), std::vector<std::string>{"请选择安装类型"});
   EXPECT_EQ(form_.PageIndex(), kParametersPage);
   EXPECT_EQ(Log(), std::vector<std::string>{""});
-  EXPECT_TRUE(DirectoryExists(dir_));
+  EXPECT_FALSE(PathExists(dir_));
   EXPECT_FALSE(FileExists(In("install.txt")));
 }
 
@@ -359,15 +359,12 @@ TEST_F(InstallRunTest, FirstOfTwoRowsWithTheSameNameDecides) {
   EXPECT_TRUE(desktop_.Shortcuts.empty());
 }
 
-TEST_F(InstallRunTest, EntryWithAMissingFolderFailsNamingTheFileAndIsUndone) {
+// Such an entry would fail half-way, after the files before it: it is refused by the plan.
+TEST_F(InstallRunTest, EntryIntoAFolderNoRowMakesIsRefusedBeforeTheFirstWrite) {
   Load(Package({{"公共组", "a.txt", ""}}, {}, {{"a.txt", "a"}, {"sub\\b.txt", "b"}}));
-  const std::string message = "不能创建文件\"" + In("sub/b.txt") + "\"：No such file or directory";
+  const std::string message = "安装包中的文件要写入的文件夹不在文件列表中：\"sub\\b.txt\"";
   EXPECT_THROW_MSG(Run(), Exception, message);
-  const std::vector<std::string> log = Log();
-  ASSERT_GE(log.size(), 3u);
-  EXPECT_EQ(log[log.size() - 3], In("a.txt己生成"));
-  EXPECT_EQ(log[log.size() - 2], kFailedLine + message);
-  EXPECT_EQ(log.back(), kRestoredLine);
+  EXPECT_EQ(Log(), (std::vector<std::string>{"安装目录：" + dir_, kFailedLine + message}));
   EXPECT_EQ(form_.Label8().Caption(), kUnfinishedCaption);
   EXPECT_FALSE(PathExists(dir_)) << "the install directory that the run made went as well";
 }
@@ -809,7 +806,7 @@ const TFailureCase kFailureCases[] = {
     {"unsafe_entry_name", [] { return Package({}, {}, {{"../evil.txt", "x"}}); }, false,
      "安装包中的路径不安全：\"../evil.txt\"", false},
     {"entry_into_a_missing_folder", [] { return Package({}, {}, {{"sub\\b.txt", "b"}}); }, false,
-     "不能创建文件\"@/sub/b.txt\"", true},
+     "安装包中的文件要写入的文件夹不在文件列表中：\"sub\\b.txt\"", false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Failures, FailedRunTest, ::testing::ValuesIn(kFailureCases),

@@ -347,7 +347,8 @@ std::vector<THostileCase> HostileCases() {
       .Name = "linked_folder_of_an_entry_name_is_refused",
       .Arrange =
           [](THostileWorld& w) {
-            // The row's folder is not made either: the entry is refused first.
+            // No row makes the entry's folder: the plan refuses it before anything looks
+            // at the disk, so the link is never reached; the row's folder is not made either.
             w.Package({{"filelist.tcb", "4,2,1,1\r\n1,1,公共组\r\n2,1,a.txt\r\n3,1,docs\r\n"},
                        {"a.txt", "a"},
                        {"d\\sub\\b.txt", "b"}});
@@ -355,8 +356,8 @@ std::vector<THostileCase> HostileCases() {
             w.Link("inst/d/sub", "@/outside");
           },
       .Args = kInstallSingle,
-      .Out = "安装目录：@/inst\n安装失败：安装目录中有链接：\"@/inst/d/sub\"\n",
-      .Err = "安装目录中有链接：\"@/inst/d/sub\"\n",
+      .Out = "安装目录：@/inst\n安装失败：安装包中的文件要写入的文件夹不在文件列表中：\"d\\sub\\b.txt\"\n",
+      .Err = "安装包中的文件要写入的文件夹不在文件列表中：\"d\\sub\\b.txt\"\n",
       .Check = NothingInstalled,
   });
   cases.push_back({
@@ -416,7 +417,8 @@ std::vector<THostileCase> HostileCases() {
       .Name = "unlisted_entry_climbs_out",
       .Arrange =
           [](THostileWorld& w) {
-            // The row's folder is not made either: the entry is refused first.
+            // No row makes the entry's folder: the plan refuses it before anything looks
+            // at the disk, so the link is never reached; the row's folder is not made either.
             w.Package({{"filelist.tcb", "4,2,1,1\r\n1,1,公共组\r\n2,1,a.txt\r\n3,1,docs\r\n"},
                        {"a.txt", "a"},
                        {"..\\outside\\evil.txt", "evil"}});

@@ -142,6 +142,29 @@ const TCheckCase kCases[] = {
      "note: entry \"README\": no row of the file table names it: it is unpacked into the install directory itself\n"
      "warning: entry \"ReadMe\": differs from \"README\" only in letter case: one file overwrites the other\n",
      "0 errors, 1 warning, 1 note", 0},
+    // What the install itself refuses, before its first write, zar check refuses too.
+    {"EntryTakesTheJournalsName", Lines(kSettings), Table(kRows), With(kFiles, ".zar-install.journal"),
+     "note: entry \".zar-install.journal\": no row of the file table names it: it is unpacked into the install "
+     "directory itself\n"
+     "error: zar install --type single: zar install and the window refuse the package before the first write: "
+     "安装包中的路径不安全：\".zar-install.journal\"\n",
+     "1 error, 0 warnings, 1 note", 1},
+    {"RowTakesTheRecordsName", Lines(kSettings), Table(With(kRows, {"公共组", "install-record.txt", ""})),
+     With(kFiles, "install-record.txt"),
+     "error: zar install --type single: zar install and the window refuse the package before the first write: "
+     "安装包中的路径不安全：\"install-record.txt\"\n",
+     "1 error, 0 warnings, 0 notes", 1},
+    {"EntryIntoAFolderNoRowMakes", Lines(kSettings), Table(kRows), With(kFiles, "e\\f.txt"),
+     "note: entry \"e\\f.txt\": no row of the file table names it: it is unpacked into the install directory "
+     "itself\n"
+     "error: zar install --type single: zar install and the window refuse the package before the first write: "
+     "安装包中的文件要写入的文件夹不在文件列表中：\"e\\f.txt\"\n",
+     "1 error, 0 warnings, 1 note", 1},
+    {"OnlyTheServerRefuses", Lines(kSettings), Table(With(kRows, {"服务端", "files.dcb", ""})),
+     With(kFiles, "files.dcb"),
+     "error: zar install --type server: zar install and the window refuse the package before the first write: "
+     "安装包中的路径不安全：\"files.dcb\"\n",
+     "1 error, 0 warnings, 0 notes", 1},
     {"SubfolderLeavesTheInstallDirectory", Lines(kSettings), Table(With(kRows, {"公共组", "NEWS", "..\\doc"})),
      With(kFiles, "NEWS"), "error: filelist.tcb row 4 (line 15): Unsafe path in the package: \"..\\doc\"\n",
      "1 error, 0 warnings, 0 notes", 1},
