@@ -29,13 +29,21 @@ struct TInstallOptions {
   std::function<void(size_t entry)> AfterPlaced = {};
 };
 
+// How a run ended, when no error ended it.
+enum class TRunOutcome {
+  Installed,
+  Refused,  // before the first write, with a message box for what the user must correct
+  Failed,   // a folder could not be made: shown, and what the run made is undone
+  Stopped,  // the user stopped it, and what it made is undone
+};
+
 // Runs the whole installation from the wizard state. Ends early with a message box for
 // what the user must correct. Once the install page shows, an error is logged as
 // "安装失败：" + its text in Chinese, Label8 says "安装未完成", everything the run changed
 // is put back (logged "安装前的状态已恢复"), and an Exception with that text propagates.
 // A stop that the state requests ends the run between two files, is logged as
 // "安装已中断", and is undone the same way. A journal that a killed run left in the
-// install directory is undone first.
-void RunInstall(IWizardState& form, IDesktop& desktop, const TInstallOptions& options = {});
+// install directory is undone first. Nothing is made before a refusal.
+TRunOutcome RunInstall(IWizardState& form, IDesktop& desktop, const TInstallOptions& options = {});
 
 }  // namespace zar

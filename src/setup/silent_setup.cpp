@@ -19,7 +19,6 @@ namespace {
 
 constexpr char kTypeNotOffered[] = "安装包不提供此安装类型：";
 // The window's own words when no type is ticked.
-constexpr char kChooseInstallType[] = "请选择安装类型";
 
 // The wizard's state with nobody looking: the boxes go to the prompts, the install log
 // to the run's log, and a stop comes from the run's own source.
@@ -68,24 +67,24 @@ int RunSilentSetup(const TSilentRun& run, IDesktop& desktop, IWizardPrompts& pro
       RefuseUnsafePath(*unsafe);
     }
     TickTypes(form, run.Types);
-    // Asked before the install run, which would make the install directory first and
-    // leave it behind for a window user to go on with.
-    if (!form.rbtn1().Checked() && !form.rbtn2().Checked() && !form.rbtn3().Checked()) {
-      prompts.Message(kChooseInstallType);
-      return kExitFailed;
-    }
     TInstallOptions options;
     options.Package = package;
     options.Jobs = run.Jobs;
-    RunInstall(form, desktop, options);
+    switch (RunInstall(form, desktop, options)) {
+      case TRunOutcome::Installed:
+        return kExitInstalled;
+      case TRunOutcome::Stopped:
+        return kExitCancelled;
+      case TRunOutcome::Refused:
+      case TRunOutcome::Failed:
+        return kExitFailed;
+    }
   } catch (const std::exception& error) {
     // Once the install page shows, the run has logged its failure itself.
     if (form.PageIndex() != kInstallPage) prompts.ReportError(StartupFailureText(error, package));
     return kExitFailed;
   }
-  if (!form.Messages().empty()) return kExitFailed;
-  if (form.Memo3Lines().HasLine(kInstallStoppedLog)) return kExitCancelled;
-  return kExitInstalled;
+  return kExitFailed;
 }
 
 int RunSilentSetup(const TSetupArguments& arguments, TSilentLog& log, IDesktop& desktop) {

@@ -87,10 +87,12 @@ std::optional<std::string> UnsafeInstallDirValue(const IMemo& settings) {
 }
 
 std::string ProposedInstallSubdir(const IMemo& settings) {
+  // The base folder is shared by every program proposed below it: never one install's
+  // directory, which its uninstall would empty and its shortcuts would claim.
   const std::string value = LastValue(settings, kKeyInstallDir);
-  if (!value.empty() && !ProposalEscapes(value)) return value;
+  if (!LeadsNowhere(value) && !ProposalEscapes(value)) return value;
   const std::string project = LastValue(settings, kKeyProjectName);
-  return IsPortableName(project) ? project : std::string();
+  return IsPortableName(project) ? project : std::string(kDefaultInstallSubdir);
 }
 
 std::string GetSetupTempDir() { return UserTempDirectory(); }

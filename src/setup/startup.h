@@ -30,9 +30,11 @@ bool ProposalEscapes(const std::string& value);
 // when it would lead out of the base folder: absolute, with a drive letter or a "..".
 // Such a value is never proposed.
 std::optional<std::string> UnsafeInstallDirValue(const IMemo& settings);
+// The folder below the base folder that a package without a usable proposal gets.
+inline constexpr char kDefaultInstallSubdir[] = "程序";
 // The folder below the base folder that the settings lines propose: the install-directory
-// value when it is neither empty nor unsafe, else the project name when that is one name
-// every system can hold, else "" (the base folder alone).
+// value when it names a folder below the base folder and is not unsafe, else the project
+// name when that is one name every system can hold, else kDefaultInstallSubdir.
 std::string ProposedInstallSubdir(const IMemo& settings);
 // Whether name is one of the three setup-data entries (exact bytes).
 bool IsSetupDataName(std::string_view name);

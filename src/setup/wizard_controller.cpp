@@ -21,11 +21,11 @@ constexpr char kUnknownErrorMessage[] = "未知错误";
 TWizardController::TWizardController(IWizardState& form, IWizardWindow& window, IWizardPrompts& prompts,
                                      IDesktop& desktop)
     : TWizardController(
-          form, window, prompts, [&desktop](IWizardState& state) { RunInstall(state, desktop); },
+          form, window, prompts, [&desktop](IWizardState& state) { return RunInstall(state, desktop); },
           [](IWizardState& state) { VerifyPackage(DefaultPackagePath(), state); }) {}
 
 TWizardController::TWizardController(IWizardState& form, IWizardWindow& window, IWizardPrompts& prompts,
-                                     TWorkerRun::TWork install, TWorkerRun::TWork check)
+                                     TInstallWork install, TWorkerRun::TWork check)
     : form_(form), window_(window), prompts_(prompts), install_(std::move(install)), check_(std::move(check)) {}
 
 TWizardController::~TWizardController() = default;
@@ -124,10 +124,9 @@ void TWizardController::BitBtn5Click() {
   Guarded([this] {
     const std::string chosen = prompts_.SelectDirectory();
     if (chosen.empty()) return;
-    const std::string value = ProposedInstallSubdir(form_.Memo4());
     // The package's folder always goes below the chosen directory, never the chosen
     // directory alone.
-    if (!value.empty()) form_.SetEdit1Text(JoinPath(chosen, value));
+    form_.SetEdit1Text(JoinPath(chosen, ProposedInstallSubdir(form_.Memo4())));
   });
 }
 
@@ -145,8 +144,10 @@ void TWizardController::BitBtn3Click() {
 }
 
 void TWizardController::StartInstall() {
-  run_ = std::make_unique<TWorkerRun>(form_, window_.WindowThread(), install_,
-                                      [this] { Guarded([this] { RunEnded(); }); });
+  outcome_ = TRunOutcome::Refused;
+  run_ = std::make_unique<TWorkerRun>(
+      form_, window_.WindowThread(), [this](IWizardState& state) { outcome_ = install_(state); },
+      [this] { Guarded([this] { RunEnded(); }); });
 }
 
 void TWizardController::RunEnded() {
@@ -157,7 +158,15 @@ void TWizardController::RunEnded() {
     const std::unique_ptr<TWorkerRun> ended = std::move(run_);
     error = ended->End();
     stopped = ended->StopRequested();
-    exitCode_ = error ? kExitFailed : stopped ? kExitCancelled : kExitInstalled;
+    // A stop asked for after the last file leaves the install in place, and says so.
+    if (error || outcome_ == TRunOutcome::Failed) {
+      exitCode_ = kExitFailed;
+    } else if (outcome_ == TRunOutcome::Installed) {
+      exitCode_ = kExitInstalled;
+    } else if (stopped || outcome_ == TRunOutcome::Stopped) {
+      exitCode_ = kExitCancelled;
+    }
+    // A refusal changes nothing: the user corrects the input, or ends without an install.
     // The run filled columns 4 and 5 of its own copy; a view of the form's grid keeps
     // following it.
     TStringGrid& grid = form_.SGrid1();

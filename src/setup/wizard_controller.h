@@ -11,6 +11,7 @@
 #include <string>
 
 #include "desktop/desktop.h"
+#include "setup/install_run.h"
 #include "setup/wizard_prompts.h"
 #include "setup/wizard_state.h"
 #include "setup/wizard_window.h"
@@ -30,7 +31,8 @@ class TWizardController {
   TWizardController(IWizardState& form, IWizardWindow& window, IWizardPrompts& prompts, IDesktop& desktop);
   // The same with other runs in place of the install and of the package check (the
   // tests); without a check, 安装 starts the install at once.
-  TWizardController(IWizardState& form, IWizardWindow& window, IWizardPrompts& prompts, TWorkerRun::TWork install,
+  using TInstallWork = std::function<TRunOutcome(IWizardState&)>;
+  TWizardController(IWizardState& form, IWizardWindow& window, IWizardPrompts& prompts, TInstallWork install,
                     TWorkerRun::TWork check = {});
   // A run still going is stopped and waited for.
   ~TWizardController();
@@ -42,9 +44,10 @@ class TWizardController {
   // While it runs only BtncloseClick and the close box answer: the run's own page offers nothing else, and clicks that reach the parameters page
   // before the install page shows are dropped.
   bool Installing() const { return run_ != nullptr || installWaits_; }
-  // The exit code for the program if it ends now: kExitCancelled until a run has ended,
-  // kExitFailed after an error report that ended the program, or once the package check
-  // found the package damaged.
+  // The exit code for the program if it ends now: kExitCancelled until a run has ended
+  // (and after a run that refused before its first write), kExitInstalled after an
+  // install, kExitFailed after a failed run, an error report that ended the program, or
+  // once the package check found the package damaged.
   int ExitCode() const { return exitCode_; }
 
   // Building the form: RunStartup, then the package check starts on a worker thread:
@@ -89,8 +92,10 @@ class TWizardController {
   IWizardState& form_;
   IWizardWindow& window_;
   IWizardPrompts& prompts_;
-  TWorkerRun::TWork install_;
+  TInstallWork install_;
   TWorkerRun::TWork check_;
+  // How the last install run ended; written by the worker, read once it has ended.
+  TRunOutcome outcome_ = TRunOutcome::Refused;
   std::string checkError_;    // the failed check's text; empty while none failed
   bool installWaits_ = false;  // 安装 was clicked while the check went on
   std::chrono::steady_clock::time_point installClicked_;

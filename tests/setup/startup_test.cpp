@@ -131,7 +131,7 @@ TEST_P(IgnoredEntryNameTest, OnlyTheExactNameIsSetupData) {
   RunStartup(form_);
   EXPECT_EQ(form_.Memo4().Text().Lines, kInitialMemo4);
   EXPECT_EQ(form_.Memo2().Count(), 0);
-  EXPECT_EQ(form_.Edit1Text(), env_.Home() + "/MyProgram/");
+  EXPECT_EQ(form_.Edit1Text(), env_.Home() + "/MyProgram/程序");
   EXPECT_EQ(form_.Caption(), "Frmsetup");
   EXPECT_TRUE(std::filesystem::is_empty(env_.Temp()));
 }
@@ -180,7 +180,7 @@ TEST_F(StartupTest, AbsentSetupDataLeavesTheLayoutState) {
   EXPECT_TRUE(form_.rbtn1().Checked());
   EXPECT_EQ(form_.Label6().Left(), 44);
   // Never the layout's placeholder, which the run would take for a relative folder.
-  EXPECT_EQ(form_.Edit1Text(), env_.Home() + "/MyProgram/");
+  EXPECT_EQ(form_.Edit1Text(), env_.Home() + "/MyProgram/程序");
   EXPECT_EQ(form_.Caption(), "Frmsetup");
 }
 
@@ -375,28 +375,30 @@ TEST_P(SettingsScanTest, ProposesDirectoryAndTitle) {
 const TSettingsScanCase kSettingsScanCases[] = {
     // Without a usable directory value the project name is proposed when it is one
     // folder name, else the base folder alone.
-    {"no_keys", {"自启动=a.exe", "注释"}, "/MyProgram/", "Frmsetup"},
+    {"no_keys", {"自启动=a.exe", "注释"}, "/MyProgram/程序", "Frmsetup"},
     {"later_directory_wins", {"安装目录=甲", "安装目录=乙"}, "/MyProgram/乙", "Frmsetup"},
-    {"empty_value_gives_prefix", {"安装目录=  "}, "/MyProgram/", "Frmsetup"},
+    {"empty_value_gives_prefix", {"安装目录=  "}, "/MyProgram/程序", "Frmsetup"},
     {"empty_value_takes_project_name", {"安装目录=", "项目名称=工具"}, "/MyProgram/工具", "工具安装程序"},
-    {"full_width_equals_is_no_key", {"安装目录＝甲", "项目名称＝乙"}, "/MyProgram/", "Frmsetup"},
+    {"full_width_equals_is_no_key", {"安装目录＝甲", "项目名称＝乙"}, "/MyProgram/程序", "Frmsetup"},
     {"blank_before_equals_is_no_key", {"安装目录 = 甲", "项目名称=乙"}, "/MyProgram/乙", "乙安装程序"},
     {"unsafe_value_takes_project_name", {"安装目录=../x", "项目名称=乙"}, "/MyProgram/乙", "乙安装程序"},
-    {"project_name_with_separator_not_proposed", {"项目名称=a\\b"}, "/MyProgram/", "a\\b安装程序"},
-    {"project_name_of_a_device_not_proposed", {"项目名称=con"}, "/MyProgram/", "con安装程序"},
-    {"project_name_of_dots_not_proposed", {"项目名称=.."}, "/MyProgram/", "..安装程序"},
+    {"project_name_with_separator_not_proposed", {"项目名称=a\\b"}, "/MyProgram/程序", "a\\b安装程序"},
+    {"project_name_of_a_device_not_proposed", {"项目名称=con"}, "/MyProgram/程序", "con安装程序"},
+    {"project_name_of_dots_not_proposed", {"项目名称=.."}, "/MyProgram/程序", "..安装程序"},
     {"key_anywhere_in_line", {"# 安装目录=甲", "说明：项目名称=乙"}, "/MyProgram/甲", "乙安装程序"},
     {"value_after_first_equals", {"a=b 安装目录=c"}, "/MyProgram/b 安装目录=c", "Frmsetup"},
     {"one_line_both_keys", {"安装目录=项目名称=X"}, "/MyProgram/项目名称=X", "项目名称=X安装程序"},
     {"later_title_wins", {"项目名称=甲", "项目名称=乙"}, "/MyProgram/乙", "乙安装程序"},
     // A value that would lead out of the base folder is never proposed: the base alone is.
-    {"parent_not_proposed", {"安装目录=../../x"}, "/MyProgram/", "Frmsetup"},
-    {"windows_parent_not_proposed", {"安装目录=a\\..\\..\\x"}, "/MyProgram/", "Frmsetup"},
-    {"absolute_not_proposed", {"安装目录=/etc"}, "/MyProgram/", "Frmsetup"},
-    {"drive_not_proposed", {"安装目录=D:\\x"}, "/MyProgram/", "Frmsetup"},
+    {"parent_not_proposed", {"安装目录=../../x"}, "/MyProgram/程序", "Frmsetup"},
+    {"windows_parent_not_proposed", {"安装目录=a\\..\\..\\x"}, "/MyProgram/程序", "Frmsetup"},
+    {"absolute_not_proposed", {"安装目录=/etc"}, "/MyProgram/程序", "Frmsetup"},
+    {"base_folder_itself_not_proposed", {"安装目录=./ ."}, "/MyProgram/程序", "Frmsetup"},
+    {"base_folder_itself_takes_project_name", {"安装目录=.", "项目名称=工具"}, "/MyProgram/工具", "工具安装程序"},
+    {"drive_not_proposed", {"安装目录=D:\\x"}, "/MyProgram/程序", "Frmsetup"},
     // The run removes every blank from the directory, which makes ". ." a "..".
-    {"blanks_hiding_parent_not_proposed", {"安装目录=. ./. ./x"}, "/MyProgram/", "Frmsetup"},
-    {"later_unsafe_value_wins", {"安装目录=甲", "安装目录=../x"}, "/MyProgram/", "Frmsetup"},
+    {"blanks_hiding_parent_not_proposed", {"安装目录=. ./. ./x"}, "/MyProgram/程序", "Frmsetup"},
+    {"later_unsafe_value_wins", {"安装目录=甲", "安装目录=../x"}, "/MyProgram/程序", "Frmsetup"},
     {"later_safe_value_wins", {"安装目录=../x", "安装目录=甲"}, "/MyProgram/甲", "Frmsetup"},
     {"dots_in_a_name_are_no_parent", {"安装目录=a..b/...x"}, "/MyProgram/a..b/...x", "Frmsetup"},
 };

@@ -93,7 +93,7 @@ class TFakePrompts final : public IWizardPrompts {
 };
 
 // What the stand-in for the install run does.
-enum class TWork { Succeeds, Fails, HoldsUntilStopped };
+enum class TWork { Succeeds, Fails, Refuses, HoldsUntilStopped };
 
 struct TControllerFixture {
   TFakeWindowThread thread;
@@ -111,10 +111,12 @@ struct TControllerFixture {
           ++installs;
           state.Memo3().Add("开始安装");
           if (work == TWork::Fails) throw Exception("安装失败：磁盘已满");
+          if (work == TWork::Refuses) return TRunOutcome::Refused;
           while (work == TWork::HoldsUntilStopped && !state.StopRequested()) {
             ++units;
             std::this_thread::sleep_for(milliseconds(1));
           }
+          return work == TWork::HoldsUntilStopped ? TRunOutcome::Stopped : TRunOutcome::Installed;
         },
         std::move(check));
   }
@@ -201,6 +203,9 @@ const TFlowCase kFlows[] = {
      {}, {}, false, {true}, {}, 2},
     {"install-then-finish", TWork::Succeeds, Then(kToParameters, {"BitBtn3", "wait", "Btnclose"}), {}, true,
      kParametersPage, {}, {}, true, {}, true, 0},
+    // Refused before the first write: closing then is an end without an install.
+    {"install-refused-then-close", TWork::Refuses, Then(kToParameters, {"BitBtn3", "wait", "close-box"}), {}, true,
+     kParametersPage, {}, {}, false, {true}, true, 2},
     {"install-fails-and-the-user-goes-on", TWork::Fails, Then(kToParameters, {"BitBtn3", "wait"}), {}, true,
      kParametersPage, {}, {"安装失败：磁盘已满"}, false, {}, true, 1},
     {"install-fails-and-the-user-ends", TWork::Fails, Then(kToParameters, {"BitBtn3", "wait"}), {}, false,

@@ -101,11 +101,12 @@ TEST_F(ZarInstallTest, DemoClientInstallLeavesTheServerFilesOut) {
 
 TEST_F(ZarInstallTest, WithoutATypeTheDemoAsksForOne) {
   UseDemoPackage();
-  const TProcessResult result = Install({"--dir", env_ / "inst"});
+  const TProcessResult result = Install({"--dir", env_ / "new/deeper/inst"});
   EXPECT_EQ(result.ExitCode, 1);
   EXPECT_EQ(result.Out, "");
   EXPECT_EQ(result.Err, "提示：请选择安装类型\n");
-  EXPECT_TRUE(std::filesystem::is_directory(env_ / "inst"));  // made before the type check
+  // Asked before anything is made: no folder is left for nobody.
+  EXPECT_FALSE(std::filesystem::exists(env_ / "new"));
 }
 
 TEST_F(ZarInstallTest, TypeThatIsNotOfferedIsAUsageError) {

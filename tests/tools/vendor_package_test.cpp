@@ -78,7 +78,8 @@ const TSetupDataCase kSetupDataCases[] = {
     {"NoInstallDirLineTakesTheProjectName", "项目名称=工具箱\r\n", kToolTable, "MyProgram/工具箱", kToolFiles},
     {"InstallDirWithBlanksTakesTheProjectName", "安装目录 = tool\r\n项目名称=工具箱\r\n", kToolTable,
      "MyProgram/工具箱", kToolFiles},
-    {"UnsafeProjectNameLeavesTheBaseFolder", "项目名称=a/b\r\n", kToolTable, "MyProgram", kToolFiles},
+    // Never the base folder itself: every program proposed below it shares it.
+    {"UnsafeProjectNameGetsTheDefaultFolder", "项目名称=a/b\r\n", kToolTable, "MyProgram/程序", kToolFiles},
 };
 
 class SetupDataInstallTest : public VendorPackageTest, public ::testing::WithParamInterface<TSetupDataCase> {};

@@ -239,8 +239,9 @@ class TWizardFlowTest : public QObject {
     QTest::newRow("dialog-cancelled") << QStringList{"安装目录=App"} << "" << "";
     // Without a usable directory value the project name is the folder, as start-up proposes it.
     QTest::newRow("no-key") << QStringList{"项目名称=演示"} << "/opt" << "/opt/演示";
-    QTest::newRow("empty-value") << QStringList{"安装目录=   "} << "/opt" << "";
-    QTest::newRow("full-width-equals-is-no-key") << QStringList{"安装目录＝App"} << "/opt" << "";
+    // Without either, the default folder: never the chosen folder itself, nor nothing.
+    QTest::newRow("empty-value") << QStringList{"安装目录=   "} << "/opt" << "/opt/程序";
+    QTest::newRow("full-width-equals-is-no-key") << QStringList{"安装目录＝App"} << "/opt" << "/opt/程序";
   }
   void browse() {
     QFETCH(QStringList, settings);

@@ -109,11 +109,11 @@ int RunInstallCommand(const std::vector<std::string>& args) {
   install.OnBytes = [&progress](int64_t done, int64_t total, const std::string& current) {
     progress.Update(done, total, current);
   };
-  RunInstall(form, *desktop, install);
+  const TRunOutcome outcome = RunInstall(form, *desktop, install);
   progress.Clear();
-  const bool stopped = form.Memo3Lines().HasLine(kInstallStoppedLog);
-  if (stopped && TStopSignals::Received() != 0) return 128 + TStopSignals::Received();
-  return form.Messages().empty() && !stopped ? 0 : 1;
+  if (outcome == TRunOutcome::Installed) return 0;
+  if (outcome == TRunOutcome::Stopped && TStopSignals::Received() != 0) return 128 + TStopSignals::Received();
+  return 1;
 }
 
 }  // namespace zar
