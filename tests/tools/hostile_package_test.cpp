@@ -846,6 +846,36 @@ TEST_P(HostilePackageTest, StaysInsideTheInstallDirectory) {
   if (row.Check) row.Check(world);
 }
 
+// zar check and zar install agree on every row's package: what the check passes (and
+// every entry of which inflates) installs into an empty folder, and what it finds an
+// error in is refused before anything is made. The row's world around the install
+// directory is left out: only the package is judged.
+TEST_P(HostilePackageTest, CheckAndInstallAgreeOnThePackage) {
+  const THostileCase& row = GetParam();
+  if (row.Args.empty() || row.Args[0] != "install" || row.MemoryBound) GTEST_SKIP() << "no install of a package";
+  THostileWorld world;
+  row.Arrange(world);
+  if (HasFatalFailure()) return;
+  const std::string package = world.Env().Archive();
+  std::vector<std::string> args = {"install", "--dir", world.Path("agree/inst")};
+  for (size_t i = 1; i < row.Args.size(); ++i) {
+    if (row.Args[i] == "--dir") {
+      ++i;
+    } else {
+      args.push_back(world.Expand(row.Args[i]));
+    }
+  }
+  const TProcessResult check = TChild(ZAR_TOOL_PATH, {"check", package}, world.Env().Package()).Finish();
+  const TProcessResult test = TChild(ZAR_TOOL_PATH, {"test", package}, world.Env().Package()).Finish();
+  const TProcessResult install = TChild(ZAR_TOOL_PATH, args, world.Env().Package()).Finish();
+  if (check.ExitCode != 0) {
+    EXPECT_EQ(install.ExitCode, 1) << check.Out;
+    EXPECT_FALSE(fs::exists(world.Path("agree"))) << check.Out << install.Err;
+  } else if (test.ExitCode == 0) {
+    EXPECT_EQ(install.ExitCode, 0) << "zar check passed the package:\n" << check.Out << install.Err;
+  }
+}
+
 // A reader that goes away after the first line ("| head -1") must not end the install
 // half-way: the run finishes as without it, shortcut and all, and leaves no temporary file.
 TEST(HostileWorldTest, ClosedOutputDoesNotStopTheInstall) {
