@@ -23,7 +23,8 @@ constexpr TWording kActions[] = {
     {"Cannot create file", "不能创建文件"}, {"Cannot write file", "不能写入文件"},
     {"Cannot open file", "不能打开文件"},   {"Cannot read file", "不能读取文件"},
     {"Cannot create folder", "不能创建文件夹"}, {"Cannot open folder", "不能打开文件夹"},
-    {"Cannot write into folder", "不能写入文件夹"},
+    {"Cannot write into folder", "不能写入文件夹"}, {"Cannot read folder", "不能读取文件夹"},
+    {"Cannot lock folder", "不能锁定文件夹"},     {"Cannot remove file", "不能删除文件"},
 };
 
 // The reasons that this system gives itself; the operating system's own stay as it words them.
@@ -35,6 +36,7 @@ constexpr TWording kOwnReasons[] = {
     {"not a folder of its own", "不是独立的文件夹"},
     {"owned by another user", "属于另一个用户"},
     {kFolderReplacedReason, "文件夹在安装时被替换"},
+    {"it cannot be moved aside", "无法移到一旁"},
 };
 
 std::string Reword(std::string_view text, const auto& table) {
