@@ -50,8 +50,18 @@ TFileRights RightsOf(TFileHandle::TNative native, const std::string& path) {
   TFileRights rights;
   PSID owner = nullptr;
   TLocalMemory descriptor;
-  const DWORD status = ::GetSecurityInfo(handle, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr,
-                                         nullptr, nullptr, descriptor.Put());
+  DWORD status = ::GetSecurityInfo(handle, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr,
+                                   nullptr, descriptor.Put());
+  if (status == ERROR_ACCESS_DENIED) {
+    // A folder is held without the right to read its security: the same object is opened
+    // again with it, through the handle, never by its path.
+    const HANDLE again = ::ReOpenFile(handle, READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      FILE_FLAG_BACKUP_SEMANTICS);
+    if (again == INVALID_HANDLE_VALUE) throw win32::Win32Error("Cannot read file", path, ::GetLastError());
+    const TFileHandle owned(reinterpret_cast<TFileHandle::TNative>(again));
+    status = ::GetSecurityInfo(again, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr,
+                               descriptor.Put());
+  }
   if (status != ERROR_SUCCESS) throw win32::Win32Error("Cannot read file", path, status);
   std::vector<BYTE> own = OwnSid();
   rights.OwnedByMe = owner != nullptr && !own.empty() && ::EqualSid(owner, own.data());
