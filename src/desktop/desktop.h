@@ -53,6 +53,16 @@ class IDesktop {
   // removed when empty. Changes are undone in the reverse order of their notes. False
   // when it could not be put back.
   virtual bool Undo(const TDesktopChange& change) = 0;
+  // Whether change, read back from a journal that a killed run left, names a place where
+  // this desktop itself writes for this user (a shortcut, menu or autostart file, or their
+  // folders and temporary files) and holds nothing it would not have found there (an old
+  // entry that starts a program outside the install directory, say): only such a change
+  // is undone from a journal. Asked after SetInstallDirectory. A desktop that cannot tell
+  // answers false.
+  virtual bool MayUndo(const TDesktopChange& change) const {
+    (void)change;
+    return false;
+  }
 
   // A shortcut called name to target, on the desktop when folder (trimmed) is empty,
   // else in that folder of the Start-menu programs folder (created when missing).

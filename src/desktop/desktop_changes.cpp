@@ -1,5 +1,6 @@
 #include "desktop/desktop_changes.h"
 
+#include <exception>
 #include <vector>
 
 #include "platform/atomic_file.h"
@@ -42,6 +43,31 @@ void NoteFileChange(const std::string& path, const TDesktopChangeNote& note) {
     }
   }
   note(change);
+}
+
+bool WriteNotedFile(const std::string& path, std::string_view bytes, TWriteOptions options,
+                    const TDesktopChangeNote& note) {
+  NoteFileChange(path, note);
+  std::exception_ptr noteFailed;
+  if (note) {
+    options.BeforeCreate = [&note, &noteFailed](const std::string& temporary) {
+      try {
+        note(TDesktopChange{TDesktopChange::TKind::File, temporary, false, "", false});
+      } catch (...) {
+        noteFailed = std::current_exception();
+        throw;
+      }
+    };
+  }
+  try {
+    WriteFileAtomic(path, bytes, options);
+  } catch (const EInOutError&) {
+    // The journal that cannot note the change fails the run; a file that cannot be
+    // written is an outcome, told by false.
+    if (noteFailed) std::rethrow_exception(noteFailed);
+    return false;
+  }
+  return true;
 }
 
 bool UndoFileChange(const TDesktopChange& change) {

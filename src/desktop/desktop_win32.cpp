@@ -17,6 +17,7 @@
 #include "platform/errors.h"
 #include "platform/file_system.h"
 #include "platform/name_rules.h"
+#include "platform/paths.h"
 
 namespace zar {
 
@@ -389,6 +390,85 @@ bool TWin32Desktop::Undo(const TDesktopChange& change) {
   if (change.Existed) return SetStringValue(key.Get(), name, win32::Wide(change.Before));
   const LSTATUS status = ::RegDeleteValueW(key.Get(), name.c_str());
   return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
+}
+
+namespace {
+
+// A full path ("C:\…" or "\\server\…") whose every level below its root is a plain name.
+bool IsPlainFullPath(const std::string& path) {
+  size_t start = 0;
+  if (path.size() > 3 && path[1] == ':' && (path[2] == '\\' || path[2] == '/')) {
+    start = 3;
+  } else if (path.size() > 2 && IsPathDelim(path[0]) && IsPathDelim(path[1])) {
+    start = 2;
+  } else {
+    return false;
+  }
+  for (const std::string_view level : PathComponents(std::string_view(path).substr(start)))
+    if (level.empty() || level == "." || level == ".." || !FitsFileName(level)) return false;
+  return true;
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t at = path.find_last_of("\\/");
+  return at == std::string::npos ? std::string() : path.substr(0, at);
+}
+
+bool SameOrBelow(const std::string& path, const std::string& folder, bool same) {
+  if (folder.empty()) return false;
+  const std::string key = NameKey(WithBackslashes(path));
+  const std::string own = NameKey(WithBackslashes(folder));
+  if (key == own) return same;
+  return key.size() > own.size() + 1 && key.starts_with(own) && key[own.size()] == '\\';
+}
+
+// The first bytes of every shell link: its header size and the shell link class.
+constexpr unsigned char kLinkHeader[] = {0x4C, 0x00, 0x00, 0x00, 0x01, 0x14, 0x02, 0x00, 0x00, 0x00,
+                                         0x00, 0x00, 0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
+
+}  // namespace
+
+bool TWin32Desktop::MayUndo(const TDesktopChange& change) const {
+  switch (change.Kind) {
+    case TDesktopChange::TKind::Value:
+      return !change.Existed || InInstallDirectory(ProgramOfCommand(win32::Wide(change.Before)));
+    case TDesktopChange::TKind::Entry: {
+      const size_t tab = change.Where.find('\t');
+      if (tab == std::string::npos || !IsEntryKey(change.Where.substr(tab + 1))) return false;
+      const std::string root = change.Where.substr(0, tab);
+      if (root != "HKCU" && root != "HKLM") return false;
+      if (!change.Existed) return true;
+      // The old entry's install location is this install directory.
+      const std::string mark = "InstallLocation\t";
+      const size_t at = change.Before.starts_with(mark) ? 0 : change.Before.find("\n" + mark);
+      if (at == std::string::npos) return false;
+      const size_t from = at == 0 ? mark.size() : at + 1 + mark.size();
+      const std::string location = change.Before.substr(from, change.Before.find('\n', from) - from);
+      std::wstring own = AbsolutePath(installDir_);
+      std::wstring theirs = AbsolutePath(location);
+      while (!own.empty() && own.back() == L'\\') own.pop_back();
+      while (!theirs.empty() && theirs.back() == L'\\') theirs.pop_back();
+      return !installDir_.empty() && NameKey(win32::Utf8(own)) == NameKey(win32::Utf8(theirs));
+    }
+    case TDesktopChange::TKind::File:
+    case TDesktopChange::TKind::Folder:
+      break;
+  }
+  const std::string& where = change.Where;
+  if (!IsPlainFullPath(where)) return false;
+  const std::string desktop = places_.Desktop.empty() ? KnownFolder(FOLDERID_Desktop) : places_.Desktop;
+  const std::string programs = places_.Programs.empty() ? KnownFolder(FOLDERID_Programs) : places_.Programs;
+  // Links go into the desktop folder itself, or into the Programs folder or a folder below it.
+  const auto linkFolder = [&](const std::string& folder) {
+    return (SameOrBelow(folder, desktop, true) && !SameOrBelow(folder, desktop, false)) ||
+           SameOrBelow(folder, programs, true);
+  };
+  if (change.Kind == TDesktopChange::TKind::Folder) return !change.Existed && linkFolder(where);
+  if (!linkFolder(FolderOf(where))) return false;
+  if (!NameKey(where).ends_with(NameKey(win32::Utf8(kLinkExtension)))) return false;
+  return !change.Existed ||
+         std::string_view(change.Before).starts_with(
+             std::string_view(reinterpret_cast<const char*>(kLinkHeader), sizeof kLinkHeader));
 }
 
 bool TWin32Desktop::StartProgram(TWindowHandle owner, const std::string& programPath) {

@@ -36,6 +36,11 @@ class TWin32Desktop final : public IDesktop {
 
   // A Run value is put back under the key of the places it was written with.
   bool Undo(const TDesktopChange& change) override;
+  // The places: links in the desktop folder or the Programs folder and below, the folders
+  // of those, a Run value and an entry in the list of installed programs; an old link must
+  // be a shell link, an old Run value or entry must lead into the install directory. The
+  // rights of a folder are left to the system's access lists.
+  bool MayUndo(const TDesktopChange& change) const override;
 
   // False as well when the name or folder holds a character that no file name may hold,
   // or a link of that name exists that leads anywhere but into the install directory.

@@ -84,14 +84,8 @@ std::optional<std::vector<std::string>> ExecOfEntry(const std::string& path) {
 }
 
 bool WriteEntry(const std::string& path, const TDesktopEntry& entry, bool executable, const TDesktopChangeNote& note) {
-  NoteFileChange(path, note);
-  try {
-    // Durable: a shortcut that a crash leaves empty would stay broken for good.
-    WriteFileAtomic(path, FormatDesktopEntry(entry), TWriteOptions{.Executable = executable, .Durable = true});
-  } catch (const EInOutError&) {
-    return false;  // a link that cannot be written is an expected outcome, told by false
-  }
-  return true;
+  // Durable: a shortcut that a crash leaves empty would stay broken for good.
+  return WriteNotedFile(path, FormatDesktopEntry(entry), TWriteOptions{.Executable = executable, .Durable = true}, note);
 }
 
 }  // namespace
@@ -196,6 +190,80 @@ bool TXdgDesktop::RemoveAutostart(const std::string& valueName) {
 }
 
 bool TXdgDesktop::Undo(const TDesktopChange& change) { return UndoFileChange(change); }
+
+namespace {
+
+// Whether path is absolute and every level of it a plain name: no empty level, "." or "..".
+bool IsPlainAbsolutePath(const std::string& path) {
+  if (path.size() < 2 || path.front() != '/') return false;
+  for (const std::string_view level : PathComponents(std::string_view(path).substr(1)))
+    if (level.empty() || level == "." || level == "..") return false;
+  return true;
+}
+
+bool IsBelow(const std::string& path, const std::string& folder) {
+  return !folder.empty() && path.size() > folder.size() + 1 && path.starts_with(folder) && path[folder.size()] == '/';
+}
+
+std::string ParentOf(const std::string& path) { return path.substr(0, path.rfind('/')); }
+
+}  // namespace
+
+bool TXdgDesktop::RunsInside(const std::string& entryText) const {
+  const std::optional<std::string> value = FindEntryValue(entryText, "Exec");
+  if (!value || installDir_.empty()) return false;
+  const std::optional<std::vector<std::string>> exec = SplitExecArguments(UnescapeEntryValue(*value));
+  if (!exec || exec->empty()) return false;
+  const std::string& program = exec->front() == "xdg-open" && exec->size() > 1 ? (*exec)[1] : exec->front();
+  // The run that wrote it may have named the folder through a link or with doubled slashes.
+  std::error_code ec;
+  const std::filesystem::path own = std::filesystem::weakly_canonical(AbsolutePath(installDir_), ec);
+  if (ec) return false;
+  const std::filesystem::path ran = std::filesystem::weakly_canonical(program, ec);
+  if (ec) return false;
+  const auto [ownEnd, ranAt] = std::mismatch(own.begin(), own.end(), ran.begin(), ran.end());
+  return ownEnd == own.end() && ranAt != ran.end();
+}
+
+bool TXdgDesktop::MayUndo(const TDesktopChange& change) const {
+  const std::string& where = change.Where;
+  if (!IsPlainAbsolutePath(where)) return false;
+  const std::string desktop = XdgDesktopDir();
+  const std::string applications = XdgApplicationsDir();
+  const std::string autostart = XdgAutostartDir();
+  const std::string folder = ParentOf(where);
+  const std::string name = where.substr(folder.size() + 1);
+  const bool entryFolder = (!desktop.empty() && folder == desktop) || folder == autostart ||
+                           (!applications.empty() && (folder == applications || IsBelow(folder, applications)));
+  switch (change.Kind) {
+    case TDesktopChange::TKind::Folder: {
+      // Only a folder the run made, which an undo removes when it is empty.
+      if (change.Existed) return false;
+      if (!applications.empty() && (where == applications || IsBelow(where, applications))) return true;
+      const std::string home = XdgHome();
+      std::vector<std::string> places{desktop, autostart};
+      // The folders of the submenu files, as those of any one folder's files show them.
+      for (const std::string& file : XdgMenuFiles("x")) places.push_back(ParentOf(file));
+      for (const std::string& place : places) {
+        if (place.empty()) continue;
+        // The place itself, or a level of it below the home folder that was missing.
+        if (where == place || (IsBelow(place, where) && IsBelow(where, home))) return true;
+      }
+      return false;
+    }
+    case TDesktopChange::TKind::File:
+      if (IsTemporaryFileName(name)) {
+        return !change.Existed && (entryFolder || IsXdgMenuFile(folder + "/zarsetup-.menu", false, "") ||
+                                   IsXdgMenuFile(folder + "/zarsetup-.directory", false, ""));
+      }
+      if (entryFolder && name.ends_with(kEntryExtension)) return !change.Existed || RunsInside(change.Before);
+      return IsXdgMenuFile(where, change.Existed, change.Before);
+    case TDesktopChange::TKind::Value:
+    case TDesktopChange::TKind::Entry:
+      break;
+  }
+  return false;
+}
 
 bool TXdgDesktop::StartProgram(TWindowHandle /*owner*/, const std::string& programPath) {
   if (programPath.empty()) return false;

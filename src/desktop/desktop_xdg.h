@@ -19,6 +19,11 @@ namespace zar {
 class TXdgDesktop final : public IDesktop {
  public:
   bool Undo(const TDesktopChange& change) override;
+  // The places: the desktop folder, the applications folder and the folders below it, the
+  // autostart folder (entries whose old content starts a program in the install directory
+  // or was none), the submenu files, their temporary files, and the missing levels of
+  // those folders below the home folder.
+  bool MayUndo(const TDesktopChange& change) const override;
   bool CreateShortcut(const std::string& target, const std::string& name, const std::string& folder) override;
   // An entry whose Exec already runs exactly programPath is left as it is; any other is
   // replaced. False when programPath is empty, valueName would leave the autostart
@@ -41,6 +46,8 @@ class TXdgDesktop final : public IDesktop {
   bool MayReplace(const std::string& path) const;
   // Whether an entry stands at path and runs a program in the install directory.
   bool LeadsInside(const std::string& path) const;
+  // Whether the entry text runs a program in the install directory, under any spelling of it.
+  bool RunsInside(const std::string& entryText) const;
 
   std::string installDir_;
 };

@@ -62,15 +62,6 @@ std::string XmlEscaped(const std::string& text) {
   return out;
 }
 
-bool Write(const std::string& path, const std::string& text) {
-  try {
-    WriteFileAtomic(path, text, TWriteOptions{.Durable = true});
-  } catch (const EInOutError&) {
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::vector<std::string> XdgMenuFiles(const std::string& folder) {
@@ -84,6 +75,21 @@ std::vector<std::string> XdgMenuFiles(const std::string& folder) {
   files.push_back(config + "/menus/applications-merged/" + kFilePrefix + Hex(Canonical(levels, levels.size())) +
                   ".menu");
   return files;
+}
+
+bool IsXdgMenuFile(const std::string& path, bool existed, const std::string& before) {
+  const std::string data = XdgDataHome();
+  const std::string config = XdgConfigHome();
+  const size_t slash = path.rfind('/');
+  if (data.empty() || config.empty() || slash == std::string::npos) return false;
+  const std::string folder = path.substr(0, slash);
+  const std::string name = path.substr(slash + 1);
+  if (!name.starts_with(kFilePrefix)) return false;
+  if (folder == data + "/desktop-directories" && name.ends_with(".directory"))
+    return !existed || before.starts_with("[Desktop Entry]\nType=Directory\n");
+  if (folder == config + "/menus/applications-merged" && name.ends_with(".menu"))
+    return !existed || before.starts_with("<!DOCTYPE Menu ");
+  return false;
 }
 
 std::string FormatXdgMenu(const std::string& folder, const std::vector<std::string>& entryIds) {
@@ -119,8 +125,7 @@ bool WriteXdgMenuFolder(const std::string& folder, const TDesktopChangeNote& not
     const std::string text =
         "[Desktop Entry]\nType=Directory\nName=" + EscapeEntryValue(levels[k]) + "\n";
     if (!MakeNotedFolders(path.substr(0, path.rfind('/')), note)) return false;
-    NoteFileChange(path, note);
-    if (!Write(path, text)) return false;
+    if (!WriteNotedFile(path, text, TWriteOptions{.Durable = true}, note)) return false;
   }
   // The menu shell knows an entry of a subfolder by the subfolder's levels and its file
   // name joined with "-".
@@ -139,8 +144,7 @@ bool WriteXdgMenuFolder(const std::string& folder, const TDesktopChangeNote& not
   std::sort(ids.begin(), ids.end());
   const std::string& menu = files.back();
   if (!MakeNotedFolders(menu.substr(0, menu.rfind('/')), note)) return false;
-  NoteFileChange(menu, note);
-  return Write(menu, FormatXdgMenu(folder, ids));
+  return WriteNotedFile(menu, FormatXdgMenu(folder, ids), TWriteOptions{.Durable = true}, note);
 }
 
 }  // namespace zar

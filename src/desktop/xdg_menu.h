@@ -22,6 +22,10 @@ std::vector<std::string> XdgMenuFiles(const std::string& folder);
 // there is no home. Each file and folder is told to note before it changes.
 bool WriteXdgMenuFolder(const std::string& folder, const TDesktopChangeNote& note = {});
 
+// Whether path is one of the files XdgMenuFiles names for some folder, and before (what
+// stood there, when anything did) a text of the kind WriteXdgMenuFolder writes there.
+bool IsXdgMenuFile(const std::string& path, bool existed, const std::string& before);
+
 // The menu file's text for folder ("\" or "/" separating its levels) and the
 // desktop-file IDs of its entries.
 std::string FormatXdgMenu(const std::string& folder, const std::vector<std::string>& entryIds);

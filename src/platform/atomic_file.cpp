@@ -17,6 +17,15 @@ std::string detail::TempFileName() {
   return name;
 }
 
+bool IsTemporaryFileName(std::string_view name) {
+  constexpr std::string_view kStart = ".zar-";
+  constexpr std::string_view kEnd = ".tmp";
+  if (name.size() != kStart.size() + 8 + kEnd.size() || !name.starts_with(kStart) || !name.ends_with(kEnd)) return false;
+  for (const char c : name.substr(kStart.size(), 8))
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  return true;
+}
+
 namespace {
 
 // Where the name of path starts: after the last separator that this system itself knows
@@ -62,6 +71,14 @@ void TAtomicFile::Create() {
   for (int attempt = 0; attempt < 100; ++attempt) {
     // The leading dot keeps the temporary file out of listings; the name is ours alone.
     temp_ = detail::TempFileName();
+    if (options_.BeforeCreate) {
+      try {
+        options_.BeforeCreate(folder_->PathOf(temp_));
+      } catch (...) {
+        temp_.clear();
+        throw;
+      }
+    }
     bool exists = false;
     try {
       file_ = folder_->CreateNewFile(temp_, &exists);

@@ -5,6 +5,7 @@
 // and a failure leaves the target as it was.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,6 +20,9 @@ struct TWriteOptions {
   bool Executable = false;
   // Flushed to the disk before the rename, for files that must survive a crash.
   bool Durable = false;
+  // Told the temporary file's path before it is made (each name tried): a caller that must
+  // find it again after a crash notes it first. What it throws ends the write.
+  std::function<void(const std::string& temporary)> BeforeCreate = {};
 };
 
 class TAtomicFile {
@@ -64,6 +68,9 @@ class TAtomicFile {
 // Gives an open file written for path the executable bits that TWriteOptions::Executable
 // gives (nothing on Windows). EInOutError "Cannot write file" naming path.
 void MakeExecutable(const TFileHandle& file, const std::string& path);
+
+// Whether name is one that TAtomicFile gives its temporary files.
+bool IsTemporaryFileName(std::string_view name);
 
 // Creates or replaces path with bytes through a TAtomicFile.
 void WriteFileAtomic(const std::string& path, std::string_view bytes, TWriteOptions options = {});

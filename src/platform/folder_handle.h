@@ -45,6 +45,10 @@ class TFolderHandle {
   // the name is taken; EInOutError "Cannot create file" naming the file's path otherwise.
   // A program is made executable wherever it may be read, as MakeExecutable does.
   TFileHandle CreateNewFile(const std::string& name, bool* exists = nullptr, bool program = false) const;
+  // A new file name inside this folder that only this user may read or write (on Windows
+  // the folder's inherited rights), opened for reading and writing; never opens what
+  // exists. EInOutError "Cannot create file" naming the file's path.
+  TFileHandle CreatePrivateFile(const std::string& name) const;
   // Renames from to to inside this folder, replacing a file under to; false when it could
   // not, with the system's reason in reason when given.
   bool Rename(const std::string& from, const std::string& to, std::string* reason = nullptr) const;
@@ -66,6 +70,8 @@ class TFolderHandle {
   static size_t HoldLimit();
 
   bool Valid() const noexcept { return native_ != TFileHandle::kInvalid; }
+  // The system's handle, for the platform layer's own questions about the folder.
+  TFileHandle::TNative Native() const noexcept { return native_; }
   // The path the folder was opened at, for messages.
   const std::string& Path() const noexcept { return path_; }
   // The path of name inside this folder, for messages.

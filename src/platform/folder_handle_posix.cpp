@@ -120,6 +120,15 @@ TFileHandle TFolderHandle::CreateNewFile(const std::string& name, bool* exists, 
   throw EInOutError::FromErrno("Cannot create file", PathOf(name), err);
 }
 
+TFileHandle TFolderHandle::CreatePrivateFile(const std::string& name) const {
+  // The mode is given at creation: a file made wider and narrowed afterwards could be
+  // opened for writing by someone else in between, and kept open.
+  TFileHandle file(::openat(static_cast<int>(native_), name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                            0600));
+  if (!file.Valid()) throw EInOutError::FromErrno("Cannot create file", PathOf(name), errno);
+  return file;
+}
+
 bool TFolderHandle::Rename(const std::string& from, const std::string& to, std::string* reason) const {
   const int fd = static_cast<int>(native_);
   if (::renameat(fd, from.c_str(), fd, to.c_str()) == 0) return true;

@@ -172,6 +172,18 @@ TFileHandle TFolderHandle::CreateNewFile(const std::string& name, bool* exists, 
   throw win32::Win32Error("Cannot create file", PathOf(name), error);
 }
 
+TFileHandle TFolderHandle::CreatePrivateFile(const std::string& name) const {
+  // Readable too, for the run that reads back what it wrote; shared with nobody while open.
+  // Its owner is the user the process creates files as, which a later check compares.
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  const NTSTATUS status =
+      OpenRelative(AsHandle(native_), LevelName(name, PathOf(name), "Cannot create file"),
+                   GENERIC_READ | GENERIC_WRITE | SYNCHRONIZE | FILE_READ_ATTRIBUTES, FILE_ATTRIBUTE_NORMAL, 0,
+                   FILE_CREATE, FILE_NON_DIRECTORY_FILE, handle);
+  if (!NT_SUCCESS(status)) throw win32::Win32Error("Cannot create file", PathOf(name), ::RtlNtStatusToDosError(status));
+  return TFileHandle(reinterpret_cast<TFileHandle::TNative>(handle));
+}
+
 bool TFolderHandle::Rename(const std::string& from, const std::string& to, std::string* reason) const {
   const std::string target = PathOf(to);
   if (::MoveFileExW(win32::FilePath(PathOf(from)).c_str(), win32::FilePath(target).c_str(), MOVEFILE_REPLACE_EXISTING))

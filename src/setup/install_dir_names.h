@@ -5,6 +5,7 @@
 // leftovers by them. A package that could write the journal or the record would steer
 // what a later undo, update or uninstall does.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -32,5 +33,14 @@ bool IsOwnName(std::string_view name, bool top);
 
 // Whether name is a temporary or kept-aside file that a killed run may have left.
 bool IsLeftoverScratchName(std::string_view name);
+
+// The name under which a run (known by its number) keeps the count-th old file aside
+// beside its place: ".zar-RUN-N.old", RUN eight hex digits.
+std::string AsideName(uint32_t run, uint64_t count);
+// Whether name is one that AsideName gives.
+bool IsAsideName(std::string_view name);
+// Whether a run writes the top-level file name itself and notes it in its journal: the
+// copies of the settings and the table, the record and the log, never the journal or the lock.
+bool IsJournalledOwnName(std::string_view name);
 
 }  // namespace zar

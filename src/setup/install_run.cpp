@@ -100,16 +100,13 @@ class TAsideNames {
  public:
   TAsideNames() {
     std::random_device random;
-    char run[16];
-    std::snprintf(run, sizeof run, "%08x", static_cast<unsigned>(random()));
-    run_ = run;
+    run_ = static_cast<uint32_t>(random());
   }
-  std::string Beside(const std::string& path) {
-    return JoinPath(ParentFolder(path), ".zar-" + run_ + "-" + std::to_string(++count_) + ".old");
-  }
+  // The name's form is the one a journal's undo accepts (IsAsideName).
+  std::string Beside(const std::string& path) { return JoinPath(ParentFolder(path), AsideName(run_, ++count_)); }
 
  private:
-  std::string run_;
+  uint32_t run_ = 0;
   uint64_t count_ = 0;
 };
 
@@ -440,10 +437,10 @@ class TInstallRun {
 };
 
 // Puts back what the run changed and says so in the log.
-void UndoRun(IWizardState& form, IDesktop& desktop, TInstallJournal& journal) {
+void UndoRun(IWizardState& form, IDesktop& desktop, std::optional<TInstallJournal>& journal) {
   desktop.SetChangeNote({});
-  if (!journal.Started()) return;
-  form.Memo3().Add(journal.Undo(desktop) ? kLogRestored : kLogNotRestored);
+  if (!journal || !journal->Started()) return;
+  form.Memo3().Add(journal->Undo(desktop) ? kLogRestored : kLogNotRestored);
 }
 
 // Steps 3 to 8 under the lock.
@@ -454,12 +451,19 @@ TRunOutcome RunLocked(IWizardState& form, IDesktop& desktop, const std::string& 
   form.SetPageIndex(kInstallPage);
   form.ProcessMessages();
 
-  TInstallJournal journal(installDir);
+  std::optional<TInstallJournal> journal;
   try {
-    // A run killed before its end left its journal: its changes go first.
-    if (TInstallJournal::LeftIn(installDir))
-      form.Memo3().Add(TInstallJournal::UndoLeftover(installDir, desktop) ? kLogLeftoverUndone : kLogLeftoverNotUndone);
-    TInstallRun run(form, desktop, installDir, options, journal);
+    journal.emplace(installDir);
+    // A run killed before its end left its journal: its changes go first, once it proves
+    // to be such a run's (a journal that does not is refused, and nothing changes).
+    if (journal->LeftoverFound()) {
+      desktop.SetInstallDirectory(installDir);
+      const bool undone = journal->UndoLeftover(desktop);
+      form.Memo3().Add(undone ? kLogLeftoverUndone : kLogLeftoverNotUndone);
+      // Its journal stays for a later try; this run cannot keep one beside it.
+      if (!undone) throw Exception(std::string(kLogLeftoverNotUndone) + "：" + TInstallJournal::PathIn(installDir));
+    }
+    TInstallRun run(form, desktop, installDir, options, *journal);
     switch (run.Run()) {
       case TOutcome::Installed:
         return TRunOutcome::Installed;

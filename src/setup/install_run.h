@@ -43,7 +43,9 @@ enum class TRunOutcome {
 // is put back (logged "安装前的状态已恢复"), and an Exception with that text propagates.
 // A stop that the state requests ends the run between two files, is logged as
 // "安装已中断", and is undone the same way. A journal that a killed run left in the
-// install directory is undone first. Nothing is made before a refusal.
+// install directory is undone first, once it proves to be this user's for this folder and
+// names only changes a run makes; one that does not is refused before any change. Nothing
+// is made before a refusal.
 TRunOutcome RunInstall(IWizardState& form, IDesktop& desktop, const TInstallOptions& options = {});
 
 }  // namespace zar

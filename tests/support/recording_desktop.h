@@ -50,6 +50,10 @@ class TRecordingDesktop final : public IDesktop {
     Undone.push_back(change);
     return true;
   }
+  bool MayUndo(const TDesktopChange& change) const override {
+    (void)change;
+    return PlacesOwned;
+  }
   bool RemoveShortcut(const std::string& name, const std::string& folder) override {
     RemovedShortcuts.push_back({"", name, folder});
     return true;
@@ -70,7 +74,7 @@ class TRecordingDesktop final : public IDesktop {
     Undone.clear();
     RemovedShortcuts.clear();
     RemovedAutostarts.clear();
-    ShortcutsSucceed = AutostartSucceeds = StartSucceeds = true;
+    ShortcutsSucceed = AutostartSucceeds = StartSucceeds = PlacesOwned = true;
   }
 
   std::vector<TShortcutCall> Shortcuts;
@@ -82,6 +86,8 @@ class TRecordingDesktop final : public IDesktop {
   bool ShortcutsSucceed = true;
   bool AutostartSucceeds = true;
   bool StartSucceeds = true;
+  // What MayUndo answers for every change.
+  bool PlacesOwned = true;
 };
 
 }  // namespace zar::testing
