@@ -9,6 +9,7 @@
 // through the run's journal, so a failed run puts the earlier install back as it was.
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,7 @@
 #include "formats/prefix_lines.h"
 #include "formats/stream_digest.h"
 #include "setup/install_record.h"
+#include "setup/recorded_tree.h"
 #include "setup/wizard_state.h"
 
 namespace zar {
@@ -30,6 +32,9 @@ class TInstallRecordKeeper {
   using TNoteFile = std::function<std::string(const std::string& path)>;
 
   TInstallRecordKeeper(std::string installDir, IMemo& log);
+  ~TInstallRecordKeeper();
+  TInstallRecordKeeper(const TInstallRecordKeeper&) = delete;
+  TInstallRecordKeeper& operator=(const TInstallRecordKeeper&) = delete;
 
   // The earlier install's record, when one is there. A record that cannot be read counts
   // as none, and the log says so.
@@ -70,18 +75,20 @@ class TInstallRecordKeeper {
                               const std::function<void(const TRecordedFileVisit&)>& forEachFile);
 
   struct TBackup {
-    std::string Path;
-    std::string Copy;
-    std::string Aside;
+    std::string Path;  // recorded
+    std::string Copy;  // recorded, free when noted
   };
   struct TDropped {
-    std::string Path;
-    std::string Aside;
+    TRecordedFile File;
+    std::string Aside;  // the name it is renamed to, in its folder
   };
 
   std::string installDir_;
   IMemo& log_;
   std::optional<TInstallRecord> previous_;
+  // The earlier install's folders, held from NoteChanges to ApplyFileChanges.
+  std::unique_ptr<TRecordedTree> tree_;
+  std::vector<std::string> keptCopies_;  // the copies made, for the run's last line
   std::vector<TBackup> backups_;
   std::vector<TDropped> dropped_;
   std::string recordAside_;

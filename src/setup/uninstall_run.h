@@ -31,6 +31,9 @@ struct TUninstallOptions {
   std::function<void(int done, int total)> OnProgress = {};
   // Threads for the digests; 0: one per core.
   int Jobs = 0;
+  // Called with the recorded path of each file found unchanged, just before it is removed:
+  // where tests disturb the run between the check and the removal.
+  std::function<void(const std::string& recorded)> BeforeRemoval = {};
 };
 
 // The record's title in installDir, for the question before the uninstall. Exceptions as
