@@ -51,14 +51,16 @@ std::pair<std::string, std::string> SplitRecorded(const std::string& recorded) {
 }
 
 // The first of "<name>.bak", "<name>.1.bak", "<name>.2.bak"… that stands free in folder
-// and is none of taken (keys of recorded paths), as a recorded path.
-std::string FreeCopyName(const TFolderHandle& folder, const std::string& recorded,
+// and is none of taken (keys of recorded paths), as a recorded path. EInOutError "Cannot
+// create file" when none is, or the name is too long to take a suffix.
+std::string FreeCopyName(const std::string& installDir, const TFolderHandle& folder, const std::string& recorded,
                          const std::unordered_set<std::string>& taken) {
   const auto [up, name] = SplitRecorded(recorded);
   for (int n = 0; n < kCopyNameTries; ++n) {
     const std::string candidate = name + (n == 0 ? "" : "." + std::to_string(n)) + kBackupSuffix;
-    if (!NameFitsSystem(candidate)) break;
     const std::string copy = up.empty() ? candidate : up + "/" + candidate;
+    if (!InstalledPath(installDir, copy))
+      throw EInOutError::FromErrno("Cannot create file", folder.PathOf(candidate), ENAMETOOLONG);
     if (!taken.contains(NameKey(copy)) && folder.KindOf(candidate) == TFolderHandle::TChildKind::Missing) return copy;
   }
   throw EInOutError::FromErrno("Cannot create file", folder.PathOf(name + kBackupSuffix), EEXIST);
@@ -118,7 +120,7 @@ void TInstallRecordKeeper::NoteChanges(const std::vector<std::string_view>& dest
         std::string name;
         const std::shared_ptr<const TFolderHandle> folder = tree_->FolderOf(file.Path, name);
         if (folder == nullptr || folder->KindOf(name) != TFolderHandle::TChildKind::File) continue;
-        std::string copy = FreeCopyName(*folder, file.Path, taken);
+        std::string copy = FreeCopyName(installDir_, *folder, file.Path, taken);
         taken.insert(NameKey(copy));
         noteFile(*InstalledPath(installDir_, copy));
         backups_.push_back({file.Path, std::move(copy)});

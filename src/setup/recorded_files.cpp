@@ -7,14 +7,9 @@
 #include <thread>
 #include <unordered_set>
 
-#include "formats/path_components.h"
-#include "formats/stream_digest.h"
 #include "platform/directory_listing.h"
 #include "platform/errors.h"
-#include "platform/file_system.h"
-#include "platform/name_rules.h"
 #include "platform/paths.h"
-#include "platform/read_only_file.h"
 
 namespace zar {
 
