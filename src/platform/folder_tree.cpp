@@ -9,10 +9,38 @@
 
 namespace zar {
 
+namespace {
+
+// The key a level is known under: its levels below the root joined by "/", as Walk makes it.
+std::string KeyOf(std::string_view relative) {
+  std::string key;
+  size_t start = 0;
+  for (size_t at = 0; at <= relative.size(); ++at) {
+    if (at < relative.size() && !IsPathDelim(relative[at])) continue;
+    if (at > start) {
+      if (!key.empty()) key += '/';
+      key += relative.substr(start, at - start);
+    }
+    start = at + 1;
+  }
+  return key;
+}
+
+}  // namespace
+
 TFolderTree::TFolderTree(std::string root)
     : root_(std::make_shared<const TFolderHandle>(TFolderHandle::Open(root))), openLimit_(TFolderHandle::HoldLimit()) {}
 
 std::shared_ptr<const TFolderHandle> TFolderTree::Folder(std::string_view relative, bool make, bool check) {
+  return Walk(relative, make, check, nullptr);
+}
+
+std::shared_ptr<const TFolderHandle> TFolderTree::Existing(std::string_view relative, TFound& found) {
+  found = TFound::Folder;
+  return Walk(relative, false, true, &found);
+}
+
+std::shared_ptr<const TFolderHandle> TFolderTree::Walk(std::string_view relative, bool make, bool check, TFound* found) {
   std::shared_ptr<const TFolderHandle> parent = root_;
   std::string key;
   std::string name;
@@ -27,13 +55,38 @@ std::shared_ptr<const TFolderHandle> TFolderTree::Folder(std::string_view relati
     start = at + 1;
     if (!key.empty()) key += '/';
     key += name;
-    const auto found = levels_.find(key);
-    if (found != levels_.end()) {
+    const auto known = levels_.find(key);
+    if (known != levels_.end()) {
       // A level known from before may have been swapped since.
-      parent = Reach(key, found->second, *parent, name, check);
+      if (found == nullptr) {
+        parent = Reach(key, known->second, *parent, name, check);
+        continue;
+      }
+      try {
+        parent = Reach(key, known->second, *parent, name, check);
+      } catch (const EInOutError&) {
+        *found = TFound::NotFolder;
+        return nullptr;
+      }
       continue;
     }
-    auto handle = std::make_shared<const TFolderHandle>(parent->OpenChild(name, make));
+    if (found != nullptr) {
+      // Asked first, so that only a folder is opened: what is missing or no folder ends the walk.
+      const TFolderHandle::TChildKind kind = parent->KindOf(name);
+      if (kind != TFolderHandle::TChildKind::Folder) {
+        *found = kind == TFolderHandle::TChildKind::Missing ? TFound::Missing : TFound::NotFolder;
+        return nullptr;
+      }
+    }
+    std::shared_ptr<const TFolderHandle> handle;
+    try {
+      handle = std::make_shared<const TFolderHandle>(parent->OpenChild(name, make));
+    } catch (const EInOutError&) {
+      // Swapped between the question and the open: no folder of its own after all.
+      if (found == nullptr || parent->KindOf(name) == TFolderHandle::TChildKind::Folder) throw;
+      *found = TFound::NotFolder;
+      return nullptr;
+    }
     TLevel& level = levels_[key];
     level.Identity = handle->Identity();
     level.Handle = handle;
@@ -70,6 +123,28 @@ std::shared_ptr<const TFolderHandle> TFolderTree::Reach(const std::string& key, 
   level.Used = open_.begin();
   if (open_.size() > openLimit_) LetGoOldest();
   return again;
+}
+
+bool TFolderTree::RemoveFolder(std::string_view relative) {
+  const std::string key = KeyOf(relative);
+  if (key.empty()) return false;
+  const size_t cut = key.rfind('/');
+  const std::string name = cut == std::string::npos ? key : key.substr(cut + 1);
+  TFound found = TFound::Folder;
+  const std::shared_ptr<const TFolderHandle> parent =
+      cut == std::string::npos ? root_ : Existing(std::string_view(key).substr(0, cut), found);
+  if (parent == nullptr) return false;
+  // The folder and everything below it are let go: their keys begin with its own.
+  for (auto it = levels_.begin(); it != levels_.end();) {
+    const std::string& other = it->first;
+    if (other == key || (other.size() > key.size() && other.starts_with(key) && other[key.size()] == '/')) {
+      if (it->second.Handle != nullptr) open_.erase(it->second.Used);
+      it = levels_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  return parent->RemoveFolder(name);
 }
 
 void TFolderTree::Touch(TLevel& level) {

@@ -44,6 +44,22 @@ class TFolderTree {
   // is no longer where it was opened. Each level is asked once, from its parent.
   void CheckAll();
 
+  // How a folder asked for with Existing stands.
+  enum class TFound {
+    Folder,     // every level a folder of its own, each still where it was opened
+    Missing,    // a level is missing
+    NotFolder,  // a level is a link, a file or anything else, or was replaced since it was opened
+  };
+  // The folder relative to the root as it stands, nothing made: null unless found is
+  // TFound::Folder. EInOutError "Cannot open folder" for a level that is a folder but
+  // cannot be opened (no permission).
+  std::shared_ptr<const TFolderHandle> Existing(std::string_view relative, TFound& found);
+  // Removes the empty folder relative to the root, never a link put in its place, after
+  // letting go of the handles held to it and below it (a held folder cannot be removed on
+  // every system). False when nothing was removed: missing, not empty, no folder, a level
+  // on the way no folder of its own.
+  bool RemoveFolder(std::string_view relative);
+
  private:
   struct TLevel {
     TFolderHandle::TIdentity Identity;
@@ -57,6 +73,9 @@ class TFolderTree {
   // go, and checked to be still name in parent.
   std::shared_ptr<const TFolderHandle> Reach(const std::string& key, TLevel& level, const TFolderHandle& parent,
                                              const std::string& name, bool check);
+  // Folder and Existing: with found given, nothing is made, and a level that is missing or
+  // no folder of its own ends the walk with null instead of an error.
+  std::shared_ptr<const TFolderHandle> Walk(std::string_view relative, bool make, bool check, TFound* found);
   void Touch(TLevel& level);
   void LetGoOldest();
 

@@ -7,7 +7,9 @@
 #include "formats/path_components.h"
 #include "formats/tab_fields.h"
 #include "platform/errors.h"
+#include "platform/file_size.h"
 #include "platform/file_system.h"
+#include "platform/folder_handle.h"
 #include "platform/name_rules.h"
 #include "platform/paths.h"
 
@@ -16,6 +18,9 @@ namespace zar {
 namespace {
 
 constexpr char kFirstLine[] = "zar-install-record\t1";
+constexpr char kCannotReadRecord[] = "不能读取安装记录";
+// 不能读取安装记录"…/install-record.txt"：这是一个链接
+constexpr TInOutPunctuation kRecordPunctuation{"\"", "\"："};
 
 void AddLine(std::string& text, std::initializer_list<std::string_view> fields) {
   bool first = true;
@@ -85,60 +90,139 @@ void FormatInstallRecord(const TInstallRecord& record, const std::function<void(
   handOn(true);
 }
 
-TInstallRecord ParseInstallRecord(std::string_view text) {
-  TInstallRecord record;
-  size_t number = 0;
-  size_t start = 0;
-  bool haveTitle = false;
-  bool haveTime = false;
-  while (start < text.size()) {
-    const size_t end = text.find('\n', start);
-    // Written whole by one atomic write: a last line without its line feed was cut or edited.
-    if (end == std::string_view::npos) RefuseLine(number + 1);
-    const std::string_view line = text.substr(start, end - start);
-    start = end + 1;
-    ++number;
-    if (number == 1) {
-      if (line != kFirstLine) RefuseLine(number);
-      continue;
+namespace {
+
+// Longer than any line the run writes (a shortcut's line holds three paths, each at most
+// what the system can hold: 32,767 UTF-16 units on Windows, up to three bytes each here):
+// a longer one is refused before it is held whole.
+constexpr size_t kLongestLine = 1 << 20;
+
+// The record read a line at a time, each line checked as it comes.
+class TRecordParser {
+ public:
+  void Line(std::string_view line) {
+    ++number_;
+    if (line.size() > kLongestLine) RefuseLine(number_);
+    if (number_ == 1) {
+      if (line != kFirstLine) RefuseLine(number_);
+      return;
     }
     const std::optional<std::vector<std::string>> split = SplitFields(line);
-    if (!split) RefuseLine(number);
+    if (!split) RefuseLine(number_);
     const std::vector<std::string>& fields = *split;
     const std::string& tag = fields[0];
     const size_t count = fields.size();
-    if (tag == "title" && count == 2 && !haveTitle) {
-      record.Title = fields[1];
-      haveTitle = true;
+    if (tag == "title" && count == 2 && !haveTitle_) {
+      record_.Title = fields[1];
+      haveTitle_ = true;
     } else if (tag == "type" && count == 2 && (fields[1] == "single" || fields[1] == "client" || fields[1] == "server")) {
-      record.Types.push_back(fields[1]);
-    } else if (tag == "time" && count == 2 && !haveTime) {
-      record.Time = fields[1];
-      haveTime = true;
+      record_.Types.push_back(fields[1]);
+    } else if (tag == "time" && count == 2 && !haveTime_) {
+      record_.Time = fields[1];
+      haveTime_ = true;
     } else if (tag == "folder" && count == 2 && !fields[1].empty()) {
-      record.Folders.push_back(fields[1]);
+      record_.Folders.push_back(fields[1]);
     } else if (tag == "file" && count == 4 && !fields[1].empty() && ParseSize(fields[2]) && IsMd5Hex(fields[3])) {
-      record.Files.push_back({fields[1], *ParseSize(fields[2]), fields[3]});
+      record_.Files.push_back({fields[1], *ParseSize(fields[2]), fields[3]});
     } else if (tag == "shortcut" && count == 4 && !fields[2].empty()) {
-      record.Shortcuts.push_back({fields[1], fields[2], fields[3]});
+      record_.Shortcuts.push_back({fields[1], fields[2], fields[3]});
     } else if (tag == "autostart" && count == 3) {
-      record.Autostarts.push_back({fields[1], fields[2]});
-    } else if (tag == "uninstall" && count == 2 && !fields[1].empty() && record.UninstallKey.empty()) {
-      record.UninstallKey = fields[1];
+      record_.Autostarts.push_back({fields[1], fields[2]});
+    } else if (tag == "uninstall" && count == 2 && !fields[1].empty() && record_.UninstallKey.empty()) {
+      record_.UninstallKey = fields[1];
     } else {
-      RefuseLine(number);
+      RefuseLine(number_);
     }
   }
-  if (number == 0) RefuseLine(1);
-  return record;
+  // The text ended with rest after the last line feed.
+  TInstallRecord End(std::string_view rest) {
+    // Written whole by one atomic write: a last line without its line feed was cut or edited.
+    if (!rest.empty()) RefuseLine(number_ + 1);
+    if (number_ == 0) RefuseLine(1);
+    return std::move(record_);
+  }
+
+ private:
+  TInstallRecord record_;
+  size_t number_ = 0;
+  bool haveTitle_ = false;
+  bool haveTime_ = false;
+};
+
+// Feeds every whole line of text to parser; returns what follows the last line feed.
+std::string_view FeedLines(std::string_view text, TRecordParser& parser) {
+  for (size_t end; (end = text.find('\n')) != std::string_view::npos;) {
+    parser.Line(text.substr(0, end));
+    text.remove_prefix(end + 1);
+  }
+  return text;
+}
+
+}  // namespace
+
+TInstallRecord ParseInstallRecord(std::string_view text) {
+  TRecordParser parser;
+  return parser.End(FeedLines(text, parser));
 }
 
 std::string InstallRecordPath(const std::string& installDir) { return JoinPath(installDir, kInstallRecordName); }
 
 std::optional<TInstallRecord> ReadInstallRecord(const std::string& installDir) {
+  if (!PathExists(installDir)) return std::nullopt;
+  // Others may write into the install directory: the record is opened by name inside it,
+  // never through a link, and read in pieces, never whole.
+  const TFolderHandle folder = TFolderHandle::Open(installDir);
   const std::string path = InstallRecordPath(installDir);
-  if (!PathExists(path)) return std::nullopt;
-  return ParseInstallRecord(ReadFileBytes(path));
+  switch (folder.KindOf(kInstallRecordName)) {
+    case TFolderHandle::TChildKind::Missing:
+      return std::nullopt;
+    case TFolderHandle::TChildKind::File:
+      break;
+    case TFolderHandle::TChildKind::Folder:
+      throw Exception(InOutMessage(kCannotReadRecord, path, "这是一个文件夹", kRecordPunctuation));
+    case TFolderHandle::TChildKind::Other:
+      throw Exception(InOutMessage(kCannotReadRecord, path, IsSymbolicLink(path) ? "这是一个链接" : "这不是普通文件",
+                                   kRecordPunctuation));
+  }
+  bool missing = false;
+  TFileHandle file;
+  try {
+    file = folder.OpenFile(kInstallRecordName, &missing);
+  } catch (const EInOutError& error) {
+    // Swapped for a link or a folder since the question above.
+    if (folder.KindOf(kInstallRecordName) != TFolderHandle::TChildKind::File)
+      throw Exception(InOutMessage(kCannotReadRecord, path, "这不是普通文件", kRecordPunctuation));
+    throw;
+  }
+  if (missing) return std::nullopt;
+  TRecordParser parser;
+  constexpr int64_t kPiece = 64 << 10;
+  std::string pending;  // the start of a line that the pieces read so far have not ended
+  std::vector<char> buffer(static_cast<size_t>(kPiece));
+  const int64_t size = FileSize(file, path);
+  for (int64_t at = 0; at < size; at += kPiece) {
+    const int64_t count = std::min(kPiece, size - at);
+    if (!file.ReadAt(at, buffer.data(), count, path))
+      throw EInOutError("Cannot read file", path, "the file changed while it was read");
+    std::string_view piece(buffer.data(), static_cast<size_t>(count));
+    if (!pending.empty()) {
+      const size_t end = piece.find('\n');
+      if (end == std::string_view::npos) {
+        pending.append(piece);
+        // The line goes on past what any line may hold: refused without reading the rest.
+        if (pending.size() > kLongestLine) parser.Line(pending);
+        continue;
+      }
+      pending.append(piece.substr(0, end));
+      parser.Line(pending);
+      pending.clear();
+      piece.remove_prefix(end + 1);
+    }
+    const std::string_view rest = FeedLines(piece, parser);
+    pending.assign(rest);
+    if (pending.size() > kLongestLine) parser.Line(pending);
+  }
+  return parser.End(pending);
 }
 
 std::string RecordTimeNow() {
@@ -174,7 +258,11 @@ std::optional<std::string> InstalledPath(const std::string& installDir, std::str
     if (level.empty() || level == "." || level == ".." || !NameFitsSystem(level) ||
         level.find('\\') != std::string_view::npos)
       return std::nullopt;
-    if (first && NameKey(level) == NameKey(kInstallRecordName)) return std::nullopt;
+    // The install's own names, which no package may write either; the copies of the settings
+    // lines and of the table are recorded as the run's files.
+    if (IsOwnName(level, first) && NameKey(level) != NameKey(kSettingsCopyName) &&
+        NameKey(level) != NameKey(kFileTableCopyName))
+      return std::nullopt;
     first = false;
     path = JoinPath(path, level);
   }

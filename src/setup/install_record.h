@@ -68,12 +68,16 @@ using TRecordedFileVisit = std::function<void(const TRecordedFile&)>;
 void FormatInstallRecord(const TInstallRecord& record, const std::function<void(const TRecordedFileVisit&)>& forEachFile,
                          const std::function<void(std::string_view)>& sink);
 // The record from its text. Exception "安装记录已损坏：第N行" for a line that is not one of
-// the forms above.
+// the forms above or longer than any line the run writes.
 TInstallRecord ParseInstallRecord(std::string_view text);
 
 // The record's file in installDir.
 std::string InstallRecordPath(const std::string& installDir);
-// The record in installDir; nullopt when there is none. Exceptions as ParseInstallRecord,
+// The record in installDir; nullopt when there is none. Opened inside the install
+// directory's handle, never through a link, and read in pieces: a line longer than any the
+// run writes is refused as ParseInstallRecord refuses a damaged one, before it is read
+// whole. Exception "不能读取安装记录"…"：这是一个链接" (or a folder, or no regular file)
+// when something else stands under the record's name, exceptions as ParseInstallRecord,
 // and EInOutError when it cannot be read.
 std::optional<TInstallRecord> ReadInstallRecord(const std::string& installDir);
 
@@ -84,7 +88,10 @@ std::string RecordTimeNow();
 std::string RecordedPath(const std::string& installDir, const std::string& path);
 // A recorded path joined to installDir with this system's separators; nullopt when it
 // could lead anywhere else (absolute, a drive, a "..", an empty or "." level, a name this
-// system cannot hold) or names the record itself.
+// system cannot hold) or names one of the install's own files (the record, the log, the
+// journal, the lock, a scratch name at any level; the copies of the settings lines and the
+// table are the run's files and are recorded). Whether a level is a link is asked where
+// the path is used, through folder handles (TRecordedTree).
 std::optional<std::string> InstalledPath(const std::string& installDir, std::string_view recorded);
 
 }  // namespace zar

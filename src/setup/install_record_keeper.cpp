@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <cstdint>
 
+#include <cerrno>
+
 #include "formats/file_lookup.h"
 #include "platform/atomic_file.h"
-#include "platform/directory_listing.h"
 #include "platform/errors.h"
+#include "platform/file_size.h"
 #include "platform/file_system.h"
+#include "platform/folder_tree.h"
+#include "platform/name_rules.h"
 #include "platform/paths.h"
 #include "setup/recorded_files.h"
 
@@ -20,6 +24,12 @@ constexpr char kUninstallProgram[] = "uninstall.exe";
 constexpr char kLogKeptAs[] = "已被修改，保留为";
 constexpr char kLogRemoved[] = "已删除";
 constexpr char kLogRecordUnreadable[] = "安装目录中的安装记录无法读取，按首次安装进行：";
+constexpr char kLogCopiesKept[] = "已保留您修改过的文件：";
+constexpr char kCopiesApart[] = "、";
+// Copies and digests go in pieces of this size: a changed file of gigabytes is never held.
+constexpr size_t kPiece = 1 << 20;
+// How many numbered names a copy tries before the run gives up on it.
+constexpr int kCopyNameTries = 10000;
 
 // Levels of a recorded path: the deeper, the more "/".
 size_t Depth(const std::string& recorded) { return static_cast<size_t>(std::count(recorded.begin(), recorded.end(), '/')); }
@@ -31,6 +41,41 @@ void WriteKeepingAside(const std::string& path, const std::function<void(TAtomic
   if (!aside.empty() && !RenamePath(path, aside) && PathExists(path))
     throw EInOutError("Cannot write file", path, "the file there cannot be kept aside");
   file.Commit();
+}
+
+// The recorded path's folder part, "" at the top, and its last level.
+std::pair<std::string, std::string> SplitRecorded(const std::string& recorded) {
+  const size_t cut = recorded.rfind('/');
+  if (cut == std::string::npos) return {"", recorded};
+  return {recorded.substr(0, cut), recorded.substr(cut + 1)};
+}
+
+// The first of "<name>.bak", "<name>.1.bak", "<name>.2.bak"… that stands free in folder
+// and is none of taken (keys of recorded paths), as a recorded path. EInOutError "Cannot
+// create file" when none is, or the name is too long to take a suffix.
+std::string FreeCopyName(const std::string& installDir, const TFolderHandle& folder, const std::string& recorded,
+                         const std::unordered_set<std::string>& taken) {
+  const auto [up, name] = SplitRecorded(recorded);
+  for (int n = 0; n < kCopyNameTries; ++n) {
+    const std::string candidate = name + (n == 0 ? "" : "." + std::to_string(n)) + kBackupSuffix;
+    const std::string copy = up.empty() ? candidate : up + "/" + candidate;
+    if (!InstalledPath(installDir, copy))
+      throw EInOutError::FromErrno("Cannot create file", folder.PathOf(candidate), ENAMETOOLONG);
+    if (!taken.contains(NameKey(copy)) && folder.KindOf(candidate) == TFolderHandle::TChildKind::Missing) return copy;
+  }
+  throw EInOutError::FromErrno("Cannot create file", folder.PathOf(name + kBackupSuffix), EEXIST);
+}
+
+// Every byte of from, as its size is now, into to, a piece at a time.
+void CopyBytes(const TFileHandle& from, const std::string& fromPath, TFileHandle& to, const std::string& toPath) {
+  std::vector<char> buffer(kPiece);
+  const int64_t size = FileSize(from, fromPath);
+  for (int64_t at = 0; at < size; at += static_cast<int64_t>(kPiece)) {
+    const int64_t count = std::min(static_cast<int64_t>(kPiece), size - at);
+    if (!from.ReadAt(at, buffer.data(), count, fromPath))
+      throw EInOutError("Cannot read file", fromPath, "the file changed while it was read");
+    to.WriteAll(std::string_view(buffer.data(), static_cast<size_t>(count)), toPath);
+  }
 }
 
 }  // namespace
@@ -47,6 +92,8 @@ void TInstallRecordKeeper::LoadPrevious() {
   }
 }
 
+TInstallRecordKeeper::~TInstallRecordKeeper() = default;
+
 void TInstallRecordKeeper::NoteChanges(const std::vector<std::string_view>& destinations,
                                        const std::vector<std::string>& folders, const TNoteFile& noteFile) {
   if (previous_) {
@@ -54,20 +101,31 @@ void TInstallRecordKeeper::NoteChanges(const std::vector<std::string_view>& dest
     for (const std::string& folder : folders) plannedFolders_.insert(RecordedPath(installDir_, folder));
     std::unordered_set<std::string> written;
     for (const std::string_view path : destinations) written.insert(RecordedPath(installDir_, std::string(path)));
-    const std::vector<TFileState> states = CheckRecordedFiles(installDir_, *previous_);
+    // Held from here to ApplyFileChanges: what is checked now is changed there through the
+    // same folders, and a folder swapped in between ends the run.
+    tree_ = std::make_unique<TRecordedTree>(installDir_);
+    const std::vector<TFileState> states = CheckRecordedFiles(*tree_, *previous_);
+    // No copy lands where the run writes or where the earlier install had a file: it would
+    // be overwritten, or removed as a file the new version no longer has.
+    std::unordered_set<std::string> taken;
+    for (const std::string& path : written) taken.insert(NameKey(path));
+    for (const TRecordedFile& file : previous_->Files) taken.insert(NameKey(file.Path));
     for (size_t i = 0; i < states.size(); ++i) {
       const TRecordedFile& file = previous_->Files[i];
       const std::optional<std::string> path = InstalledPath(installDir_, file.Path);
       if (!path) continue;
       if (written.contains(file.Path)) {
         // The user's own version outlives the update beside the new one.
-        if (states[i] == TFileState::Changed && FileExists(*path) && !IsSymbolicLink(*path)) {
-          const std::string copy = *path + kBackupSuffix;
-          if (written.contains(RecordedPath(installDir_, copy))) continue;
-          backups_.push_back({*path, copy, noteFile(copy)});
-        }
+        if (states[i] != TFileState::Changed) continue;
+        std::string name;
+        const std::shared_ptr<const TFolderHandle> folder = tree_->FolderOf(file.Path, name);
+        if (folder == nullptr || folder->KindOf(name) != TFolderHandle::TChildKind::File) continue;
+        std::string copy = FreeCopyName(installDir_, *folder, file.Path, taken);
+        taken.insert(NameKey(copy));
+        noteFile(*InstalledPath(installDir_, copy));
+        backups_.push_back({file.Path, std::move(copy)});
       } else if (states[i] == TFileState::Unchanged) {
-        dropped_.push_back({*path, noteFile(*path)});
+        dropped_.push_back({file, BaseName(noteFile(*path))});
       }
     }
   }
@@ -75,15 +133,45 @@ void TInstallRecordKeeper::NoteChanges(const std::vector<std::string_view>& dest
 }
 
 void TInstallRecordKeeper::ApplyFileChanges() {
+  const auto replaced = [this](const std::string& recorded) {
+    return EInOutError("Cannot write into folder", ParentFolder(*InstalledPath(installDir_, recorded)),
+                       kFolderReplacedReason);
+  };
   for (const TBackup& backup : backups_) {
-    WriteKeepingAside(backup.Copy, [&backup](TAtomicFile& file) { file.Write(ReadFileBytes(backup.Path)); }, backup.Aside);
-    log_.Add(backup.Path + kLogKeptAs + backup.Copy);
+    const std::string path = *InstalledPath(installDir_, backup.Path);
+    const std::string copyPath = *InstalledPath(installDir_, backup.Copy);
+    // Read and written inside the folder checked before, by name: never through a link.
+    std::string name;
+    const std::shared_ptr<const TFolderHandle> folder = tree_->FolderOf(backup.Path, name);
+    if (folder == nullptr) throw replaced(backup.Path);
+    bool missing = false;
+    const TFileHandle from = folder->OpenFile(name, &missing);
+    if (missing) continue;
+    // A new file: whatever took the name since is never overwritten.
+    TFileHandle to = folder->CreateNewFile(SplitRecorded(backup.Copy).second);
+    CopyBytes(from, path, to, copyPath);
+    to.Sync(copyPath);
+    to.Close(copyPath);
+    log_.Add(path + kLogKeptAs + copyPath);
+    keptCopies_.push_back(copyPath);
   }
-  for (const TDropped& file : dropped_) {
+  std::vector<char> buffer(kPiece);
+  for (const TDropped& dropped : dropped_) {
+    // Checked again where it is removed: the digest is taken inside the folder that the
+    // rename then acts in.
+    const TRecordedTree::TReached reached = tree_->Check(dropped.File, buffer);
+    if (reached.State == TFileState::Unsafe) throw replaced(dropped.File.Path);
+    // Changed since: the user's now, and kept.
+    if (reached.State != TFileState::Unchanged || dropped.Aside.empty()) continue;
+    const std::string path = *InstalledPath(installDir_, dropped.File.Path);
     // Kept aside until the run's end, so that an undo puts it back.
-    if (!RenamePath(file.Path, file.Aside)) throw EInOutError("Cannot remove file", file.Path, "it cannot be moved aside");
-    log_.Add(file.Path + kLogRemoved);
+    if (!reached.Folder->Rename(reached.Name, dropped.Aside))
+      throw EInOutError("Cannot remove file", path, "it cannot be moved aside");
+    log_.Add(path + kLogRemoved);
   }
+  // Held no longer than needed: a held folder cannot be removed on every system, and an
+  // undo may have to.
+  tree_.reset();
 }
 
 void TInstallRecordKeeper::RemoveDroppedDesktopEntries(IDesktop& desktop) {
@@ -216,16 +304,20 @@ void TInstallRecordKeeper::RegisterUninstallEntry(const std::string& title, IDes
 
 void TInstallRecordKeeper::Finish() noexcept {
   try {
+    if (!keptCopies_.empty()) {
+      std::string summary = kLogCopiesKept;
+      for (size_t i = 0; i < keptCopies_.size(); ++i) summary += (i == 0 ? "" : kCopiesApart) + keptCopies_[i];
+      log_.Add(summary);
+    }
     if (previous_) {
       std::vector<std::string> folders = previous_->Folders;
       std::stable_sort(folders.begin(), folders.end(),
                        [](const std::string& a, const std::string& b) { return Depth(a) > Depth(b); });
+      // Each only when empty, and never a link put in its place.
+      TRecordedTree tree(installDir_);
       for (const std::string& folder : folders) {
         if (std::find(record_.Folders.begin(), record_.Folders.end(), folder) != record_.Folders.end()) continue;
-        const std::optional<std::string> path = InstalledPath(installDir_, folder);
-        if (path && !PassesThroughLink(installDir_, folder) && !IsSymbolicLink(*path) && DirectoryExists(*path) &&
-            FolderNames(*path).empty())
-          RemovePath(*path);
+        tree.RemoveFolder(folder);
       }
     }
     // Written as it is read from the log, a line at a time into the file's buffer.

@@ -3,12 +3,17 @@
 // folder left (its record), what this run changes because of it, and the new record.
 //
 // Over an earlier install, a file that the user changed since (its digest differs from
-// the record) is kept as "<name>.bak" before the new one is written; a file of the
-// earlier install that this run does not write is removed when unchanged; its shortcuts
-// and autostart entries that this run does not make are removed. Every such change goes
-// through the run's journal, so a failed run puts the earlier install back as it was.
+// the record) is copied before the new one is written, to the first of "<name>.bak",
+// "<name>.1.bak", "<name>.2.bak"… that is free and that neither this run writes nor the
+// earlier record lists; a file of the earlier install that this run does not write is
+// removed when unchanged; its shortcuts and autostart entries that this run does not make
+// are removed. The earlier files are reached through the install directory's folder
+// handles (TRecordedTree): checked, copied and removed inside the folders opened without
+// following links. Every such change goes through the run's journal, so a failed run puts
+// the earlier install back as it was.
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +24,7 @@
 #include "formats/prefix_lines.h"
 #include "formats/stream_digest.h"
 #include "setup/install_record.h"
+#include "setup/recorded_tree.h"
 #include "setup/wizard_state.h"
 
 namespace zar {
@@ -30,6 +36,9 @@ class TInstallRecordKeeper {
   using TNoteFile = std::function<std::string(const std::string& path)>;
 
   TInstallRecordKeeper(std::string installDir, IMemo& log);
+  ~TInstallRecordKeeper();
+  TInstallRecordKeeper(const TInstallRecordKeeper&) = delete;
+  TInstallRecordKeeper& operator=(const TInstallRecordKeeper&) = delete;
 
   // The earlier install's record, when one is there. A record that cannot be read counts
   // as none, and the log says so.
@@ -39,7 +48,10 @@ class TInstallRecordKeeper {
   // every folder of its plan.
   void NoteChanges(const std::vector<std::string_view>& destinations, const std::vector<std::string>& folders,
                    const TNoteFile& noteFile);
-  // Writes the copies of the changed files and removes the dropped ones.
+  // Writes the copies of the changed files, in pieces, each as a new file under the name
+  // noted; removes the dropped ones still unchanged, their digests taken again inside the
+  // folder the removal acts in. EInOutError "Cannot write into folder" when a folder of the
+  // earlier install was replaced since NoteChanges.
   void ApplyFileChanges();
   // Removes the earlier install's shortcuts and autostart entries that this run did not
   // make. The desktop must know the install directory and note its changes.
@@ -60,9 +72,10 @@ class TInstallRecordKeeper {
   // the install holds an uninstall.exe, the program is listed among the system's
   // installed programs first (where the system keeps such a list).
   void WriteRecord(const std::string& title, const std::vector<std::string>& types, IDesktop& desktop);
-  // After the run's end: removes the earlier install's folders that are left empty and
-  // keeps the log (every line of the log given at construction) beside the record. Never
-  // throws: the install is in place already.
+  // After the run's end: names the copies kept in a last log line ("已保留您修改过的文件："),
+  // removes the earlier install's folders that are left empty and keeps the log (every
+  // line of the log given at construction) beside the record. Never throws: the install
+  // is in place already.
   void Finish() noexcept;
 
  private:
@@ -70,18 +83,20 @@ class TInstallRecordKeeper {
                               const std::function<void(const TRecordedFileVisit&)>& forEachFile);
 
   struct TBackup {
-    std::string Path;
-    std::string Copy;
-    std::string Aside;
+    std::string Path;  // recorded
+    std::string Copy;  // recorded, free when noted
   };
   struct TDropped {
-    std::string Path;
-    std::string Aside;
+    TRecordedFile File;
+    std::string Aside;  // the name it is renamed to, in its folder
   };
 
   std::string installDir_;
   IMemo& log_;
   std::optional<TInstallRecord> previous_;
+  // The earlier install's folders, held from NoteChanges to ApplyFileChanges.
+  std::unique_ptr<TRecordedTree> tree_;
+  std::vector<std::string> keptCopies_;  // the copies made, for the run's last line
   std::vector<TBackup> backups_;
   std::vector<TDropped> dropped_;
   std::string recordAside_;

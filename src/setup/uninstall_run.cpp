@@ -8,6 +8,7 @@
 #include "platform/paths.h"
 #include "setup/install_record.h"
 #include "setup/recorded_files.h"
+#include "setup/recorded_tree.h"
 
 namespace zar {
 
@@ -68,13 +69,22 @@ TUninstallResult RemoveRecorded(const std::string& installDir, const TInstallRec
         (desktop.RemoveUninstallEntry(record.UninstallKey) ? kLogSucceeded : kLogLeft));
   }
 
-  const std::vector<TFileState> states = CheckRecordedFiles(installDir, record, options.Jobs);
+  // Each file is removed on the thread that checked it, by name inside the folder its
+  // digest was taken in: a level swapped for a link meanwhile cannot lead the removal out.
+  TRecordedTree tree(installDir);
+  std::vector<char> removed(record.Files.size(), 0);
+  const std::vector<TFileState> states =
+      CheckRecordedFiles(tree, record, options.Jobs, [&](size_t i, const TRecordedTree::TReached& reached) {
+        if (reached.State != TFileState::Unchanged) return;
+        if (options.BeforeRemoval) options.BeforeRemoval(record.Files[i].Path);
+        removed[i] = reached.Folder->RemoveFile(reached.Name) ? 1 : 0;
+      });
   for (size_t i = 0; i < states.size(); ++i) {
     const TRecordedFile& file = record.Files[i];
     const std::optional<std::string> path = InstalledPath(installDir, file.Path);
     switch (states[i]) {
       case TFileState::Unchanged:
-        if (RemovePath(*path)) {
+        if (removed[i] != 0) {
           log(*path + kLogRemoved);
         } else {
           result.Failed.push_back(*path);
@@ -101,19 +111,17 @@ TUninstallResult RemoveRecorded(const std::string& installDir, const TInstallRec
     return std::count(a.begin(), a.end(), '/') > std::count(b.begin(), b.end(), '/');
   });
   for (const std::string& folder : folders) {
-    const std::optional<std::string> path = InstalledPath(installDir, folder);
-    if (!path || PassesThroughLink(installDir, folder)) {
+    if (tree.RemoveFolder(folder) == TRecordedTree::TFolderRemoval::Unsafe) {
       result.Refused.push_back(folder);
       log(kLogRefused + folder);
-    } else if (DirectoryExists(*path) && !IsSymbolicLink(*path) && FolderNames(*path).empty()) {
-      RemovePath(*path);
     }
     step();
   }
 
   // The record last: until then a second uninstall can finish what this one began.
-  RemovePath(JoinPath(installDir, kInstallLogName));
-  if (!RemovePath(InstallRecordPath(installDir))) result.Failed.push_back(InstallRecordPath(installDir));
+  const std::shared_ptr<const TFolderHandle> top = tree.Top();
+  top->RemoveFile(kInstallLogName);
+  if (!top->RemoveFile(kInstallRecordName)) result.Failed.push_back(InstallRecordPath(installDir));
   step();
   return result;
 }

@@ -7,7 +7,10 @@
 // entry while they still lead into this install, the folders once empty, the record last
 // (the install directory too when nothing is left in it). Every recorded path is checked
 // again as the run checks a package's: one that would lead out of the install directory,
-// through a link, or to a shortcut place the run would not have used, removes nothing.
+// through a link, to one of the install's own files, or to a shortcut place the run would
+// not have used, removes nothing. Files and folders are reached through the install
+// directory's folder handles, never through a link, and each file is removed by name in
+// the folder its digest was taken in.
 
 #include <functional>
 #include <string>
@@ -31,6 +34,10 @@ struct TUninstallOptions {
   std::function<void(int done, int total)> OnProgress = {};
   // Threads for the digests; 0: one per core.
   int Jobs = 0;
+  // Called with the recorded path of each file found unchanged, just before it is removed,
+  // on the thread that checked it: where tests disturb the run between the check and the
+  // removal.
+  std::function<void(const std::string& recorded)> BeforeRemoval = {};
 };
 
 // The record's title in installDir, for the question before the uninstall. Exceptions as

@@ -6,10 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
+#include "allocation_budget.h"
+#include "platform/atomic_file.h"
 #include "platform/errors.h"
+#include "platform/paths.h"
+#include "support/test_support.h"
 
 namespace zar {
 namespace {
@@ -33,7 +39,7 @@ TEST(InstallRecordTextTest, ReadsBackWhatItWrites) {
 
 struct TDamagedCase {
   const char* Label;
-  const char* Text;
+  std::string Text;
   const char* Message;
 };
 
@@ -49,6 +55,8 @@ const TDamagedCase kDamaged[] = {
     {"FieldMissing", "zar-install-record\t1\ntitle\tx\nshortcut\t\tname\n", "安装记录已损坏：第3行"},
     {"UnknownEscape", "zar-install-record\t1\ntitle\ta\\qb\n", "安装记录已损坏：第2行"},
     {"UnknownType", "zar-install-record\t1\ntype\tall\n", "安装记录已损坏：第2行"},
+    // Longer than any line the run writes: a record that would take as much memory as it is long.
+    {"LineTooLong", "zar-install-record\t1\ntitle\t" + std::string(2 << 20, 'x') + "\n", "安装记录已损坏：第2行"},
 };
 
 class DamagedRecordTest : public ::testing::TestWithParam<TDamagedCase> {};
@@ -83,6 +91,12 @@ const TPathCase kPaths[] = {
     {"DotLevel", "./a.txt", std::nullopt},
     {"Empty", "", std::nullopt},
     {"TheRecordItself", "install-record.txt", std::nullopt},
+    // The install's own names: a record that names them would steer the journal or the lock.
+    {"TheLog", "install-log.txt", std::nullopt},
+    {"TheJournal", ".zar-install.journal", std::nullopt},
+    {"AScratchNameBelow", "bin/.zar-1a2b3c4d-1.old", std::nullopt},
+    {"TheSettingsCopy", "install.txt", "/i/install.txt"},
+    {"AnOwnNameBelowIsAnyName", "bin/install-log.txt", "/i/bin/install-log.txt"},
 };
 
 class RecordedPathTest : public ::testing::TestWithParam<TPathCase> {};
@@ -93,6 +107,48 @@ TEST_P(RecordedPathTest, LeadsOnlyBelowTheInstallDirectory) {
 
 INSTANTIATE_TEST_SUITE_P(Paths, RecordedPathTest, ::testing::ValuesIn(kPaths),
                          [](const ::testing::TestParamInfo<TPathCase>& info) { return info.param.Label; });
+
+struct TStoredCase {
+  const char* Label;
+  // Puts something under the record's name in dir; returns the message, "{record}" standing
+  // for the record's path.
+  std::function<void(const testing::TTempDir& root, const std::string& dir)> Arrange;
+  const char* Message;
+};
+
+const TStoredCase kStored[] = {
+    {"ALinkToARecordElsewhere",
+     [](const testing::TTempDir& root, const std::string& dir) {
+       WriteFileAtomic(root / "elsewhere.txt", FormatInstallRecord(TInstallRecord{}));
+       std::filesystem::create_symlink(root / "elsewhere.txt", InstallRecordPath(dir));
+     },
+     "不能读取安装记录\"{record}\"：这是一个链接"},
+    {"AFolder", [](const testing::TTempDir&, const std::string& dir) { std::filesystem::create_directory(InstallRecordPath(dir)); },
+     "不能读取安装记录\"{record}\"：这是一个文件夹"},
+    // Read in pieces: the line is refused once it is too long, never held whole.
+    {"AHugeLine",
+     [](const testing::TTempDir&, const std::string& dir) {
+       WriteFileAtomic(InstallRecordPath(dir), "zar-install-record\t1\ntitle\t" + std::string(64 << 20, 'x') + "\n");
+     },
+     "安装记录已损坏：第2行"},
+};
+
+class StoredRecordTest : public ::testing::TestWithParam<TStoredCase> {};
+
+TEST_P(StoredRecordTest, IsRefusedWithItsReason) {
+  testing::TTempDir root;
+  const std::string dir = root / "inst";
+  std::filesystem::create_directory(dir);
+  GetParam().Arrange(root, dir);
+  std::string message = GetParam().Message;
+  if (const size_t at = message.find("{record}"); at != std::string::npos)
+    message.replace(at, 8, InstallRecordPath(dir));
+  const testing::TAllocationBudget budget(8 << 20);
+  EXPECT_THROW_MSG(ReadInstallRecord(dir), Exception, message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stored, StoredRecordTest, ::testing::ValuesIn(kStored),
+                         [](const ::testing::TestParamInfo<TStoredCase>& info) { return info.param.Label; });
 
 TEST(RecordedPathTest, IsRelativeWithSlashes) {
   EXPECT_EQ(RecordedPath("/i/", "/i/bin/tool.sh"), "bin/tool.sh");

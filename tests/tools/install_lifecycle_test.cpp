@@ -171,7 +171,7 @@ const TLifecycleCase kCases[] = {
      [](TLifecycle& t) { t.Put(t.In("a.txt"), "alpha, edited\n"); },
      {"install", "--dir", "{dir}", "--type", "single", "--no-start"},
      0,
-     {"{dir}/a.txt已被修改，保留为{dir}/a.txt.bak"},
+     {"{dir}/a.txt已被修改，保留为{dir}/a.txt.bak", "已保留您修改过的文件：{dir}/a.txt.bak"},
      [] {
        std::vector<std::string> files = kInstalled;
        files.insert(files.begin() + 1, "a.txt.bak");
