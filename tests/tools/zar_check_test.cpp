@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,9 @@ struct TCheckCase {
   std::string Out;  // every line before the tally
   std::string Tally;
   int ExitCode;
+  // What the install refuses on Windows alone, where such names cannot be written: the
+  // check says so as its last error there.
+  const char* WindowsRefusal = nullptr;
 };
 
 std::vector<std::string> With(std::vector<std::string> lines, const std::string& extra) {
@@ -137,11 +141,11 @@ const TCheckCase kCases[] = {
      "warning: filelist.tcb row 4 (line 15): folder \"what?\" is no name Windows can hold\n"
      "warning: entry \"notes.\": \"notes.\" is no name Windows can hold\n"
      "note: entry \"notes.\": no row of the file table names it: it is unpacked into the install directory itself\n",
-     "0 errors, 3 warnings, 1 note", 0},
+     "0 errors, 3 warnings, 1 note", 0, "安装包中的路径不安全：\"doc\\what?\""},
     {"NamesThatDifferOnlyInCase", Lines(kSettings), Table(kRows), With(With(kFiles, "README"), "ReadMe"),
      "note: entry \"README\": no row of the file table names it: it is unpacked into the install directory itself\n"
      "warning: entry \"ReadMe\": differs from \"README\" only in letter case: one file overwrites the other\n",
-     "0 errors, 1 warning, 1 note", 0},
+     "0 errors, 1 warning, 1 note", 0, "安装包中的两个名称写到同一个位置：\"README\"与\"ReadMe\""},
     // What the install itself refuses, before its first write, zar check refuses too.
     {"EntryTakesTheJournalsName", Lines(kSettings), Table(kRows), With(kFiles, ".zar-install.journal"),
      "note: entry \".zar-install.journal\": no row of the file table names it: it is unpacked into the install "
@@ -181,13 +185,25 @@ TEST_P(ZarCheckTest, NamesEachMistakeWithItsPlace) {
   for (const std::string& file : c.Files) writer.Add(file, "", "content of " + file);
   writer.Save(Work("pkg.dat").string());
 
+  std::string out = c.Out;
+  std::string tally = c.Tally;
+  int exitCode = c.ExitCode;
+  const char* windows = std::getenv("ZAR_TOOL_IS_WINDOWS");
+  if (c.WindowsRefusal != nullptr && windows != nullptr && *windows == '1') {
+    out += std::string("error: zar install --type single: zar install and the window refuse the package before the "
+                       "first write: ") +
+           c.WindowsRefusal + "\n";
+    ASSERT_TRUE(tally.starts_with("0 errors"));
+    tally.replace(0, 8, "1 error");
+    exitCode = 1;
+  }
   const TProcessResult r = Zar({"check", "pkg.dat"});
-  EXPECT_EQ(r.Out, c.Out + c.Tally + "\n");
+  EXPECT_EQ(r.Out, out + tally + "\n");
   EXPECT_EQ(r.Err, "");
-  EXPECT_EQ(r.ExitCode, c.ExitCode);
+  EXPECT_EQ(r.ExitCode, exitCode);
   // --strict turns a warning into a failure; a note stays a note.
-  const bool warned = c.Tally.find(" 0 warnings") == std::string::npos;
-  EXPECT_EQ(Zar({"check", "--strict", "pkg.dat"}).ExitCode, warned ? 1 : c.ExitCode);
+  const bool warned = tally.find(" 0 warnings") == std::string::npos;
+  EXPECT_EQ(Zar({"check", "--strict", "pkg.dat"}).ExitCode, warned ? 1 : exitCode);
 }
 
 INSTANTIATE_TEST_SUITE_P(BrokenPackages, ZarCheckTest, ::testing::ValuesIn(kCases),
