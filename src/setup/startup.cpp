@@ -12,6 +12,7 @@
 #include "formats/text_lines.h"
 #include "platform/atomic_file.h"
 #include "platform/file_system.h"
+#include "platform/own_program.h"
 #include "platform/paths.h"
 #include "platform/read_only_file.h"
 #include "platform/system_folders.h"
@@ -41,7 +42,15 @@ bool ProposalEscapes(const std::string& value) {
   return EscapesFolder(value) || EscapesFolder(compact);
 }
 
-std::string DefaultPackagePath() { return JoinPath(CurrentDirectory(), kArchiveName); }
+std::string DefaultPackagePath() {
+  const std::string here = JoinPath(CurrentDirectory(), kArchiveName);
+  if (PathExists(here)) return here;
+  // Who started the program chose where its file lies; the current folder still wins.
+  const std::string program = OwnProgramPath();
+  if (program.empty()) return here;
+  const std::string beside = JoinPath(ParentFolder(program), kArchiveName);
+  return PathExists(beside) ? beside : here;
+}
 
 void RunStartup(IWizardState& form) { RunStartup(form, DefaultPackagePath()); }
 

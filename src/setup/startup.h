@@ -15,7 +15,9 @@ namespace zar {
 inline constexpr char kArchiveName[] = "myzib.dat";
 inline constexpr char kMissingArchiveMessage[] = "安装文件己丢失！";
 
-// myzib.dat in the current directory.
+// myzib.dat in the current directory; when none is there, the one beside the running
+// program's file, if any (a script may start setup from anywhere); else the current
+// directory's, which then reports the package missing.
 std::string DefaultPackagePath();
 
 // The whole start-up. Shows the missing-archive message and terminates when the archive

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/atomic_file.h"
 #include "platform/file_system.h"
 #include "setup/setup_arguments.h"
 #include "support/run_process.h"
@@ -59,6 +60,30 @@ TEST_F(SilentSetupProcessTest, InstallsTheDemoWithTheLogInItsFileAndOnStandardEr
   EXPECT_EQ(FilesUnder(env_.Home() + "/Desktop"), std::vector<std::string>{"演示程序.desktop"});
   // The started program runs on its own; wait for its trace before the folder goes away.
   EXPECT_TRUE(testing::WaitFor([&] { return FileExists(dir + "/demo.log"); }));
+}
+
+// \\server\\share\\setup.exe /S from a script, or /path/to/setup from anywhere: without a
+// package in the current folder, the one beside the program is taken; one in the current
+// folder still wins.
+TEST_F(SilentSetupProcessTest, TakesThePackageBesideTheProgramWhenTheCurrentFolderHasNone) {
+  const std::filesystem::path share = env_ / "share";
+  std::filesystem::create_directories(share);
+  std::filesystem::copy_file(ZAR_SETUP_PATH, share / "setup");
+  std::filesystem::copy_file(ZAR_DEMO_ARCHIVE, share / "myzib.dat");
+  const std::string dir = env_ / "inst";
+  const auto run = [&] {
+    return testing::RunProcess((share / "setup").string(), {"--silent", "--type", "client", "--dir", dir},
+                               env_.Package(), env_ / "io");
+  };
+  const TProcessResult beside = run();
+  EXPECT_EQ(beside.ExitCode, 0) << beside.Err;
+  EXPECT_TRUE(FileExists(dir + "/client/client.conf"));
+
+  // Not an archive: were it taken, the run would fail.
+  WriteFileAtomic(env_.Archive(), "not a package");
+  const TProcessResult here = run();
+  EXPECT_EQ(here.ExitCode, 1);
+  EXPECT_NE(here.Err.find(env_.Archive()), std::string::npos) << here.Err;
 }
 
 struct TEndCase {

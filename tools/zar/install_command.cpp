@@ -8,7 +8,9 @@
 #include "desktop/desktop.h"
 #include "jobs_option.h"
 #include "platform/console.h"
+#include "platform/paths.h"
 #include "platform/stop_signals.h"
+#include "platform/system_folders.h"
 #include "setup/install_dir_guard.h"
 #include "setup/install_run.h"
 #include "setup/install_types.h"
@@ -89,7 +91,8 @@ int RunInstallCommand(const std::vector<std::string>& args) {
   const TStopSignals signals;
   TConsoleProgress progress(std::cerr, StderrIsTerminal());
   TConsoleWizardState form(std::cout, std::cerr, &progress, StdoutIsWatched());
-  const std::string package = options.Package ? *options.Package : DefaultPackagePath();
+  // The current folder's package alone: zar's own folder holds none of a vendor's.
+  const std::string package = options.Package ? *options.Package : JoinPath(CurrentDirectory(), kArchiveName);
   RunStartup(form, package);
   if (form.Terminated()) return 1;
   if (options.Dir) {
