@@ -27,12 +27,6 @@ bool IsOwnName(std::string_view name, bool top) {
   return false;
 }
 
-bool IsLeftoverScratchName(std::string_view name) {
-  if (!HasScratchPrefix(name)) return false;
-  const std::string key = NameKey(name);
-  return key.ends_with(NameKey(".tmp")) || key.ends_with(NameKey(".old"));
-}
-
 std::string AsideName(uint32_t run, uint64_t count) {
   char start[16];
   std::snprintf(start, sizeof start, "%08x", static_cast<unsigned>(run));

@@ -31,9 +31,6 @@ inline constexpr char kScratchPrefix[] = ".zar-";
 // names (letter case ignored where the system ignores it).
 bool IsOwnName(std::string_view name, bool top);
 
-// Whether name is a temporary or kept-aside file that a killed run may have left.
-bool IsLeftoverScratchName(std::string_view name);
-
 // The name under which a run (known by its number) keeps the count-th old file aside
 // beside its place: ".zar-RUN-N.old", RUN eight hex digits.
 std::string AsideName(uint32_t run, uint64_t count);
