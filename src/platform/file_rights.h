@@ -1,6 +1,6 @@
 #pragma once
 // Who may have changed a file or folder that the system holds open: what proves that a
-// file found on the disk was written by this user and by nobody else, and how much it holds.
+// file found on the disk was written by this user and by nobody else.
 
 #include <cstdint>
 #include <string>
@@ -18,8 +18,6 @@ struct TFileRights {
   bool OthersMayWrite = false;
   // How many names the file has in the file system (hard links).
   uint32_t Names = 1;
-  // Its size in bytes (a file's).
-  int64_t Size = 0;
 };
 
 // The rights of the open file or folder native. EInOutError "Cannot read file" naming path

@@ -16,7 +16,6 @@ TFileRights RightsOf(TFileHandle::TNative native, const std::string& path) {
   rights.OwnedByMe = info.st_uid == ::geteuid();
   rights.OthersMayWrite = (info.st_mode & (S_IWGRP | S_IWOTH)) != 0;
   rights.Names = static_cast<uint32_t>(info.st_nlink);
-  rights.Size = static_cast<int64_t>(info.st_size);
   return rights;
 }
 

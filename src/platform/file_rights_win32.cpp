@@ -68,7 +68,6 @@ TFileRights RightsOf(TFileHandle::TNative native, const std::string& path) {
   BY_HANDLE_FILE_INFORMATION info{};
   if (!::GetFileInformationByHandle(handle, &info)) throw win32::Win32Error("Cannot read file", path, ::GetLastError());
   rights.Names = info.nNumberOfLinks;
-  rights.Size = static_cast<int64_t>((static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
   return rights;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/directory_listing.h"
 #include "platform/errors.h"
 #include "platform/file_rights.h"
+#include "platform/file_size.h"
 #include "platform/file_system.h"
 #include "platform/name_rules.h"
 #include "platform/paths.h"
@@ -70,7 +71,7 @@ void ForEachLine(const TFileHandle& file, const std::string& path, int64_t size,
   for (int64_t at = 0; at < size; at += static_cast<int64_t>(piece.size())) {
     piece.resize(static_cast<size_t>(std::min(kPiece, size - at)));
     if (!file.ReadAt(at, piece.data(), static_cast<int64_t>(piece.size()), path))
-      throw EInOutError("Cannot read file", path, "the file shrank while it was read");
+      throw EInOutError("Cannot read file", path, "the file changed while it was read");
     size_t start = 0;
     for (size_t end = piece.find('\n'); end != std::string::npos; end = piece.find('\n', start)) {
       if (carry.empty()) {
@@ -101,7 +102,7 @@ void ForEachLineNewestFirst(const TFileHandle& file, const std::string& path, in
       const int64_t count = std::min(kPiece, at);
       std::string piece(static_cast<size_t>(count), '\0');
       if (!file.ReadAt(at - count, piece.data(), count, path))
-        throw EInOutError("Cannot read file", path, "the file shrank while it was read");
+        throw EInOutError("Cannot read file", path, "the file changed while it was read");
       at -= count;
       buffer.insert(0, piece);
     }
@@ -401,6 +402,7 @@ bool TInstallJournal::UndoLeftover(IDesktop& desktop) {
   if (!rights.OwnedByMe) refuse("它属于另一个用户");
   if (rights.OthersMayWrite) refuse("其他用户也可以写入它");
   if (rights.Names != 1) refuse("它有多个名称（硬链接）");
+  const int64_t size = FileSize(file, path_);
   const TFileRights folderRights = RightsOf(folder_->Native(), installDir_);
   if (!folderRights.OwnedByMe) refuse("安装目录属于另一个用户");
   if (folderRights.OthersMayWrite) refuse("其他用户也可以写入安装目录");
@@ -410,7 +412,7 @@ bool TInstallJournal::UndoLeftover(IDesktop& desktop) {
   bool committed = false;
   int64_t lines = 0;
   try {
-    ForEachLine(file, path_, rights.Size, [&](std::string_view line, int64_t number) {
+    ForEachLine(file, path_, size, [&](std::string_view line, int64_t number) {
       lines = number;
       const std::optional<TRecord> record = SplitFields(line);
       if (number == 1) {
@@ -434,7 +436,7 @@ bool TInstallJournal::UndoLeftover(IDesktop& desktop) {
     return true;
   }
 
-  if (!UndoLines(file, path_, rights.Size, committed, folder_, desktop)) return false;
+  if (!UndoLines(file, path_, size, committed, folder_, desktop)) return false;
   file.Close(path_);
   RemoveFile();
   return true;
