@@ -21,7 +21,7 @@
 #include "formats/archive_writer.h"
 #include "formats/grid_text.h"
 #include "formats/string_grid.h"
-#include "setup/wizard_state.h"
+#include "wizard/wizard_state.h"
 #include "ui/prompts.h"
 #include "ui/wizard_form.h"
 

@@ -44,10 +44,10 @@
 #include "platform/atomic_file.h"
 #include "platform/errors.h"
 #include "platform/file_system.h"
-#include "setup/install_base.h"
-#include "setup/install_run.h"
-#include "setup/memory_wizard_state.h"
-#include "setup/startup.h"
+#include "package/install_base.h"
+#include "install/install_run.h"
+#include "wizard/memory_wizard_state.h"
+#include "wizard/startup.h"
 #include "support/tree_snapshot.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "formats/compact_lines.h"
 #include "formats/text_lines.h"
-#include "setup/wizard_state.h"
+#include "wizard/wizard_state.h"
 
 class QPlainTextEdit;
 

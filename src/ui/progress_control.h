@@ -2,7 +2,7 @@
 // A progress bar as the setup flow sees it. Positions outside the range are clamped into
 // it, where Qt would ignore them.
 
-#include "setup/wizard_state.h"
+#include "wizard/wizard_state.h"
 
 class QProgressBar;
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "setup/wizard_prompts.h"
+#include "wizard/wizard_prompts.h"
 
 class QWidget;
 

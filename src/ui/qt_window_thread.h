@@ -6,8 +6,8 @@
 #include <QObject>
 #include <QTimer>
 
-#include "setup/queued_waits.h"
-#include "setup/window_thread.h"
+#include "wizard/queued_waits.h"
+#include "wizard/window_thread.h"
 
 namespace zar {
 

@@ -10,8 +10,8 @@
 
 #include "desktop/desktop.h"
 #include "formats/string_grid.h"
-#include "setup/wizard_form_base.h"
-#include "setup/wizard_window.h"
+#include "wizard/wizard_form_base.h"
+#include "wizard/controlled_window.h"
 #include "ui/prompts.h"
 
 namespace Ui {

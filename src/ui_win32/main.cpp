@@ -3,9 +3,9 @@
 // ended it without installing or stopped the install. With /S it installs without a
 // window (/? lists the options).
 
-#include "ui_win32/wizard_window.h"
+#include "ui_win32/win32_wizard_form.h"
 
-// After windows.h, which wizard_window.h brings.
+// After windows.h, which win32_wizard_form.h brings.
 #include <commctrl.h>
 #include <objbase.h>
 
@@ -13,11 +13,11 @@
 
 #include "desktop/desktop.h"
 #include "platform/win32_text.h"
-#include "setup/run_messages.h"
-#include "setup/setup_arguments.h"
-#include "setup/silent_log.h"
-#include "setup/silent_setup.h"
-#include "setup/wizard_controller.h"
+#include "install/run_messages.h"
+#include "headless/setup_arguments.h"
+#include "headless/silent_log.h"
+#include "headless/silent_setup.h"
+#include "wizard/wizard_controller.h"
 
 namespace {
 
@@ -96,9 +96,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int) {
   }
   INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
-  zar::TFrmsetup::RegisterClasses(instance);
+  zar::TFrmsetupWin32::RegisterClasses(instance);
   const std::unique_ptr<zar::IDesktop> desktop = zar::MakePlatformDesktop();
-  zar::TFrmsetup form(*desktop);
+  zar::TFrmsetupWin32 form(*desktop);
   // Start-up ended the program: the package is missing, or it is damaged and the user
   // chose to end. A script that runs the wizard sees that as the failure it is.
   if (form.Terminated()) return 1;

@@ -7,7 +7,7 @@
 
 #include "formats/compact_lines.h"
 #include "platform/win32_text.h"
-#include "setup/wizard_state.h"
+#include "wizard/wizard_state.h"
 
 namespace zar {
 

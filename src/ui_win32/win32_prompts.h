@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/win32_text.h"
-#include "setup/wizard_prompts.h"
+#include "wizard/wizard_prompts.h"
 
 namespace zar {
 

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "platform/win32_text.h"
-#include "setup/window_thread.h"
+#include "wizard/window_thread.h"
 
 namespace zar {
 

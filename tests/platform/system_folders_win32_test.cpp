@@ -10,7 +10,7 @@
 #include "platform/file_system.h"
 #include "platform/paths.h"
 #include "platform/win32_text.h"
-#include "setup/install_base.h"
+#include "package/install_base.h"
 #include "support/test_support.h"
 
 namespace zar {

@@ -11,7 +11,7 @@
 
 #include "formats/stream_digest.h"
 #include "platform/atomic_file.h"
-#include "setup/install_record.h"
+#include "installed/install_record.h"
 
 namespace zar::testing {
 

@@ -16,9 +16,9 @@
 
 #include "platform/errors.h"
 #include "qt_test_main.h"
-#include "setup/batched_progress.h"
-#include "setup/queued_log.h"
-#include "setup/window_calls.h"
+#include "wizard/batched_progress.h"
+#include "wizard/queued_log.h"
+#include "wizard/window_calls.h"
 #include "ui/memo_lines.h"
 #include "ui/progress_control.h"
 #include "ui/qt_window_thread.h"

@@ -9,7 +9,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/file_system.h"
-#include "setup/setup_arguments.h"
+#include "headless/setup_arguments.h"
 #include "support/run_process.h"
 #include "support/test_environment.h"
 #include "support/test_support.h"

@@ -12,7 +12,7 @@
 
 #include "formats/stream_digest.h"
 #include "qt_test_main.h"
-#include "setup/install_record.h"
+#include "installed/install_record.h"
 #include "support/recording_desktop.h"
 #include "uninstall_window.h"
 

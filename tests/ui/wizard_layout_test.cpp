@@ -22,7 +22,7 @@
 #include <memory>
 
 #include "scripted_prompts.h"
-#include "setup/startup.h"
+#include "wizard/startup.h"
 #include "support/recording_desktop.h"
 #include "support/test_environment.h"
 #include "ui/wizard_form.h"

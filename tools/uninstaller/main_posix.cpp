@@ -17,7 +17,7 @@
 #include "platform/console.h"
 #include "platform/own_program.h"
 #include "platform/paths.h"
-#include "setup/uninstall_run.h"
+#include "installed/uninstall_run.h"
 #include "uninstall_window_start.h"
 
 namespace {

@@ -25,7 +25,7 @@
 #include "platform/paths.h"
 #include "platform/spawn.h"
 #include "platform/win32_text.h"
-#include "setup/uninstall_run.h"
+#include "installed/uninstall_run.h"
 
 namespace {
 

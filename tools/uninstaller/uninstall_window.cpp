@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <exception>
 
-#include "setup/uninstall_run.h"
+#include "installed/uninstall_run.h"
 
 namespace zar {
 namespace {

@@ -3,7 +3,7 @@
 #include <iostream>
 
 #include "check_report.h"
-#include "setup/package_check.h"
+#include "package/package_check.h"
 #include "usage_error.h"
 
 namespace zar {

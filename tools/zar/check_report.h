@@ -4,7 +4,7 @@
 #include <ostream>
 #include <vector>
 
-#include "setup/package_check.h"
+#include "package/package_check.h"
 
 namespace zar {
 

@@ -6,7 +6,7 @@
 #include <ostream>
 
 #include "console_progress.h"
-#include "setup/memory_wizard_state.h"
+#include "wizard/memory_wizard_state.h"
 
 namespace zar {
 

@@ -15,9 +15,9 @@
 #include "platform/paths.h"
 #include "platform/read_only_file.h"
 #include "formats/file_lookup.h"
-#include "setup/package_check.h"
-#include "setup/startup.h"
-#include "setup/file_table.h"
+#include "package/package_check.h"
+#include "wizard/startup.h"
+#include "package/package_layout.h"
 #include "usage_error.h"
 
 namespace zar {

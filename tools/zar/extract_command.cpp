@@ -17,7 +17,7 @@
 #include "platform/paths.h"
 #include "platform/read_only_file.h"
 #include "printable.h"
-#include "setup/install_dir_guard.h"
+#include "package/install_dir_guard.h"
 #include "usage_error.h"
 
 namespace zar {

@@ -11,10 +11,10 @@
 #include "platform/paths.h"
 #include "platform/stop_signals.h"
 #include "platform/system_folders.h"
-#include "setup/install_dir_guard.h"
-#include "setup/install_run.h"
-#include "setup/install_types.h"
-#include "setup/startup.h"
+#include "package/install_dir_guard.h"
+#include "install/install_run.h"
+#include "package/install_types.h"
+#include "wizard/startup.h"
 #include "usage_error.h"
 
 namespace zar {

@@ -4,7 +4,7 @@
 
 #include "desktop/desktop.h"
 #include "dir_options.h"
-#include "setup/uninstall_run.h"
+#include "installed/uninstall_run.h"
 #include "usage_error.h"
 
 namespace zar {

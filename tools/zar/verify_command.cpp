@@ -5,8 +5,8 @@
 #include "dir_options.h"
 #include "platform/errors.h"
 #include "printable.h"
-#include "setup/install_record.h"
-#include "setup/recorded_files.h"
+#include "installed/install_record.h"
+#include "installed/install_verify.h"
 #include "usage_error.h"
 
 namespace zar {

@@ -3,7 +3,7 @@
 
 #include <QWidget>
 
-#include "setup/wizard_state.h"
+#include "wizard/wizard_state.h"
 
 namespace zar::detail {
 
