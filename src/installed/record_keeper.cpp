@@ -80,7 +80,7 @@ void CopyBytes(const TFileHandle& from, const std::string& fromPath, TFileHandle
 
 }  // namespace
 
-TInstallRecordKeeper::TInstallRecordKeeper(std::string installDir, IMemo& log)
+TInstallRecordKeeper::TInstallRecordKeeper(std::string installDir, IRunLog& log)
     : installDir_(std::move(installDir)), log_(log) {}
 
 void TInstallRecordKeeper::LoadPrevious() {

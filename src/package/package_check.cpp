@@ -22,7 +22,7 @@
 #include "package/install_plan.h"
 #include "package/plan_check.h"
 #include "package/setup_text.h"
-#include "wizard/startup.h"
+#include "package/setup_data.h"
 
 namespace zar {
 

@@ -11,7 +11,7 @@
 #include "desktop/desktop.h"
 #include "platform/console.h"
 #include "platform/memory_reuse.h"
-#include "install/run_messages.h"
+#include "package/run_messages.h"
 #include "headless/setup_arguments.h"
 #include "headless/silent_log.h"
 #include "headless/silent_setup.h"

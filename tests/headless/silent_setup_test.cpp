@@ -10,8 +10,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/file_system.h"
-#include "headless/silent_prompts.h"
-#include "wizard/wizard_controller.h"
+#include "install/install_run.h"
 #include "support/recording_desktop.h"
 #include "support/test_environment.h"
 #include "support/test_package.h"
@@ -47,7 +46,7 @@ const TSilentCase kCases[] = {
     {"damaged_entry_writes_nothing", TPackageKind::DamagedEntry, {"server"}, true, 0, kExitFailed,
      {"安装包中的文件\"b.txt\"已损坏："}, false},
     {"type_the_package_lacks", TPackageKind::Whole, {"client"}, true, 0, kExitFailed,
-     {"安装包不提供此安装类型：client"}, false},
+     {"安装包不提供此安装类型：client（此安装包提供：server）"}, false},
     {"no_type_for_a_package_of_types", TPackageKind::Whole, {}, true, 0, kExitFailed, {"请选择安装类型"}, false},
     {"unsafe_proposal_without_dir", TPackageKind::UnsafeProposal, {"server"}, false, 0, kExitFailed,
      {"安装包中的路径不安全：\"../out\""}, false},
@@ -84,7 +83,6 @@ TEST_P(SilentSetupTest, RunsTheWholeFlow) {
 
   std::vector<std::string> log;
   bool stop = false;
-  TSilentPrompts prompts([&log](const std::string& line) { log.push_back(line); });
   TSilentRun run;
   run.Types = c.Types;
   if (c.GiveDir) run.Dir = Dir();
@@ -95,7 +93,7 @@ TEST_P(SilentSetupTest, RunsTheWholeFlow) {
   run.StopRequested = [&stop] { return stop; };
   run.Jobs = 1;
 
-  EXPECT_EQ(RunSilentSetup(run, desktop_, prompts), c.ExitCode);
+  EXPECT_EQ(RunSilentSetup(run, desktop_), c.ExitCode);
 
   std::vector<std::string> expected;
   for (const std::string& line : c.Log) expected.push_back(Shown(line));
@@ -122,16 +120,6 @@ TEST_P(SilentSetupTest, RunsTheWholeFlow) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, SilentSetupTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.Label); });
-
-TEST(SilentPromptsTest, QuestionsAnswerNoAndEveryTextIsLogged) {
-  std::vector<std::string> log;
-  TSilentPrompts prompts([&log](const std::string& line) { log.push_back(line); });
-  EXPECT_FALSE(prompts.Ask(kQuitQuestion));
-  EXPECT_FALSE(prompts.ReportError("坏了"));
-  prompts.Message("提示文字");
-  EXPECT_EQ(prompts.SelectDirectory(), "");
-  EXPECT_EQ(log, (std::vector<std::string>{std::string(kQuitQuestion) + kSilentAnswerNo, "坏了", "提示文字"}));
-}
 
 }  // namespace
 }  // namespace zar

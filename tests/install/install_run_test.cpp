@@ -1,4 +1,4 @@
-#include "install/install_run.h"
+#include "wizard/form_install.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -384,7 +384,8 @@ std::vector<THostileCase> HostileCases() {
       .Arrange = [](THostileWorld& w) { w.PackageBytes(TableBomb()); },
       .Args = {"install", "--dir", "@/inst", "--type", "single", "--jobs", "1"},
       .Out = "",
-      .Err = "ZLibError(1) corrupted table of contents\n",
+      // In the words of `setup --silent`, the reader's own text after them.
+      .Err = "安装包\"@/pkg/myzib.dat\"已损坏：ZLibError(1) corrupted table of contents\n",
       .MemoryBound = true,
       .Check = NothingInstalled,
   });
@@ -629,7 +630,7 @@ std::vector<THostileCase> HostileCases() {
       .Name = "entry_starts_inside_another",
       .Arrange = [](THostileWorld& w) { w.PackageBytes(SharedDataArchive({0, 2})); },
       .Args = kInstallSingle,
-      .Err = "ZLibError(1) corrupted table of contents\n",
+      .Err = "安装包\"@/pkg/myzib.dat\"已损坏：ZLibError(1) corrupted table of contents\n",
       .Check = NothingInstalled,
   });
 

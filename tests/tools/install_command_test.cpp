@@ -109,12 +109,13 @@ TEST_F(ZarInstallTest, WithoutATypeTheDemoAsksForOne) {
   EXPECT_FALSE(std::filesystem::exists(env_ / "new"));
 }
 
-TEST_F(ZarInstallTest, TypeThatIsNotOfferedIsAUsageError) {
+// Refused as the silent setup refuses it: the same words, the same code.
+TEST_F(ZarInstallTest, TypeThatIsNotOfferedIsRefused) {
   UseDemoPackage();
   const TProcessResult result = Install({"--type", "client", "--type", "single"});
-  EXPECT_EQ(result.ExitCode, 2);
+  EXPECT_EQ(result.ExitCode, 1);
   EXPECT_EQ(result.Out, "");
-  EXPECT_EQ(result.Err, "zar install: this package does not offer --type single; it offers: client, server\n");
+  EXPECT_EQ(result.Err, "安装包不提供此安装类型：single（此安装包提供：client, server）\n");
   EXPECT_FALSE(std::filesystem::exists(env_.Home() + "/MyProgram"));
 }
 

@@ -98,7 +98,7 @@ struct TEndCase {
 const TEndCase kEndCases[] = {
     {"help", {"--help"}, false, 0, SetupUsageText(), ""},
     {"missing_package", {"--silent"}, false, 1, "", "安装文件己丢失！\n"},
-    {"type_the_demo_lacks", {"--silent", "--type", "single"}, true, 1, "", "安装包不提供此安装类型：single\n"},
+    {"type_the_demo_lacks", {"--silent", "--type", "single"}, true, 1, "", "安装包不提供此安装类型：single（此安装包提供：client, server）\n"},
     {"bad_option", {"--silent", "--jobs", "2"}, true, 1, "", "未知的选项：--jobs\n用法：setup"},
 };
 

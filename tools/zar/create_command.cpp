@@ -16,7 +16,7 @@
 #include "platform/read_only_file.h"
 #include "formats/file_lookup.h"
 #include "package/package_check.h"
-#include "wizard/startup.h"
+#include "package/setup_data.h"
 #include "package/package_layout.h"
 #include "usage_error.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/errors.h"
-#include "install/run_messages.h"
+#include "package/run_messages.h"
 
 namespace zar {
 namespace {
