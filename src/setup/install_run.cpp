@@ -12,6 +12,7 @@
 
 #include "formats/archive_extractor.h"
 #include "formats/archive_reader.h"
+#include "formats/carried_package.h"
 #include "formats/file_read_stream.h"
 #include "formats/grid_text.h"
 #include "formats/settings.h"
@@ -120,7 +121,7 @@ class TInstallRun {
   TInstallRun(IWizardState& form, IDesktop& desktop, std::string installDir, const TInstallOptions& options,
               TInstallJournal& journal)
       : form_(form), desktop_(desktop), installDir_(std::move(installDir)), options_(options), journal_(journal),
-        package_(options.Package.empty() ? DefaultPackagePath() : options.Package), archive_(package_), reader_(&archive_, TEntryPaths::Dropped) {}
+        package_(OpenPackageFile(options.Package.empty() ? DefaultPackagePath() : options.Package)), archive_(package_), reader_(&archive_, TEntryPaths::Dropped) {}
 
   // Steps 4 to 8.
   TOutcome Run() {

@@ -3,6 +3,7 @@
 #include "formats/archive_extractor.h"
 #include "formats/archive_reader.h"
 #include "formats/bounded_stream.h"
+#include "formats/carried_package.h"
 #include "formats/file_read_stream.h"
 #include "formats/grid_text.h"
 #include "formats/memory_stream.h"
@@ -48,6 +49,10 @@ std::string DefaultPackagePath() {
   // Who started the program chose where its file lies; the current folder still wins.
   const std::string program = OwnProgramPath();
   if (program.empty()) return here;
+  // The package the program carries comes before one that merely lies beside it: a
+  // one-file installer is downloaded into folders full of other things, and its
+  // signature vouches for what it carries, not for its neighbours.
+  if (CarriesPackage(program)) return program;
   const std::string beside = JoinPath(ParentFolder(program), kArchiveName);
   return PathExists(beside) ? beside : here;
 }
@@ -141,7 +146,7 @@ void UnpackSetupData(IWizardState& form) { UnpackSetupData(form, DefaultPackageP
 
 void UnpackSetupData(IWizardState& form, const std::string& package) {
   const std::string temp = GetSetupTempDir();
-  const TReadOnlyFile file(package);
+  const TReadOnlyFile file = OpenPackageFile(package);
   TFileReadStream archive(file);
   TMemoryStream extracted;
   TArchiveReader reader(&archive, TEntryPaths::Dropped);
