@@ -43,7 +43,20 @@ bool ProposalEscapes(const std::string& value) {
   return EscapesFolder(value) || EscapesFolder(compact);
 }
 
+namespace {
+
+// Set once by the program's main, before any thread that asks starts.
+std::string& ChosenPackagePath() {
+  static std::string path;
+  return path;
+}
+
+}  // namespace
+
+void SetDefaultPackagePath(std::string path) { ChosenPackagePath() = std::move(path); }
+
 std::string DefaultPackagePath() {
+  if (!ChosenPackagePath().empty()) return ChosenPackagePath();
   const std::string here = JoinPath(CurrentDirectory(), kArchiveName);
   if (PathExists(here)) return here;
   // Who started the program chose where its file lies; the current folder still wins.
