@@ -459,18 +459,20 @@ status=0
 (cd "$onefile" && "$root/scripts/wine-run.sh" zar.exe bundle setup.exe myzib.dat setup-demo.exe) >/dev/null 2>&1 ||
   status=$?
 check "zar.exe bundle exit code 0 (was $status)" test "$status" = 0
+# What a command prints goes to the log of its check only when it fails.
+quietly() { "$@" >"$work/quietly.out" 2>&1 || { tail -n 5 "$work/quietly.out"; return 1; }; }
 openssl req -x509 -newkey rsa:2048 -nodes -keyout "$onefile/key.pem" -out "$onefile/cert.pem" -days 2 \
   -subj "/CN=zarsetup test vendor" >/dev/null 2>&1
-check "osslsigncode signs the one file" osslsigncode sign -certs "$onefile/cert.pem" -key "$onefile/key.pem" \
+check "osslsigncode signs the one file" quietly osslsigncode sign -certs "$onefile/cert.pem" -key "$onefile/key.pem" \
   -n "演示软件" -in "$onefile/setup-demo.exe" -out "$onefile/setup-demo-signed.exe"
-check "osslsigncode verifies the signed file" osslsigncode verify -CAfile "$onefile/cert.pem" \
+check "osslsigncode verifies the signed file" quietly osslsigncode verify -CAfile "$onefile/cert.pem" \
   "$onefile/setup-demo-signed.exe"
 for form in setup-demo setup-demo-signed; do
   mkdir -p "$onefile/$form" "$ZAR_WINEPREFIX/drive_c/onefile"
   mv "$onefile/$form.exe" "$onefile/$form/"
   status=0
   (cd "$onefile/empty" && timeout 120 "$root/scripts/wine-run.sh" "Z:$(tr / '\\' <<<"$onefile/$form/$form.exe")" /S \
-    /TYPE=client /D="C:\onefile\$form") >/dev/null 2>&1 || status=$?
+    /TYPE=client "/D=C:\\onefile\\$form") >/dev/null 2>&1 || status=$?
   check "$form.exe /S from an empty folder: exit code 0 (was $status)" test "$status" = 0
   check "$form.exe installed the demo" test -f "$ZAR_WINEPREFIX/drive_c/onefile/$form/client/client.conf"
   check "$form.exe left the current folder empty" test -z "$(ls -A "$onefile/empty")"
