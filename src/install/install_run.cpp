@@ -12,6 +12,7 @@
 
 #include "formats/archive_extractor.h"
 #include "formats/archive_reader.h"
+#include "formats/carried_package.h"
 #include "formats/file_read_stream.h"
 #include "formats/grid_text.h"
 #include "formats/settings.h"
@@ -117,7 +118,7 @@ class TInstallRun {
   TInstallRun(const TInstallRequest& request, IInstallReport& report, IDesktop& desktop, std::string installDir,
               TInstallJournal& journal)
       : request_(request), report_(report), desktop_(desktop), installDir_(std::move(installDir)), journal_(journal),
-        package_(request.Package.empty() ? DefaultPackagePath() : request.Package), archive_(package_),
+        package_(OpenPackageFile(request.Package.empty() ? DefaultPackagePath() : request.Package)), archive_(package_),
         reader_(&archive_, TEntryPaths::Dropped) {}
 
   // What ended a run that returned FolderFailed.

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "formats/carried_package.h"
 #include "formats/file_lookup.h"
 #include "formats/file_read_stream.h"
 #include "formats/grid_text.h"
@@ -404,7 +405,7 @@ class TChecker {
 }  // namespace
 
 TPackageContents ReadPackageContents(const std::string& path) {
-  const TReadOnlyFile file(path);
+  const TReadOnlyFile file = OpenPackageFile(path);
   TFileReadStream in(file);
   TArchiveReader reader(&in);
   TPackageContents contents;

@@ -6,6 +6,7 @@
 
 #include "formats/archive_extractor.h"
 #include "formats/archive_reader.h"
+#include "formats/carried_package.h"
 #include "formats/file_read_stream.h"
 #include "platform/errors.h"
 #include "platform/read_only_file.h"
@@ -23,7 +24,7 @@ int64_t CountedSize(const TTOCEntry& entry) { return std::max<int64_t>(entry.Com
 }  // namespace
 
 void CheckPackageEntries(const std::string& package, const TEntryCheckReport& report) {
-  const TReadOnlyFile file(package);
+  const TReadOnlyFile file = OpenPackageFile(package);
   TFileReadStream in(file);
   TArchiveReader reader(&in, TEntryPaths::Dropped);
   // A hostile table may claim any size: the sum stops at INT64_MAX.

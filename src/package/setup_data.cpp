@@ -2,6 +2,7 @@
 
 #include "formats/archive_extractor.h"
 #include "formats/bounded_stream.h"
+#include "formats/carried_package.h"
 #include "formats/file_read_stream.h"
 #include "formats/grid_text.h"
 #include "formats/path_components.h"
@@ -29,12 +30,29 @@ constexpr int64_t kFileTableLimit = 64 * kMiB;
 
 }  // namespace
 
+namespace {
+
+// Set once by the program's main, before any thread that asks starts.
+std::string& ChosenPackagePath() {
+  static std::string path;
+  return path;
+}
+
+}  // namespace
+
+void SetDefaultPackagePath(std::string path) { ChosenPackagePath() = std::move(path); }
+
 std::string DefaultPackagePath() {
+  if (!ChosenPackagePath().empty()) return ChosenPackagePath();
   const std::string here = JoinPath(CurrentDirectory(), kArchiveName);
   if (PathExists(here)) return here;
   // Who started the program chose where its file lies; the current folder still wins.
   const std::string program = OwnProgramPath();
   if (program.empty()) return here;
+  // The package the program carries comes before one that merely lies beside it: a
+  // one-file installer is downloaded into folders full of other things, and its
+  // signature vouches for what it carries, not for its neighbours.
+  if (CarriesPackage(program)) return program;
   const std::string beside = JoinPath(ParentFolder(program), kArchiveName);
   return PathExists(beside) ? beside : here;
 }
@@ -105,7 +123,7 @@ std::string StartupFailureText(const std::exception& error, const std::string& p
 
 void UnpackSetupData(const std::string& package, const TSetupDataVisitor& visit) {
   const std::string temp = GetSetupTempDir();
-  const TReadOnlyFile file(package);
+  const TReadOnlyFile file = OpenPackageFile(package);
   TFileReadStream archive(file);
   TMemoryStream extracted;
   TArchiveReader reader(&archive, TEntryPaths::Dropped);

@@ -24,6 +24,10 @@ inline constexpr char kMissingArchiveMessage[] = "安装文件己丢失！";
 // program's file, if any (a script may start setup from anywhere); else the current
 // directory's, which then reports the package missing.
 std::string DefaultPackagePath();
+// From now on DefaultPackagePath() is path: the window program that the setup program
+// starts installs the package that the setup program found, which may be the one it
+// carries inside its own file.
+void SetDefaultPackagePath(std::string path);
 
 // Whether an install-directory value would lead out of the base folder: absolute, with a
 // drive letter or a ".." (also once blanks are removed).

@@ -49,7 +49,8 @@ TEST_F(SilentSetupProcessTest, InstallsTheDemoWithTheLogInItsFileAndOnStandardEr
   EXPECT_EQ(result.Out, "");
   std::string expected = "安装目录：" + dir + "\n";
   for (const char* file : {"read1.txt", "read3.txt", "filelist.tcb", "demo.sh", "doc/使用说明.txt", "client/client.conf",
-                           "server/server.conf", "server/data/样例数据.txt", "uninstall.exe"})
+                           "server/server.conf", "server/data/样例数据.txt", "uninstall.exe",
+                           "uninstall-window"})
     expected += dir + "/" + file + "己生成\n";
   expected += "创建快捷-演示程序-成功!\n创建快捷-演示软件-成功!\n创建快捷-演示软件-成功!\n";
   expected += "自启动创建-" + dir + "/demo.sh-成功!\n创建卸载程序快捷成功!\n" + dir + "/demo.sh己启动!\n";
