@@ -6,6 +6,7 @@
 #include "formats/text_lines.h"
 #include "package/install_base.h"
 #include "package/install_dir_guard.h"
+#include "package/package_layout.h"
 #include "package/package_integrity.h"
 #include "package/setup_data.h"
 #include "platform/errors.h"
@@ -116,6 +117,10 @@ TInstallOutcome RunHeadlessInstall(const THeadlessInstall& install, IDesktop& de
   request.Start = install.Start;
   request.Jobs = install.Jobs;
   request.OnBytes = install.OnBytes;
+  if (output.Begun) {
+    output.Begun(LastSettingsValue(request.Settings.Lines, kKeyProjectName),
+                 LastSettingsValue(request.Settings.Lines, kKeyVersion), request.Directory);
+  }
   THeadlessReport report(install, output);
   TInstallOutcome outcome = RunInstall(request, report, desktop);
   // Only a failure once the log began is in the log already.

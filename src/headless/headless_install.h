@@ -40,6 +40,10 @@ struct THeadlessOutput {
   std::function<void(const std::string&)> Line = {};
   // What a window would show in a box: a refusal the user must correct.
   std::function<void(const std::string&)> Notice = {};
+  // The run is about to begin, once the package is read and the request stands: the
+  // project's name and version (each "" when the settings lines give none) and the
+  // install directory.
+  std::function<void(const std::string& project, const std::string& version, const std::string& dir)> Begun = {};
   // An error that ended the run: the package damaged, a type the package does not offer,
   // a file that could not be written. logged: the install log has it already ("安装失败：…").
   std::function<void(const std::string& text, bool logged)> Error = {};

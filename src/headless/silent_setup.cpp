@@ -1,5 +1,8 @@
 #include "headless/silent_setup.h"
 
+#include <chrono>
+
+#include "headless/fleet_lines.h"
 #include "headless/headless_install.h"
 #include "package/setup_data.h"
 #include "platform/stop_signals.h"
@@ -19,7 +22,17 @@ int RunSilentSetup(const TSilentRun& run, IDesktop& desktop) {
   output.Error = [&run](const std::string& text, bool logged) {
     if (!logged && run.Log) run.Log(text);
   };
-  return ExitCodeOf(RunHeadlessInstall(install, desktop, output));
+  const auto record = [&run](const std::string& line) {
+    if (run.Record) run.Record(line);
+  };
+  record(FleetStartLine(std::chrono::system_clock::now(), install.Package));
+  output.Begun = [&record](const std::string& project, const std::string& version, const std::string& dir) {
+    record(FleetFactsLine(project, version, dir));
+  };
+  const TInstallOutcome outcome = RunHeadlessInstall(install, desktop, output);
+  const int exitCode = ExitCodeOf(outcome);
+  record(FleetEndLine(std::chrono::system_clock::now(), outcome, exitCode));
+  return exitCode;
 }
 
 int RunSilentSetup(const TSetupArguments& arguments, TSilentLog& log, IDesktop& desktop) {
@@ -29,6 +42,7 @@ int RunSilentSetup(const TSetupArguments& arguments, TSilentLog& log, IDesktop& 
   run.Dir = arguments.Dir;
   run.Log = [&log](const std::string& line) { log.Line(line); };
   run.StopRequested = [] { return TStopSignals::Received() != 0; };
+  run.Record = [&log](const std::string& line) { log.Record(line); };
   return RunSilentSetup(run, desktop);
 }
 

@@ -28,6 +28,9 @@ struct TSilentRun {
   std::function<bool()> StopRequested = {};
   // Threads that unpack, as the install run takes them.
   int Jobs = 0;
+  // The lines for whoever collects the logs of many machines: when and what the run began
+  // with, and how it ended (see fleet_lines.h). None when empty.
+  std::function<void(const std::string&)> Record = {};
 };
 
 // Runs the whole setup and returns the program's exit code: kExitInstalled,

@@ -15,6 +15,7 @@ inline constexpr char kFileTableEntry[] = "filelist.tcb";
 // The settings keys, each found anywhere in a line.
 inline constexpr std::string_view kKeyInstallDir = "安装目录=";
 inline constexpr std::string_view kKeyProjectName = "项目名称=";
+inline constexpr std::string_view kKeyVersion = "版本=";
 inline constexpr std::string_view kKeyDesktopShortcut = "桌面快捷=";
 inline constexpr std::string_view kKeyStartMenu = "开始菜单=";
 inline constexpr std::string_view kKeyAutostart = "自启动=";

@@ -54,7 +54,17 @@ TEST_F(SilentSetupProcessTest, InstallsTheDemoWithTheLogInItsFileAndOnStandardEr
     expected += dir + "/" + file + "己生成\n";
   expected += "创建快捷-演示程序-成功!\n创建快捷-演示软件-成功!\n创建快捷-演示软件-成功!\n";
   expected += "自启动创建-" + dir + "/demo.sh-成功!\n创建卸载程序快捷成功!\n" + dir + "/demo.sh己启动!\n";
-  EXPECT_EQ(ReadFileBytes(logFile), expected);
+  // The file alone begins and ends with the lines a fleet's log collector reads.
+  const std::string logged = ReadFileBytes(logFile);
+  const size_t factsEnd = logged.find('\n', logged.find('\n') + 1) + 1;
+  const size_t endStart = logged.rfind('\n', logged.size() - 2) + 1;
+  ASSERT_LT(factsEnd, endStart) << logged;
+  EXPECT_TRUE(logged.starts_with("开始：")) << logged;
+  EXPECT_TRUE(logged.substr(0, factsEnd).ends_with(" 安装包：" + env_.Archive() + "\n产品：演示软件 版本：未注明 安装目录：" + dir + "\n"))
+      << logged;
+  EXPECT_EQ(logged.substr(factsEnd, endStart - factsEnd), expected);
+  EXPECT_TRUE(logged.substr(endStart).starts_with("结束：")) << logged;
+  EXPECT_TRUE(logged.ends_with(" 已安装，退出码 0\n")) << logged;
   EXPECT_EQ(result.Err, expected);
   for (const char* file : {"demo.sh", "client/client.conf", "server/data/样例数据.txt", "install.txt", "files.dcb"})
     EXPECT_TRUE(FileExists(dir + "/" + file)) << file;
