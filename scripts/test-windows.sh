@@ -50,9 +50,10 @@ WINEPREFIX="$ZAR_WINEPREFIX" wineserver -p >/dev/null 2>&1 || true
 step "cross build"
 ZAR_BUILD_TESTS=ON scripts/build-windows.sh >/dev/null
 cmake --build build/windows
-# The POSIX tool tests drive zar.exe; test.sh has built them already.
+# The POSIX tool tests drive zar.exe; test.sh has built them already. Configured as
+# test.sh configures it, so that a later test.sh finds every object up to date.
 if [ ! -f build/test/build.ninja ]; then
-  cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZAR_SANITIZE=ON >/dev/null
+  cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZAR_SANITIZE=ON -DZAR_WERROR=ON >/dev/null
 fi
 cmake --build build/test --target zar_tool_tests
 

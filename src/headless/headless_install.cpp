@@ -101,12 +101,12 @@ TInstallOutcome RunHeadlessInstall(const THeadlessInstall& install, IDesktop& de
     }
     if (!install.Dir.empty()) {
       request.Directory = install.Dir;
-    } else if (const std::optional<std::string> unsafe = UnsafeInstallDirValue(request.Settings.Lines)) {
+    } else if (const std::optional<std::string> unsafe = UnsafeInstallDirValue(LinesOf(request.Settings.Lines))) {
       // The window shows the base folder alone then and lets the user choose; without a
       // window nobody chooses, and the base folder is nobody's choice.
       RefuseUnsafePath(*unsafe);
     } else {
-      request.Directory = InstallDirPrefix() + ProposedInstallSubdir(request.Settings.Lines);
+      request.Directory = InstallDirPrefix() + ProposedInstallSubdir(LinesOf(request.Settings.Lines));
     }
     request.Types = ChosenTypes(table, install.Types);
   } catch (const std::exception& error) {
@@ -118,8 +118,8 @@ TInstallOutcome RunHeadlessInstall(const THeadlessInstall& install, IDesktop& de
   request.Jobs = install.Jobs;
   request.OnBytes = install.OnBytes;
   if (output.Begun) {
-    output.Begun(LastSettingsValue(request.Settings.Lines, kKeyProjectName),
-                 LastSettingsValue(request.Settings.Lines, kKeyVersion), request.Directory);
+    output.Begun(LastSettingsValue(LinesOf(request.Settings.Lines), kKeyProjectName),
+                 LastSettingsValue(LinesOf(request.Settings.Lines), kKeyVersion), request.Directory);
   }
   THeadlessReport report(install, output);
   TInstallOutcome outcome = RunInstall(request, report, desktop);

@@ -33,6 +33,7 @@
 #include "install/install_journal.h"
 #include "package/install_plan.h"
 #include "install/install_progress.h"
+#include "installed/log_words.h"
 #include "installed/record_keeper.h"
 #include "package/install_types.h"
 #include "package/plan_check.h"
@@ -46,21 +47,8 @@ namespace {
 
 constexpr char kCannotCreateDir[] = "不能创建安装目录";
 constexpr char kChooseInstallType[] = "请选择安装类型";
-constexpr char kLogInstallDir[] = "安装目录：";
-constexpr char kLogWritten[] = "己生成";
-constexpr char kLogShortcut[] = "创建快捷-";
-constexpr char kLogSucceeded[] = "-成功!";
-constexpr char kLogFailed[] = "-失败!";
-constexpr char kLogAutostart[] = "自启动创建-";
-constexpr char kLogStarted[] = "己启动!";
-constexpr char kLogStartFailed[] = "启动失败!";
-constexpr char kLogUninstallShortcut[] = "创建卸载程序快捷成功!";
 constexpr char kFinishedCaption[] = "程序己安装成功，请点击完成按纽";
 constexpr char kFullPathNeeded[] = "安装目录必须是完整路径，请输入以盘符或根目录开始的路径：";
-constexpr char kLogRestored[] = "安装前的状态已恢复";
-constexpr char kLogNotRestored[] = "安装前的状态未能完全恢复，下次安装到此目录时将再次恢复";
-constexpr char kLogLeftoverUndone[] = "上次未完成的安装已撤销";
-constexpr char kLogLeftoverNotUndone[] = "上次未完成的安装未能完全撤销";
 
 // The groups of the file table that the chosen types install.
 TChosenGroups ChosenGroups(const TInstallTypes& types) { return {types.Client(), types.Server()}; }

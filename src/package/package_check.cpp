@@ -31,7 +31,6 @@ namespace {
 
 // The names of the settings keys without their "=".
 constexpr std::string_view kKeyStems[] = {"安装目录", "项目名称", "桌面快捷", "开始菜单", "自启动"};
-constexpr std::string_view kUninstallProgram = "uninstall.exe";
 constexpr char kCtrlZ = 26;
 
 // Appended piece by piece: GCC 12 warns, wrongly, about the inserting form at -O2.

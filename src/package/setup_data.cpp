@@ -65,21 +65,27 @@ bool ProposalEscapes(const std::string& value) {
   return EscapesFolder(value) || EscapesFolder(compact);
 }
 
-std::string LastSettingsValue(const std::vector<std::string>& settings, std::string_view key) {
+TSettingsLines LinesOf(const std::vector<std::string>& lines) {
+  return [&lines](const std::function<void(std::string_view line)>& visit) {
+    for (const std::string& line : lines) visit(line);
+  };
+}
+
+std::string LastSettingsValue(const TSettingsLines& settings, std::string_view key) {
   std::string value;
-  for (const std::string& line : settings) {
+  settings([&](std::string_view line) {
     if (HasKey(line, key)) value = ValueAfterEquals(line);
-  }
+  });
   return value;
 }
 
-std::optional<std::string> UnsafeInstallDirValue(const std::vector<std::string>& settings) {
+std::optional<std::string> UnsafeInstallDirValue(const TSettingsLines& settings) {
   std::string value = LastSettingsValue(settings, kKeyInstallDir);
   if (!ProposalEscapes(value)) return std::nullopt;
   return value;
 }
 
-std::string ProposedInstallSubdir(const std::vector<std::string>& settings) {
+std::string ProposedInstallSubdir(const TSettingsLines& settings) {
   // The base folder is shared by every program proposed below it: never one install's
   // directory, which its uninstall would empty and its shortcuts would claim.
   const std::string value = LastSettingsValue(settings, kKeyInstallDir);

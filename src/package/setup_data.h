@@ -32,18 +32,23 @@ void SetDefaultPackagePath(std::string path);
 // Whether an install-directory value would lead out of the base folder: absolute, with a
 // drive letter or a ".." (also once blanks are removed).
 bool ProposalEscapes(const std::string& value);
+// The settings lines, handed to visit one by one in order: a window keeps them compactly,
+// and 4 MiB of line breaks must not become a string a line.
+using TSettingsLines = std::function<void(const std::function<void(std::string_view line)>& visit)>;
+TSettingsLines LinesOf(const std::vector<std::string>& lines);
+
 // The value of the settings lines' install-directory key (the last line that carries it)
 // when it would lead out of the base folder: absolute, with a drive letter or a "..".
 // Such a value is never proposed.
-std::optional<std::string> UnsafeInstallDirValue(const std::vector<std::string>& settings);
+std::optional<std::string> UnsafeInstallDirValue(const TSettingsLines& settings);
 // The folder below the base folder that a package without a usable proposal gets.
 inline constexpr char kDefaultInstallSubdir[] = "程序";
 // The folder below the base folder that the settings lines propose: the install-directory
 // value when it names a folder below the base folder and is not unsafe, else the project
 // name when that is one name every system can hold, else kDefaultInstallSubdir.
-std::string ProposedInstallSubdir(const std::vector<std::string>& settings);
+std::string ProposedInstallSubdir(const TSettingsLines& settings);
 // The value of the last settings line that carries key ("" when none does).
-std::string LastSettingsValue(const std::vector<std::string>& settings, std::string_view key);
+std::string LastSettingsValue(const TSettingsLines& settings, std::string_view key);
 
 // Whether name is one of the three setup-data entries (exact bytes).
 bool IsSetupDataName(std::string_view name);

@@ -19,4 +19,15 @@ void TReadOnlyFile::Narrow(int64_t offset, int64_t length) {
   size_ = length;
 }
 
+std::string TReadOnlyFile::ReadAll() const {
+  std::string out;
+  out.reserve(static_cast<size_t>(size_));
+  char buffer[1 << 16];
+  for (;;) {
+    const int64_t got = file_.ReadSome(static_cast<int64_t>(out.size()), buffer, sizeof buffer, path_);
+    if (got == 0) return out;
+    out.append(buffer, static_cast<size_t>(got));
+  }
+}
+
 }  // namespace zar

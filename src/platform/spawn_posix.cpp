@@ -16,39 +16,29 @@ namespace zar {
 
 namespace {
 
-class TSpawnActions {
+// Owns one of posix_spawn's objects from its init to its destroy; Ok() is false when the
+// init failed, and then nothing is destroyed.
+template <typename T, int (*Init)(T*), int (*Destroy)(T*)>
+class TSpawnObject {
  public:
-  TSpawnActions() { ok_ = posix_spawn_file_actions_init(&actions_) == 0; }
-  ~TSpawnActions() {
-    if (ok_) posix_spawn_file_actions_destroy(&actions_);
+  TSpawnObject() { ok_ = Init(&object_) == 0; }
+  ~TSpawnObject() {
+    if (ok_) Destroy(&object_);
   }
-  TSpawnActions(const TSpawnActions&) = delete;
-  TSpawnActions& operator=(const TSpawnActions&) = delete;
+  TSpawnObject(const TSpawnObject&) = delete;
+  TSpawnObject& operator=(const TSpawnObject&) = delete;
 
   bool Ok() const { return ok_; }
-  posix_spawn_file_actions_t* Get() { return &actions_; }
+  T* Get() { return &object_; }
 
  private:
-  posix_spawn_file_actions_t actions_{};
+  T object_{};
   bool ok_ = false;
 };
 
-class TSpawnAttr {
- public:
-  TSpawnAttr() { ok_ = posix_spawnattr_init(&attr_) == 0; }
-  ~TSpawnAttr() {
-    if (ok_) posix_spawnattr_destroy(&attr_);
-  }
-  TSpawnAttr(const TSpawnAttr&) = delete;
-  TSpawnAttr& operator=(const TSpawnAttr&) = delete;
-
-  bool Ok() const { return ok_; }
-  posix_spawnattr_t* Get() { return &attr_; }
-
- private:
-  posix_spawnattr_t attr_{};
-  bool ok_ = false;
-};
+using TSpawnActions =
+    TSpawnObject<posix_spawn_file_actions_t, posix_spawn_file_actions_init, posix_spawn_file_actions_destroy>;
+using TSpawnAttr = TSpawnObject<posix_spawnattr_t, posix_spawnattr_init, posix_spawnattr_destroy>;
 
 void ReapWhenDone(pid_t pid) {
   int status = 0;

@@ -16,11 +16,12 @@ constexpr int32_t kBarSteps = 1000;
 
 }  // namespace
 
-std::vector<std::string> MemoLines(const IMemo& memo) {
-  std::vector<std::string> lines;
-  lines.reserve(static_cast<size_t>(memo.Count()));
-  memo.ForEachLine([&lines](std::string_view line) { lines.emplace_back(line); });
-  return lines;
+TSettingsLines MemoLines(const IMemo& memo) {
+  // Line by line: a window's memo hands out all its lines at once only as a copy.
+  return [&memo](const std::function<void(std::string_view line)>& visit) {
+    const int32_t count = memo.Count();
+    for (int32_t i = 0; i < count; ++i) visit(memo.Line(i));
+  };
 }
 
 void CheckPackageEntries(const std::string& package, IWizardState& form) {
@@ -46,10 +47,10 @@ void RunStartup(IWizardState& form, const std::string& package) {
   UnpackSetupData(form, package);
   ShowInstallTypes(form);
 
-  const std::vector<std::string> settings = MemoLines(form.Memo4());
-  for (const std::string& line : settings) {
+  const TSettingsLines settings = MemoLines(form.Memo4());
+  settings([&form](std::string_view line) {
     if (HasKey(line, kKeyProjectName)) form.SetCaption(ValueAfterEquals(line) + kTitleSuffix);
-  }
+  });
   // Always a full path: a package without a usable folder still gets one below the base
   // folder, never the layout's placeholder, which the run would take as a relative folder.
   form.SetEdit1Text(InstallDirPrefix() + ProposedInstallSubdir(settings));

@@ -25,6 +25,6 @@ void ShowInstallTypes(IWizardState& form);
 // (pbar) following the compressed bytes read; ends early when the form asks to stop.
 void CheckPackageEntries(const std::string& package, IWizardState& form);
 // The lines of a memo, for the rules that read settings lines.
-std::vector<std::string> MemoLines(const IMemo& memo);
+TSettingsLines MemoLines(const IMemo& memo);
 
 }  // namespace zar

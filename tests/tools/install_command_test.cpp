@@ -13,6 +13,7 @@
 #include "formats/archive_writer.h"
 #include "platform/atomic_file.h"
 #include "platform/file_system.h"
+#include "support/demo_log.h"
 #include "support/run_process.h"
 #include "support/test_environment.h"
 #include "support/test_package.h"
@@ -56,13 +57,7 @@ TEST_F(ZarInstallTest, InstallsTheDemoPackageAsNetworkServerAndClient) {
 
   EXPECT_EQ(result.ExitCode, 0);
   EXPECT_EQ(result.Err, "");
-  std::string expected = "安装目录：" + dir + "\n";
-  for (const char* file : {"read1.txt", "read3.txt", "filelist.tcb", "demo.sh", "doc/使用说明.txt", "client/client.conf",
-                           "server/server.conf", "server/data/样例数据.txt", "uninstall.exe",
-                           "uninstall-window"})
-    expected += dir + "/" + file + "己生成\n";
-  expected += "创建快捷-演示程序-成功!\n创建快捷-演示软件-成功!\n创建快捷-演示软件-成功!\n";
-  expected += "自启动创建-" + dir + "/demo.sh-成功!\n创建卸载程序快捷成功!\n" + dir + "/demo.sh己启动!\n";
+  const std::string expected = testing::DemoClientServerLog(dir);
   EXPECT_EQ(result.Out, expected);
 
   // The started program runs on its own; wait for its trace before the folder goes away.

@@ -10,6 +10,7 @@
 #include "platform/atomic_file.h"
 #include "platform/file_system.h"
 #include "headless/setup_arguments.h"
+#include "support/demo_log.h"
 #include "support/run_process.h"
 #include "support/test_environment.h"
 #include "support/test_support.h"
@@ -47,13 +48,7 @@ TEST_F(SilentSetupProcessTest, InstallsTheDemoWithTheLogInItsFileAndOnStandardEr
 
   EXPECT_EQ(result.ExitCode, 0) << result.Err;
   EXPECT_EQ(result.Out, "");
-  std::string expected = "安装目录：" + dir + "\n";
-  for (const char* file : {"read1.txt", "read3.txt", "filelist.tcb", "demo.sh", "doc/使用说明.txt", "client/client.conf",
-                           "server/server.conf", "server/data/样例数据.txt", "uninstall.exe",
-                           "uninstall-window"})
-    expected += dir + "/" + file + "己生成\n";
-  expected += "创建快捷-演示程序-成功!\n创建快捷-演示软件-成功!\n创建快捷-演示软件-成功!\n";
-  expected += "自启动创建-" + dir + "/demo.sh-成功!\n创建卸载程序快捷成功!\n" + dir + "/demo.sh己启动!\n";
+  const std::string expected = testing::DemoClientServerLog(dir);
   // The file alone begins and ends with the lines a fleet's log collector reads.
   const std::string logged = ReadFileBytes(logFile);
   const size_t factsEnd = logged.find('\n', logged.find('\n') + 1) + 1;
