@@ -16,19 +16,6 @@ namespace zar {
 
 namespace {
 
-// A bar nobody looks at.
-class TUnseenBar final : public IProgressBar {
- public:
-  int32_t Max() const override { return max_; }
-  void SetMax(int32_t max) override { max_ = max; }
-  int32_t Position() const override { return position_; }
-  void SetPosition(int32_t position) override { position_ = position; }
-
- private:
-  int32_t max_ = 100;
-  int32_t position_ = 0;
-};
-
 class THeadlessReport final : public IInstallReport {
  public:
   THeadlessReport(const THeadlessInstall& install, const THeadlessOutput& output)
@@ -46,7 +33,7 @@ class THeadlessReport final : public IInstallReport {
   const THeadlessInstall& install_;
   const THeadlessOutput& output_;
   TKeptRunLog log_;
-  TUnseenBar bar_;
+  TMemoryProgressBar bar_;
 };
 
 // What ended the run before its log began.

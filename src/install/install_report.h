@@ -19,6 +19,19 @@ class IProgressBar {
   virtual void SetPosition(int32_t position) = 0;
 };
 
+// A bar held in memory: for a run nobody watches, and for tests.
+class TMemoryProgressBar final : public IProgressBar {
+ public:
+  int32_t Max() const override { return max_; }
+  void SetMax(int32_t max) override { max_ = max; }
+  int32_t Position() const override { return position_; }
+  void SetPosition(int32_t position) override { position_ = position; }
+
+ private:
+  int32_t max_ = 100;
+  int32_t position_ = 0;
+};
+
 class IInstallReport {
  public:
   virtual ~IInstallReport() = default;

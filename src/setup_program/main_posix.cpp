@@ -6,20 +6,16 @@
 // without installing or stopped the install.
 
 #include <iostream>
-#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "desktop/desktop.h"
+#include "headless/setup_command.h"
 #include "platform/console.h"
 #include "platform/memory_reuse.h"
 #include "platform/own_program.h"
 #include "platform/paths.h"
 #include "platform/spawn.h"
-#include "package/run_messages.h"
-#include "headless/setup_arguments.h"
-#include "headless/silent_log.h"
-#include "headless/silent_setup.h"
 #include "package/setup_data.h"
 #include "install/install_run.h"
 
@@ -29,19 +25,6 @@ constexpr char kWindowProgram[] = "setup-window";
 // What a dynamic loader ends a program with when it cannot load it (a library missing).
 constexpr int kNotLoaded = 127;
 constexpr char kSilentHint[] = "不带窗口的安装不需要它，也不需要 Qt：setup --silent（setup --help 列出选项）";
-
-// No window, no display needed: messages go to the log file and to standard error.
-int RunSilent(const zar::TSetupArguments& arguments) {
-  std::unique_ptr<zar::TSilentLog> log;
-  try {
-    log = std::make_unique<zar::TSilentLog>(arguments.Log, &std::cerr);
-  } catch (const std::exception& error) {
-    std::cerr << zar::RunFailureText(error) << '\n';
-    return zar::kExitFailed;
-  }
-  const std::unique_ptr<zar::IDesktop> desktop = zar::MakePlatformDesktop();
-  return zar::RunSilentSetup(arguments, *log, *desktop);
-}
 
 // The window program beside this one, on the package this program found: its exit code,
 // or kExitFailed with the reason when it cannot be started or loaded.
@@ -66,20 +49,6 @@ int RunWindow() {
 
 int main(int argc, char** argv) {
   zar::KeepFreedMemory();
-  const std::vector<std::string> args = zar::ProgramArguments(argc, argv);
-  if (!args.empty()) {
-    const zar::TConsoleSession console;
-    try {
-      const zar::TSetupArguments arguments = zar::ParseSetupArguments(args);
-      if (arguments.Mode == zar::TSetupMode::Help) {
-        std::cout << zar::SetupUsageText();
-        return 0;
-      }
-      if (arguments.Mode == zar::TSetupMode::Silent) return RunSilent(arguments);
-    } catch (const zar::ESetupUsage& error) {
-      std::cerr << error.what() << '\n' << zar::SetupUsageText();
-      return zar::kExitFailed;
-    }
-  }
+  if (const std::optional<int> code = zar::RunSetupCommand(zar::ProgramArguments(argc, argv))) return *code;
   return RunWindow();
 }

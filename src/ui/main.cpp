@@ -8,36 +8,16 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
-#include <iostream>
+#include <optional>
 
 #include "desktop/desktop.h"
-#include "platform/console.h"
 #include "platform/memory_reuse.h"
-#include "package/run_messages.h"
-#include "headless/setup_arguments.h"
-#include "headless/silent_log.h"
-#include "headless/silent_setup.h"
+#include "headless/setup_command.h"
+#include "platform/console.h"
 #include "wizard/startup.h"
 #include "wizard/wizard_controller.h"
 #include "ui/qt_prompts.h"
 #include "ui/run_wizard.h"
-
-namespace {
-
-// No window, no display needed: messages go to the log file and to standard error.
-int RunSilent(const zar::TSetupArguments& arguments) {
-  std::unique_ptr<zar::TSilentLog> log;
-  try {
-    log = std::make_unique<zar::TSilentLog>(arguments.Log, &std::cerr);
-  } catch (const std::exception& error) {
-    std::cerr << zar::RunFailureText(error) << '\n';
-    return zar::kExitFailed;
-  }
-  const std::unique_ptr<zar::IDesktop> desktop = zar::MakePlatformDesktop();
-  return zar::RunSilentSetup(arguments, *log, *desktop);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   zar::KeepFreedMemory();
@@ -46,20 +26,7 @@ int main(int argc, char** argv) {
     zar::SetDefaultPackagePath(args[1]);
     args.clear();
   }
-  if (!args.empty()) {
-    const zar::TConsoleSession console;
-    try {
-      const zar::TSetupArguments arguments = zar::ParseSetupArguments(args);
-      if (arguments.Mode == zar::TSetupMode::Help) {
-        std::cout << zar::SetupUsageText();
-        return 0;
-      }
-      if (arguments.Mode == zar::TSetupMode::Silent) return RunSilent(arguments);
-    } catch (const zar::ESetupUsage& error) {
-      std::cerr << error.what() << '\n' << zar::SetupUsageText();
-      return zar::kExitFailed;
-    }
-  }
+  if (const std::optional<int> code = zar::RunSetupCommand(args)) return *code;
   // The window reads no arguments, and Qt is not handed any either.
   int qtArgc = argc > 0 ? 1 : 0;
   QApplication app(qtArgc, argv);

@@ -75,18 +75,6 @@ class TMemoryLabel final : public ILabel {
   bool visible_ = true;
 };
 
-class TMemoryProgressBar final : public IProgressBar {
- public:
-  int32_t Max() const override { return max_; }
-  void SetMax(int32_t max) override { max_ = max; }
-  int32_t Position() const override { return position_; }
-  void SetPosition(int32_t position) override { position_ = position; }
-
- private:
-  int32_t max_ = 100;
-  int32_t position_ = 0;
-};
-
 class TMemoryWizardState : public IWizardState {
  public:
   TMemoryWizardState();
