@@ -433,7 +433,12 @@ check "setup.exe /S exit code 0 (was $status)" test "$status" = 0
   echo "创建卸载程序快捷成功!"
   echo "$sdir\\demo.exe己启动!"
 } >"$work/silent.expected"
-check "setup.exe /S's log file" diff "$work/silent.expected" "$ZAR_WINEPREFIX/drive_c/silent setup.log"
+# The file begins and ends with the lines for a fleet's log collector; the run's log between.
+slog="$ZAR_WINEPREFIX/drive_c/silent setup.log"
+check "setup.exe /S's log file" diff "$work/silent.expected" <(sed '1,2d;$d' "$slog")
+check "setup.exe /S's log file begins with the time and the package" grep -qE '^开始：[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}Z 安装包：' <(head -1 "$slog")
+check "setup.exe /S's log file names the product and the folder" grep -qxF "产品：演示软件 版本：未注明 安装目录：$sdir" <(sed -n 2p "$slog")
+check "setup.exe /S's log file ends with how it ended" grep -qE ' 已安装，退出码 0$' <(tail -1 "$slog")
 for file in demo.exe client/client.conf install.txt files.dcb; do
   check "setup.exe /S installed $file" test -f "$ZAR_WINEPREFIX/drive_c/some dir with blanks/演示/$file"
 done
@@ -443,7 +448,8 @@ status=0
 (cd "$silent" && timeout 120 "$root/scripts/wine-run.sh" setup.exe /S /TYPE=single '/LOG=C:\refused.log' \
   '/D=C:\refused') >/dev/null 2>&1 || status=$?
 check "setup.exe /S with a type not offered: exit code 1 (was $status)" test "$status" = 1
-check "the refusal in the log" grep -qx '安装包不提供此安装类型：single' "$ZAR_WINEPREFIX/drive_c/refused.log"
+check "the refusal in the log" grep -qx '安装包不提供此安装类型：single（此安装包提供：client, server）' "$ZAR_WINEPREFIX/drive_c/refused.log"
+check "the refusal's end in the log" grep -qE ' 已拒绝，未做任何更改，退出码 1$' <(tail -1 "$ZAR_WINEPREFIX/drive_c/refused.log")
 check "nothing installed for the refused type" test ! -e "$ZAR_WINEPREFIX/drive_c/refused"
 status=0
 (cd "$silent" && timeout 120 "$root/scripts/wine-run.sh" setup.exe '/?') >"$work/help.out" 2>/dev/null || status=$?
