@@ -39,7 +39,7 @@ void WriteKeepingAside(const std::string& path, const std::function<void(TAtomic
   write(file);
   file.Finish();
   if (!aside.empty() && !RenamePath(path, aside) && PathExists(path))
-    throw EInOutError("Cannot write file", path, "the file there cannot be kept aside");
+    throw EInOutError(TFileAction::WriteFile, path, TOwnReason::CannotKeepAside);
   file.Commit();
 }
 
@@ -60,10 +60,10 @@ std::string FreeCopyName(const std::string& installDir, const TFolderHandle& fol
     const std::string candidate = name + (n == 0 ? "" : "." + std::to_string(n)) + kBackupSuffix;
     const std::string copy = up.empty() ? candidate : up + "/" + candidate;
     if (!InstalledPath(installDir, copy))
-      throw EInOutError::FromErrno("Cannot create file", folder.PathOf(candidate), ENAMETOOLONG);
+      throw EInOutError::FromErrno(TFileAction::CreateFile, folder.PathOf(candidate), ENAMETOOLONG);
     if (!taken.contains(NameKey(copy)) && folder.KindOf(candidate) == TFolderHandle::TChildKind::Missing) return copy;
   }
-  throw EInOutError::FromErrno("Cannot create file", folder.PathOf(name + kBackupSuffix), EEXIST);
+  throw EInOutError::FromErrno(TFileAction::CreateFile, folder.PathOf(name + kBackupSuffix), EEXIST);
 }
 
 // Every byte of from, as its size is now, into to, a piece at a time.
@@ -73,7 +73,7 @@ void CopyBytes(const TFileHandle& from, const std::string& fromPath, TFileHandle
   for (int64_t at = 0; at < size; at += static_cast<int64_t>(kPiece)) {
     const int64_t count = std::min(static_cast<int64_t>(kPiece), size - at);
     if (!from.ReadAt(at, buffer.data(), count, fromPath))
-      throw EInOutError("Cannot read file", fromPath, "the file changed while it was read");
+      throw EInOutError(TFileAction::ReadFile, fromPath, TOwnReason::FileChanged);
     to.WriteAll(std::string_view(buffer.data(), static_cast<size_t>(count)), toPath);
   }
 }
@@ -134,8 +134,8 @@ void TInstallRecordKeeper::NoteChanges(const std::vector<std::string_view>& dest
 
 void TInstallRecordKeeper::ApplyFileChanges() {
   const auto replaced = [this](const std::string& recorded) {
-    return EInOutError("Cannot write into folder", ParentFolder(*InstalledPath(installDir_, recorded)),
-                       kFolderReplacedReason);
+    return EInOutError(TFileAction::WriteIntoFolder, ParentFolder(*InstalledPath(installDir_, recorded)),
+                       TOwnReason::FolderReplaced);
   };
   for (const TBackup& backup : backups_) {
     const std::string path = *InstalledPath(installDir_, backup.Path);
@@ -166,7 +166,7 @@ void TInstallRecordKeeper::ApplyFileChanges() {
     const std::string path = *InstalledPath(installDir_, dropped.File.Path);
     // Kept aside until the run's end, so that an undo puts it back.
     if (!reached.Folder->Rename(reached.Name, dropped.Aside))
-      throw EInOutError("Cannot remove file", path, "it cannot be moved aside");
+      throw EInOutError(TFileAction::RemoveFile, path, TOwnReason::CannotMoveAside);
     log_.Add(path + kLogRemoved);
   }
   // Held no longer than needed: a held folder cannot be removed on every system, and an

@@ -27,7 +27,7 @@ void TFileHandle::Close(const std::string& path) {
   const TNative native = Release();
   if (native == kInvalid) return;
   // After EINTR the descriptor is gone on Linux; retrying could close someone else's.
-  if (::close(native) != 0 && errno != EINTR) throw EInOutError::FromErrno("Cannot write file", path, errno);
+  if (::close(native) != 0 && errno != EINTR) throw EInOutError::FromErrno(TFileAction::WriteFile, path, errno);
 }
 
 void TFileHandle::WriteAll(std::string_view bytes, const std::string& path) {
@@ -35,9 +35,9 @@ void TFileHandle::WriteAll(std::string_view bytes, const std::string& path) {
     const ssize_t written = ::write(native_, bytes.data(), bytes.size());
     if (written < 0) {
       if (errno == EINTR) continue;
-      throw EInOutError::FromErrno("Cannot write file", path, errno);
+      throw EInOutError::FromErrno(TFileAction::WriteFile, path, errno);
     }
-    if (written == 0) throw EInOutError::FromErrno("Cannot write file", path, EIO);
+    if (written == 0) throw EInOutError::FromErrno(TFileAction::WriteFile, path, EIO);
     bytes.remove_prefix(static_cast<size_t>(written));
   }
 }
@@ -48,7 +48,7 @@ bool TFileHandle::ReadAt(int64_t offset, void* buffer, int64_t count, const std:
     const ssize_t got = ::pread(native_, out, static_cast<size_t>(count), static_cast<off_t>(offset));
     if (got < 0) {
       if (errno == EINTR) continue;
-      throw EInOutError::FromErrno("Cannot read file", path, errno);
+      throw EInOutError::FromErrno(TFileAction::ReadFile, path, errno);
     }
     if (got == 0) return false;
     out += got;
@@ -59,7 +59,7 @@ bool TFileHandle::ReadAt(int64_t offset, void* buffer, int64_t count, const std:
 }
 
 void TFileHandle::Sync(const std::string& path) {
-  if (::fsync(native_) != 0) throw EInOutError::FromErrno("Cannot write file", path, errno);
+  if (::fsync(native_) != 0) throw EInOutError::FromErrno(TFileAction::WriteFile, path, errno);
 }
 
 }  // namespace zar

@@ -43,7 +43,7 @@ TFileHandle::TNative TFileHandle::Release() noexcept { return std::exchange(nati
 void TFileHandle::Close(const std::string& path) {
   const TNative native = Release();
   if (native == kInvalid) return;
-  if (!::CloseHandle(Native(native))) throw win32::Win32Error("Cannot write file", path, ::GetLastError());
+  if (!::CloseHandle(Native(native))) throw win32::Win32Error(TFileAction::WriteFile, path, ::GetLastError());
 }
 
 void TFileHandle::WriteAll(std::string_view bytes, const std::string& path) {
@@ -51,8 +51,8 @@ void TFileHandle::WriteAll(std::string_view bytes, const std::string& path) {
     const auto piece = static_cast<DWORD>(std::min<int64_t>(static_cast<int64_t>(bytes.size()), kMaxPiece));
     DWORD written = 0;
     if (!::WriteFile(Native(native_), bytes.data(), piece, &written, nullptr))
-      throw win32::Win32Error("Cannot write file", path, ::GetLastError());
-    if (written == 0) throw win32::Win32Error("Cannot write file", path, ERROR_WRITE_FAULT);
+      throw win32::Win32Error(TFileAction::WriteFile, path, ::GetLastError());
+    if (written == 0) throw win32::Win32Error(TFileAction::WriteFile, path, ERROR_WRITE_FAULT);
     bytes.remove_prefix(written);
   }
 }
@@ -70,7 +70,7 @@ bool TFileHandle::ReadAt(int64_t offset, void* buffer, int64_t count, const std:
     const NTSTATUS status = ::NtReadFile(Native(native_), nullptr, nullptr, nullptr, &io, out,
                                          static_cast<ULONG>(std::min(count, kMaxPiece)), &at, nullptr);
     if (status == kEndOfFile) return false;
-    if (!NT_SUCCESS(status)) throw win32::Win32Error("Cannot read file", path, ::RtlNtStatusToDosError(status));
+    if (!NT_SUCCESS(status)) throw win32::Win32Error(TFileAction::ReadFile, path, ::RtlNtStatusToDosError(status));
     const auto got = static_cast<int64_t>(io.Information);
     if (got == 0) return false;
     out += got;
@@ -81,7 +81,7 @@ bool TFileHandle::ReadAt(int64_t offset, void* buffer, int64_t count, const std:
 }
 
 void TFileHandle::Sync(const std::string& path) {
-  if (!::FlushFileBuffers(Native(native_))) throw win32::Win32Error("Cannot write file", path, ::GetLastError());
+  if (!::FlushFileBuffers(Native(native_))) throw win32::Win32Error(TFileAction::WriteFile, path, ::GetLastError());
 }
 
 }  // namespace zar

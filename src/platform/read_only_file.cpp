@@ -7,7 +7,7 @@ namespace zar {
 void TReadOnlyFile::ReadAt(int64_t offset, void* buffer, int64_t count) const {
   if (count <= 0) return;
   if (offset < 0 || !file_.ReadAt(offset, buffer, count, path_))
-    throw EInOutError("Cannot read file", path_, "the file changed while it was read");
+    throw EInOutError(TFileAction::ReadFile, path_, TOwnReason::FileChanged);
 }
 
 }  // namespace zar
