@@ -8,8 +8,7 @@ namespace zar {
 std::string RunFailureText(const std::exception& error) {
   if (const auto* entry = dynamic_cast<const EEntryError*>(&error))
     return "安装包中的文件\"" + entry->Entry() + "\"已损坏：" + entry->Cause();
-  if (const auto* io = dynamic_cast<const EInOutError*>(&error)) return io->Text(TLanguage::Chinese);
-  return error.what();
+  return ErrorMessage(error, TLanguage::Chinese);
 }
 
 }  // namespace zar

@@ -87,7 +87,7 @@ void TInstallRecordKeeper::LoadPrevious() {
   try {
     previous_ = ReadInstallRecord(installDir_);
   } catch (const std::exception& error) {
-    log_.Add(kLogRecordUnreadable + std::string(error.what()));
+    log_.Add(kLogRecordUnreadable + ErrorMessage(error, TLanguage::Chinese));
     previous_.reset();
   }
 }
@@ -164,9 +164,11 @@ void TInstallRecordKeeper::ApplyFileChanges() {
     // Changed since: the user's now, and kept.
     if (reached.State != TFileState::Unchanged || dropped.Aside.empty()) continue;
     const std::string path = *InstalledPath(installDir_, dropped.File.Path);
-    // Kept aside until the run's end, so that an undo puts it back.
-    if (!reached.Folder->Rename(reached.Name, dropped.Aside))
-      throw EInOutError(TFileAction::RemoveFile, path, TOwnReason::CannotMoveAside);
+    // Kept aside until the run's end, so that an undo puts it back. The system's reason
+    // tells the user why (a folder made immutable, a file held open on Windows).
+    TInOutReason reason(TOwnReason::CannotMoveAside);
+    if (!reached.Folder->Rename(reached.Name, dropped.Aside, &reason))
+      throw EInOutError(TFileAction::RemoveFile, path, reason);
     log_.Add(path + kLogRemoved);
   }
   // Held no longer than needed: a held folder cannot be removed on every system, and an

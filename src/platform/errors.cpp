@@ -33,4 +33,9 @@ std::string EInOutError::Text(TLanguage language) const {
   return InOutText(action_, path_, reason_.Text(language), language);
 }
 
+std::string ErrorMessage(const std::exception& error, TLanguage language) {
+  if (const auto* io = dynamic_cast<const EInOutError*>(&error)) return io->Text(language);
+  return error.what();
+}
+
 }  // namespace zar

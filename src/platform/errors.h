@@ -88,4 +88,8 @@ class EInOutError : public Exception {
   TInOutReason reason_;
 };
 
+// The message of error for a reader of language: a file's or folder's failure worded by the
+// catalogue, any other error's text as it is.
+std::string ErrorMessage(const std::exception& error, TLanguage language);
+
 }  // namespace zar

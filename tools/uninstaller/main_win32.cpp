@@ -21,6 +21,7 @@
 
 #include "desktop/desktop.h"
 #include "platform/console.h"
+#include "platform/errors.h"
 #include "platform/own_program.h"
 #include "platform/paths.h"
 #include "platform/spawn.h"
@@ -129,7 +130,7 @@ int Uninstall(HINSTANCE instance, const TOptions& options) {
   try {
     title = zar::InstalledTitle(options.Dir);
   } catch (const std::exception& error) {
-    if (!options.Quiet) ShowBox(nullptr, error.what(), MB_ICONERROR);
+    if (!options.Quiet) ShowBox(nullptr, zar::ErrorMessage(error, zar::TLanguage::Chinese), MB_ICONERROR);
     return 1;
   }
   if (!options.Quiet &&
@@ -174,7 +175,7 @@ int Uninstall(HINSTANCE instance, const TOptions& options) {
       };
       result = zar::RunUninstall(options.Dir, *desktop, uninstall);
     } catch (const std::exception& error) {
-      failure = error.what();
+      failure = zar::ErrorMessage(error, zar::TLanguage::Chinese);
     }
     if (frame != nullptr) ::PostMessageW(frame, kDoneMessage, 0, 0);
   });
