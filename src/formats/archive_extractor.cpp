@@ -56,7 +56,7 @@ class TFolders {
     } catch (const EInOutError& error) {
       // A folder missing or unfit is told as the file that could not be made in it.
       if (error.Action() != TFileAction::OpenFolder) throw;
-      throw EInOutError(TFileAction::CreateFile, job.Destination, error.Reason());
+      throw EInOutError(TFileAction::MakeFile, job.Destination, error.Reason());
     }
   }
 
@@ -84,7 +84,7 @@ class TFolders {
  private:
   std::string_view Relative(const TExtractJob& job) const {
     if (!job.Destination.starts_with(prefix_))
-      throw EInOutError(TFileAction::CreateFile, job.Destination, TInOutReason(TOwnReason::NotBelowRoot, tree_->Root()));
+      throw EInOutError(TFileAction::MakeFile, job.Destination, TInOutReason(TOwnReason::NotBelowRoot, tree_->Root()));
     return ParentFolderView(std::string_view(job.Destination).substr(prefix_.size()));
   }
   static std::string_view ParentFolderView(std::string_view path) {

@@ -60,10 +60,10 @@ std::string FreeCopyName(const std::string& installDir, const TFolderHandle& fol
     const std::string candidate = name + (n == 0 ? "" : "." + std::to_string(n)) + kBackupSuffix;
     const std::string copy = up.empty() ? candidate : up + "/" + candidate;
     if (!InstalledPath(installDir, copy))
-      throw EInOutError::FromErrno(TFileAction::CreateFile, folder.PathOf(candidate), ENAMETOOLONG);
+      throw EInOutError::FromErrno(TFileAction::MakeFile, folder.PathOf(candidate), ENAMETOOLONG);
     if (!taken.contains(NameKey(copy)) && folder.KindOf(candidate) == TFolderHandle::TChildKind::Missing) return copy;
   }
-  throw EInOutError::FromErrno(TFileAction::CreateFile, folder.PathOf(name + kBackupSuffix), EEXIST);
+  throw EInOutError::FromErrno(TFileAction::MakeFile, folder.PathOf(name + kBackupSuffix), EEXIST);
 }
 
 // Every byte of from, as its size is now, into to, a piece at a time.

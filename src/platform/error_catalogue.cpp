@@ -17,11 +17,11 @@ std::string_view In(const TWords& words, TLanguage language) {
 
 TWords ActionWords(TFileAction action) {
   switch (action) {
-    case TFileAction::CreateFile: return {"不能创建文件", "Cannot create file"};
+    case TFileAction::MakeFile: return {"不能创建文件", "Cannot create file"};
     case TFileAction::WriteFile: return {"不能写入文件", "Cannot write file"};
     case TFileAction::OpenFile: return {"不能打开文件", "Cannot open file"};
     case TFileAction::ReadFile: return {"不能读取文件", "Cannot read file"};
-    case TFileAction::CreateFolder: return {"不能创建文件夹", "Cannot create folder"};
+    case TFileAction::MakeFolder: return {"不能创建文件夹", "Cannot create folder"};
     case TFileAction::OpenFolder: return {"不能打开文件夹", "Cannot open folder"};
     case TFileAction::WriteIntoFolder: return {"不能写入文件夹", "Cannot write into folder"};
     case TFileAction::ReadFolder: return {"不能读取文件夹", "Cannot read folder"};
@@ -30,7 +30,7 @@ TWords ActionWords(TFileAction action) {
     case TFileAction::ReadCurrentFolder: return {"不能读取当前目录", "Cannot read the current directory"};
     case TFileAction::ReadTemporaryFolder: return {"不能读取临时文件夹", "Cannot read the temporary folder"};
     case TFileAction::ConvertLegacyText: return {"不能转换国标18030编码的文本", "Cannot convert text from GB18030"};
-    case TFileAction::CreateWindow: return {"不能创建窗口", "Cannot create the window"};
+    case TFileAction::MakeWindow: return {"不能创建窗口", "Cannot create the window"};
   }
   return {"不能访问文件", "Cannot access file"};
 }

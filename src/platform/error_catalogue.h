@@ -14,12 +14,13 @@ namespace zar {
 enum class TLanguage { Chinese, English };
 
 // What the file layer tried.
+// (No member is named as a Windows macro: windows.h makes CreateFile CreateFileW.)
 enum class TFileAction {
-  CreateFile,
+  MakeFile,
   WriteFile,
   OpenFile,
   ReadFile,
-  CreateFolder,
+  MakeFolder,
   OpenFolder,
   WriteIntoFolder,
   ReadFolder,
@@ -29,7 +30,7 @@ enum class TFileAction {
   ReadCurrentFolder,
   ReadTemporaryFolder,
   ConvertLegacyText,
-  CreateWindow,
+  MakeWindow,
 };
 
 // The reasons this system gives itself, not the operating system.
@@ -83,11 +84,11 @@ enum class TCommonReason {
 
 // Every kind, for whoever checks that each has its words.
 inline constexpr TFileAction kFileActions[] = {
-    TFileAction::CreateFile,        TFileAction::WriteFile,         TFileAction::OpenFile,
-    TFileAction::ReadFile,          TFileAction::CreateFolder,      TFileAction::OpenFolder,
+    TFileAction::MakeFile,        TFileAction::WriteFile,         TFileAction::OpenFile,
+    TFileAction::ReadFile,          TFileAction::MakeFolder,      TFileAction::OpenFolder,
     TFileAction::WriteIntoFolder,   TFileAction::ReadFolder,        TFileAction::LockFolder,
     TFileAction::RemoveFile,        TFileAction::ReadCurrentFolder, TFileAction::ReadTemporaryFolder,
-    TFileAction::ConvertLegacyText, TFileAction::CreateWindow,
+    TFileAction::ConvertLegacyText, TFileAction::MakeWindow,
 };
 inline constexpr TOwnReason kOwnReasons[] = {
     TOwnReason::FileChanged,   TOwnReason::NotRegularFile,     TOwnReason::Discarded,

@@ -84,7 +84,7 @@ std::vector<std::string> FolderNames(const std::string& path) {
 
 TFileHandle OpenForAppend(const std::string& path) {
   TFileHandle file(::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0666));
-  if (!file.Valid()) throw EInOutError::FromErrno(TFileAction::CreateFile, path, errno);
+  if (!file.Valid()) throw EInOutError::FromErrno(TFileAction::MakeFile, path, errno);
   return file;
 }
 

@@ -82,7 +82,7 @@ TFolderHandle TFolderHandle::OpenChild(const std::string& name, bool make) const
   const std::string path = PathOf(name);
   bool existed = false;
   if (make && ::mkdirat(static_cast<int>(native_), name.c_str(), 0777) != 0) {
-    if (errno != EEXIST) throw EInOutError::FromErrno(TFileAction::CreateFolder, path, errno);
+    if (errno != EEXIST) throw EInOutError::FromErrno(TFileAction::MakeFolder, path, errno);
     existed = true;
   }
   // O_NOFOLLOW refuses a link under the name; O_DIRECTORY anything but a folder.
@@ -90,7 +90,7 @@ TFolderHandle TFolderHandle::OpenChild(const std::string& name, bool make) const
   if (fd < 0) {
     const int err = errno == ELOOP ? ENOTDIR : errno;
     // Something else stands where the folder was to be made.
-    if (existed && err == ENOTDIR) throw EInOutError::FromErrno(TFileAction::CreateFolder, path, EEXIST);
+    if (existed && err == ENOTDIR) throw EInOutError::FromErrno(TFileAction::MakeFolder, path, EEXIST);
     throw EInOutError::FromErrno(TFileAction::OpenFolder, path, err);
   }
   TFolderHandle child(fd, path);
@@ -117,7 +117,7 @@ TFileHandle TFolderHandle::CreateNewFile(const std::string& name, bool* exists, 
     *exists = true;
     return file;
   }
-  throw EInOutError::FromErrno(TFileAction::CreateFile, PathOf(name), err);
+  throw EInOutError::FromErrno(TFileAction::MakeFile, PathOf(name), err);
 }
 
 TFileHandle TFolderHandle::CreatePrivateFile(const std::string& name) const {
@@ -125,7 +125,7 @@ TFileHandle TFolderHandle::CreatePrivateFile(const std::string& name) const {
   // opened for writing by someone else in between, and kept open.
   TFileHandle file(::openat(static_cast<int>(native_), name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                             0600));
-  if (!file.Valid()) throw EInOutError::FromErrno(TFileAction::CreateFile, PathOf(name), errno);
+  if (!file.Valid()) throw EInOutError::FromErrno(TFileAction::MakeFile, PathOf(name), errno);
   return file;
 }
 

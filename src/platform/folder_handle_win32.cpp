@@ -113,7 +113,7 @@ TFolderHandle TFolderHandle::Open(const std::string& path) {
 
 TFolderHandle TFolderHandle::OpenChild(const std::string& name, bool make) const {
   const std::string path = PathOf(name);
-  const TFileAction action = make ? TFileAction::CreateFolder : TFileAction::OpenFolder;
+  const TFileAction action = make ? TFileAction::MakeFolder : TFileAction::OpenFolder;
   // Made when missing and opened in one call; the reparse point itself is opened, never
   // its target, and then refused.
   HANDLE handle = INVALID_HANDLE_VALUE;
@@ -124,14 +124,14 @@ TFolderHandle TFolderHandle::OpenChild(const std::string& name, bool make) const
                    FILE_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT | FILE_OPEN_FOR_BACKUP_INTENT, handle, &outcome);
   if (status == kNotADirectory) {
     // A file under the name: told as CreateDirectory and the look that follows tell it.
-    if (make) throw win32::Win32Error(TFileAction::CreateFolder, path, ERROR_ALREADY_EXISTS);
+    if (make) throw win32::Win32Error(TFileAction::MakeFolder, path, ERROR_ALREADY_EXISTS);
     throw win32::Win32Error(TFileAction::OpenFolder, path, ERROR_DIRECTORY);
   }
   if (!NT_SUCCESS(status)) {
     const DWORD error = ::RtlNtStatusToDosError(status);
     // Only the making can have failed when the name was free; anything else is the open's.
     const bool free = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-    throw win32::Win32Error(make && !free ? TFileAction::CreateFolder : TFileAction::OpenFolder, path, error);
+    throw win32::Win32Error(make && !free ? TFileAction::MakeFolder : TFileAction::OpenFolder, path, error);
   }
   const bool existed = outcome != FILE_CREATED;
   TFolderHandle child(reinterpret_cast<TFileHandle::TNative>(handle), path);
@@ -140,7 +140,7 @@ TFolderHandle TFolderHandle::OpenChild(const std::string& name, bool make) const
   if (!AskAttributesAndIndex(handle, attributes, index))
     throw win32::Win32Error(TFileAction::OpenFolder, path, ::GetLastError());
   if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
-    throw existed && make ? win32::Win32Error(TFileAction::CreateFolder, path, ERROR_ALREADY_EXISTS)
+    throw existed && make ? win32::Win32Error(TFileAction::MakeFolder, path, ERROR_ALREADY_EXISTS)
                           : win32::Win32Error(TFileAction::OpenFolder, path, ERROR_DIRECTORY);
   // No folder of another volume can stand below this one without a reparse point, which
   // was refused above.
@@ -160,7 +160,7 @@ TFileHandle TFolderHandle::CreateNewFile(const std::string& name, bool* exists, 
   // FILE_CREATE never opens what exists, a link included; no one else may open it meanwhile.
   HANDLE handle = INVALID_HANDLE_VALUE;
   const NTSTATUS status =
-      OpenRelative(AsHandle(native_), LevelName(name, PathOf(name), TFileAction::CreateFile),
+      OpenRelative(AsHandle(native_), LevelName(name, PathOf(name), TFileAction::MakeFile),
                    GENERIC_WRITE | SYNCHRONIZE | FILE_READ_ATTRIBUTES, FILE_ATTRIBUTE_NORMAL, 0, FILE_CREATE,
                    FILE_NON_DIRECTORY_FILE, handle);
   if (NT_SUCCESS(status)) return TFileHandle(reinterpret_cast<TFileHandle::TNative>(handle));
@@ -169,7 +169,7 @@ TFileHandle TFolderHandle::CreateNewFile(const std::string& name, bool* exists, 
     *exists = true;
     return TFileHandle();
   }
-  throw win32::Win32Error(TFileAction::CreateFile, PathOf(name), error);
+  throw win32::Win32Error(TFileAction::MakeFile, PathOf(name), error);
 }
 
 TFileHandle TFolderHandle::CreatePrivateFile(const std::string& name) const {
@@ -177,10 +177,10 @@ TFileHandle TFolderHandle::CreatePrivateFile(const std::string& name) const {
   // Its owner is the user the process creates files as, which a later check compares.
   HANDLE handle = INVALID_HANDLE_VALUE;
   const NTSTATUS status =
-      OpenRelative(AsHandle(native_), LevelName(name, PathOf(name), TFileAction::CreateFile),
+      OpenRelative(AsHandle(native_), LevelName(name, PathOf(name), TFileAction::MakeFile),
                    GENERIC_READ | GENERIC_WRITE | SYNCHRONIZE | FILE_READ_ATTRIBUTES, FILE_ATTRIBUTE_NORMAL, 0,
                    FILE_CREATE, FILE_NON_DIRECTORY_FILE, handle);
-  if (!NT_SUCCESS(status)) throw win32::Win32Error(TFileAction::CreateFile, PathOf(name), ::RtlNtStatusToDosError(status));
+  if (!NT_SUCCESS(status)) throw win32::Win32Error(TFileAction::MakeFile, PathOf(name), ::RtlNtStatusToDosError(status));
   return TFileHandle(reinterpret_cast<TFileHandle::TNative>(handle));
 }
 

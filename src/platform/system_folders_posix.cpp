@@ -43,13 +43,13 @@ std::string UserTempDirectory() {
   // /tmp is shared by every user: one who ran the wizard first must not own the names
   // that the next one needs, so each user gets a folder of their own.
   const std::string dir = "/tmp/zarsetup-" + std::to_string(::geteuid());
-  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) throw EInOutError::FromErrno(TFileAction::CreateFolder, dir, errno);
+  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) throw EInOutError::FromErrno(TFileAction::MakeFolder, dir, errno);
   struct stat info {};
-  if (::lstat(dir.c_str(), &info) != 0) throw EInOutError::FromErrno(TFileAction::CreateFolder, dir, errno);
-  if (!S_ISDIR(info.st_mode)) throw EInOutError(TFileAction::CreateFolder, dir, TOwnReason::NotOwnFolder);
-  if (info.st_uid != ::geteuid()) throw EInOutError(TFileAction::CreateFolder, dir, TOwnReason::OwnedByAnotherUser);
+  if (::lstat(dir.c_str(), &info) != 0) throw EInOutError::FromErrno(TFileAction::MakeFolder, dir, errno);
+  if (!S_ISDIR(info.st_mode)) throw EInOutError(TFileAction::MakeFolder, dir, TOwnReason::NotOwnFolder);
+  if (info.st_uid != ::geteuid()) throw EInOutError(TFileAction::MakeFolder, dir, TOwnReason::OwnedByAnotherUser);
   if ((info.st_mode & 077) != 0 && ::chmod(dir.c_str(), 0700) != 0)
-    throw EInOutError::FromErrno(TFileAction::CreateFolder, dir, errno);
+    throw EInOutError::FromErrno(TFileAction::MakeFolder, dir, errno);
   return dir + "/";
 }
 

@@ -47,7 +47,7 @@ std::string UserTempDirectory() {
   if (temp.empty()) throw win32::Win32Error(TFileAction::ReadTemporaryFolder, "", ::GetLastError());
   std::string dir = win32::Utf8(temp);
   if (::CreateDirectoryW(win32::FilePath(dir).c_str(), nullptr) == 0 && ::GetLastError() != ERROR_ALREADY_EXISTS)
-    throw win32::Win32Error(TFileAction::CreateFolder, dir, ::GetLastError());
+    throw win32::Win32Error(TFileAction::MakeFolder, dir, ::GetLastError());
   if (dir.back() != '\\') dir += '\\';
   return dir;
 }

@@ -89,11 +89,11 @@ TEST(ErrorCatalogueTest, MessagesArePunctuatedAsEachLanguageDoes) {
   const TMessageCase cases[] = {
       {"a file", TFileAction::ReadFile, "/i/a.txt", TOwnReason::FileChanged, "不能读取文件\"/i/a.txt\"：文件在读取时被改动",
        "Cannot read file \"/i/a.txt\": the file changed while it was read"},
-      {"a reason naming a path", TFileAction::CreateFile, "/i/b", {TOwnReason::NotBelowRoot, "/i"},
+      {"a reason naming a path", TFileAction::MakeFile, "/i/b", {TOwnReason::NotBelowRoot, "/i"},
        "不能创建文件\"/i/b\"：它不在\"/i\"之下", "Cannot create file \"/i/b\": it is not below /i"},
       {"no path to name", TFileAction::ConvertLegacyText, "", TOwnReason::TooLong, "不能转换国标18030编码的文本：文本过长",
        "Cannot convert text from GB18030: too long"},
-      {"a window without a name", TFileAction::CreateWindow, "", TOwnReason::NotRegularFile, "不能创建窗口：不是普通文件",
+      {"a window without a name", TFileAction::MakeWindow, "", TOwnReason::NotRegularFile, "不能创建窗口：不是普通文件",
        "Cannot create the window: not a regular file"},
   };
   for (const TMessageCase& c : cases) {
