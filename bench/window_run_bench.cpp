@@ -32,7 +32,7 @@
 #include "formats/file_read_stream.h"
 #include "formats/grid_text.h"
 #include "formats/string_grid.h"
-#include "install/install_run.h"
+#include "wizard/form_install.h"
 #include "wizard/memory_wizard_state.h"
 #include "platform/memory_reuse.h"
 #include "platform/read_only_file.h"

@@ -45,7 +45,7 @@
 #include "platform/errors.h"
 #include "platform/file_system.h"
 #include "package/install_base.h"
-#include "install/install_run.h"
+#include "wizard/form_install.h"
 #include "wizard/memory_wizard_state.h"
 #include "wizard/startup.h"
 #include "support/tree_snapshot.h"

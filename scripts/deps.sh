@@ -17,13 +17,15 @@ packages=()
 for set in "${sets[@]}"; do
   case $set in
     run) packages+=("${build[@]}" "${qt[@]}" xvfb xauth) ;;
-    test) packages+=("${build[@]}" "${qt[@]}" libgtest-dev libgmock-dev desktop-file-utils) ;;
+    # osslsigncode and openssl sign the one-file installer in the tests; ansible-core runs
+    # the fleet example against this machine.
+    test) packages+=("${build[@]}" "${qt[@]}" libgtest-dev libgmock-dev desktop-file-utils osslsigncode openssl ansible-core) ;;
     bench) packages+=("${build[@]}" libbenchmark-dev) ;;
     fuzz) packages+=("${build[@]}" clang libclang-rt-14-dev) ;;
     # The Windows cross build and Wine to run what it makes; locales for a Chinese
     # Windows locale under Wine; curl and make to fetch and build libdeflate's source.
     windows) packages+=(cmake ninja-build g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest wine wine64 locales xvfb xauth
-                        curl ca-certificates make) ;;
+                        curl ca-certificates make osslsigncode openssl) ;;
     bench-windows) packages+=(nsis) ;;
     *) echo "usage: scripts/deps.sh [run|test|bench|fuzz|windows|bench-windows]..." >&2; exit 2 ;;
   esac

@@ -50,9 +50,10 @@ WINEPREFIX="$ZAR_WINEPREFIX" wineserver -p >/dev/null 2>&1 || true
 step "cross build"
 ZAR_BUILD_TESTS=ON scripts/build-windows.sh >/dev/null
 cmake --build build/windows
-# The POSIX tool tests drive zar.exe; test.sh has built them already.
+# The POSIX tool tests drive zar.exe; test.sh has built them already. Configured as
+# test.sh configures it, so that a later test.sh finds every object up to date.
 if [ ! -f build/test/build.ninja ]; then
-  cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZAR_SANITIZE=ON >/dev/null
+  cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZAR_SANITIZE=ON -DZAR_WERROR=ON >/dev/null
 fi
 cmake --build build/test --target zar_tool_tests
 
@@ -250,14 +251,32 @@ run=$(scripts/wine-run.sh reg query 'HKLM\Software\Microsoft\Windows\CurrentVers
   iconv -f GBK -t UTF-8 | tr -d '\r' | sed -n 's/^ *demo *REG_SZ *//p' || true)
 check "the Run value is gone (was: $run)" test -z "$run"
 # The installed uninstall.exe, quiet: it works from a copy in the temporary folder, so
-# that its own file can go too.
+# that its own file can go too, and returns when the removal is done, with its exit code.
 (cd "$package" && "$root/scripts/wine-run.sh" zar.exe install --type client --no-start) >/dev/null 2>&1 || true
 check "installed again" test -f "$installed/install-record.txt"
-"$root/scripts/wine-run.sh" "C:\\MyProgram\\演示软件\\uninstall.exe" /S >/dev/null 2>&1 || true
-for _ in $(seq 100); do [ -e "$installed/install-record.txt" ] || break; sleep 0.2; done
-check "uninstall.exe /S removed the record" test ! -e "$installed/install-record.txt"
-check "uninstall.exe /S removed itself" test ! -e "$installed/uninstall.exe"
+# What an earlier run's program wrote: without it the removal empties the folder.
+rm -f "$installed/demo.log"
+status=0
+(cd "$work" && "$root/scripts/wine-run.sh" "C:\\MyProgram\\演示软件\\uninstall.exe" /S) >/dev/null 2>&1 || status=$?
+check "uninstall.exe /S exit code 0 once done (was $status)" test "$status" = 0
+check "uninstall.exe /S removed the record before it returned" test ! -e "$installed/install-record.txt"
+check "uninstall.exe /S removed the program before it returned" test ! -e "$installed/demo.exe"
 check "uninstall.exe /S removed the entry" test -z "$(entry_values)"
+# Its own file goes right after it ended: the copy waits for that.
+for _ in $(seq 100); do [ -e "$installed/uninstall.exe" ] || break; sleep 0.2; done
+check "uninstall.exe /S removed itself" test ! -e "$installed/uninstall.exe"
+check "uninstall.exe /S removed the emptied install directory" test ! -e "$installed"
+# A file the user changed is kept, and the exit code says so.
+(cd "$package" && "$root/scripts/wine-run.sh" zar.exe install --type client --no-start) >/dev/null 2>&1 || true
+printf 'changed by the user\n' >>"$installed/client/client.conf"
+status=0
+(cd "$work" && "$root/scripts/wine-run.sh" "C:\\MyProgram\\演示软件\\uninstall.exe" /S) >/dev/null 2>&1 || status=$?
+check "uninstall.exe /S with a changed file: exit code 1 (was $status)" test "$status" = 1
+check "uninstall.exe /S kept the changed file" test -f "$installed/client/client.conf"
+check "uninstall.exe /S removed the rest before it returned" test ! -e "$installed/demo.exe"
+for _ in $(seq 100); do [ -e "$installed/uninstall.exe" ] || break; sleep 0.2; done
+check "uninstall.exe /S removed itself also then" test ! -e "$installed/uninstall.exe"
+rm -rf "$installed"
 
 step "uninstall.exe, driven from outside"
 # The installed uninstall.exe as a user starts it, in a fresh install of its own with a
@@ -430,6 +449,35 @@ status=0
 (cd "$silent" && timeout 120 "$root/scripts/wine-run.sh" setup.exe '/?') >"$work/help.out" 2>/dev/null || status=$?
 check "setup.exe /? exit code 0 (was $status)" test "$status" = 0
 check "setup.exe /? prints the options to its output" grep -q '/D=目录' "$work/help.out"
+
+step "one file: setup.exe carrying the package, signed and unsigned"
+# zar.exe bundle makes it, osslsigncode signs it with a certificate made here, and either
+# form installs from a folder that holds nothing else, started from another folder.
+onefile="$work/onefile"
+mkdir -p "$onefile/empty"
+cp build/windows/dist/setup.exe build/windows/dist/myzib.dat build/windows/dist/zar.exe "$onefile/"
+status=0
+(cd "$onefile" && "$root/scripts/wine-run.sh" zar.exe bundle setup.exe myzib.dat setup-demo.exe) >/dev/null 2>&1 ||
+  status=$?
+check "zar.exe bundle exit code 0 (was $status)" test "$status" = 0
+# What a command prints goes to the log of its check only when it fails.
+quietly() { "$@" >"$work/quietly.out" 2>&1 || { tail -n 5 "$work/quietly.out"; return 1; }; }
+openssl req -x509 -newkey rsa:2048 -nodes -keyout "$onefile/key.pem" -out "$onefile/cert.pem" -days 2 \
+  -subj "/CN=zarsetup test vendor" >/dev/null 2>&1
+check "osslsigncode signs the one file" quietly osslsigncode sign -certs "$onefile/cert.pem" -key "$onefile/key.pem" \
+  -n "演示软件" -in "$onefile/setup-demo.exe" -out "$onefile/setup-demo-signed.exe"
+check "osslsigncode verifies the signed file" quietly osslsigncode verify -CAfile "$onefile/cert.pem" \
+  "$onefile/setup-demo-signed.exe"
+for form in setup-demo setup-demo-signed; do
+  mkdir -p "$onefile/$form" "$ZAR_WINEPREFIX/drive_c/onefile"
+  mv "$onefile/$form.exe" "$onefile/$form/"
+  status=0
+  (cd "$onefile/empty" && timeout 120 "$root/scripts/wine-run.sh" "Z:$(tr / '\\' <<<"$onefile/$form/$form.exe")" /S \
+    /TYPE=client "/D=C:\\onefile\\$form") >/dev/null 2>&1 || status=$?
+  check "$form.exe /S from an empty folder: exit code 0 (was $status)" test "$status" = 0
+  check "$form.exe installed the demo" test -f "$ZAR_WINEPREFIX/drive_c/onefile/$form/client/client.conf"
+  check "$form.exe left the current folder empty" test -z "$(ls -A "$onefile/empty")"
+done
 
 step "setup.exe stopped with 关闭 → 是"
 # A package of 120 files of 400 KB of random bytes (48 MB), with a desktop shortcut and an

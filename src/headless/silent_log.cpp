@@ -13,6 +13,10 @@ TSilentLog::TSilentLog(const std::string& path, std::ostream* echo) : path_(path
 
 void TSilentLog::Line(const std::string& line) {
   if (echo_ != nullptr) *echo_ << line << std::endl;
+  Record(line);
+}
+
+void TSilentLog::Record(const std::string& line) {
   if (!file_.Valid()) return;
   try {
     file_.WriteAll(line + "\n", path_);

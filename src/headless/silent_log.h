@@ -18,6 +18,9 @@ class TSilentLog {
   // One line, UTF-8, without its line break. A log file that can no longer be written
   // ends its use; the run goes on.
   void Line(const std::string& line);
+  // A line for the file alone: the lines a fleet's log collector reads, which a person
+  // watching the run does not need.
+  void Record(const std::string& line);
 
  private:
   std::string path_;

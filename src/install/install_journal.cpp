@@ -232,7 +232,6 @@ class TUndo {
         std::string name;
         const auto parent = Parent(record[1], name);
         if (parent == nullptr) break;
-        NoteFolder(FolderPart(record[1]));
         // Its temporary files go with it; a folder that others filled meanwhile stays, with
         // what they put there.
         try {
@@ -247,7 +246,6 @@ class TUndo {
         std::string name;
         const auto parent = Parent(record[1], name);
         if (parent == nullptr) break;
-        NoteFolder(FolderPart(record[1]));
         const TFolderHandle::TChildKind kind = parent->KindOf(name);
         if (kind == TFolderHandle::TChildKind::File || kind == TFolderHandle::TChildKind::Other)
           all_ = parent->RemoveFile(name) && all_;
@@ -257,7 +255,6 @@ class TUndo {
         std::string name;
         const auto parent = Parent(record[1], name);
         if (parent == nullptr) break;
-        NoteFolder(FolderPart(record[1]));
         if (parent->KindOf(record[2]) == TFolderHandle::TChildKind::File)
           all_ = parent->Rename(record[2], name) && all_;
         break;
@@ -287,11 +284,14 @@ class TUndo {
  private:
 
   // The folder of relative's last level, opened from the root; nullptr when a level is
-  // missing or no folder (a link among them). name: that last level.
+  // missing or no folder (a link among them). name: that last level. A folder found is
+  // noted, so that Finish removes the run's temporary files from it.
   std::shared_ptr<const TFolderHandle> Parent(const std::string& relative, std::string& name) {
     const std::string folder = FolderPart(relative);
     name = relative.substr(folder.empty() ? 0 : folder.size() + 1);
-    return Folder(folder);
+    std::shared_ptr<const TFolderHandle> parent = Folder(folder);
+    if (parent != nullptr) NoteFolder(folder);
+    return parent;
   }
 
   // The folder relative ("" the root), opened level by level from the root; nullptr when

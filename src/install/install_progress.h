@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "wizard/wizard_state.h"
+#include "install/install_report.h"
 
 namespace zar {
 

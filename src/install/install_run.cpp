@@ -12,6 +12,7 @@
 
 #include "formats/archive_extractor.h"
 #include "formats/archive_reader.h"
+#include "formats/carried_package.h"
 #include "formats/file_read_stream.h"
 #include "formats/grid_text.h"
 #include "formats/settings.h"
@@ -32,12 +33,13 @@
 #include "install/install_journal.h"
 #include "package/install_plan.h"
 #include "install/install_progress.h"
+#include "installed/log_words.h"
 #include "installed/record_keeper.h"
 #include "package/install_types.h"
 #include "package/plan_check.h"
 #include "package/planned_paths.h"
-#include "install/run_messages.h"
-#include "wizard/startup.h"
+#include "package/run_messages.h"
+#include "package/setup_data.h"
 
 namespace zar {
 
@@ -45,27 +47,11 @@ namespace {
 
 constexpr char kCannotCreateDir[] = "不能创建安装目录";
 constexpr char kChooseInstallType[] = "请选择安装类型";
-constexpr char kLogInstallDir[] = "安装目录：";
-constexpr char kLogWritten[] = "己生成";
-constexpr char kLogShortcut[] = "创建快捷-";
-constexpr char kLogSucceeded[] = "-成功!";
-constexpr char kLogFailed[] = "-失败!";
-constexpr char kLogAutostart[] = "自启动创建-";
-constexpr char kLogStarted[] = "己启动!";
-constexpr char kLogStartFailed[] = "启动失败!";
-constexpr char kLogUninstallShortcut[] = "创建卸载程序快捷成功!";
 constexpr char kFinishedCaption[] = "程序己安装成功，请点击完成按纽";
 constexpr char kFullPathNeeded[] = "安装目录必须是完整路径，请输入以盘符或根目录开始的路径：";
-constexpr char kLogRestored[] = "安装前的状态已恢复";
-constexpr char kLogNotRestored[] = "安装前的状态未能完全恢复，下次安装到此目录时将再次恢复";
-constexpr char kLogLeftoverUndone[] = "上次未完成的安装已撤销";
-constexpr char kLogLeftoverNotUndone[] = "上次未完成的安装未能完全撤销";
 
-// Modal box: the text, caption "提示", information icon, OK.
-void ShowInfoMessage(IWizardState& form, const std::string& text) { form.ShowMessage(text); }
-
-// The install types as the boxes are checked.
-TChosenGroups ChosenGroups(IWizardState& form) { return {form.rbtn2().Checked(), form.rbtn3().Checked()}; }
+// The groups of the file table that the chosen types install.
+TChosenGroups ChosenGroups(const TInstallTypes& types) { return {types.Client(), types.Server()}; }
 
 // Edit1 trimmed and without one trailing separator. Blanks go only from the folders that
 // do not exist yet and will be made: a folder that exists keeps its name.
@@ -117,10 +103,14 @@ enum class TOutcome { Installed, Stopped, FolderFailed };
 // noted in the journal before it is made, so that a failure or a stop can undo it.
 class TInstallRun {
  public:
-  TInstallRun(IWizardState& form, IDesktop& desktop, std::string installDir, const TInstallOptions& options,
+  TInstallRun(const TInstallRequest& request, IInstallReport& report, IDesktop& desktop, std::string installDir,
               TInstallJournal& journal)
-      : form_(form), desktop_(desktop), installDir_(std::move(installDir)), options_(options), journal_(journal),
-        package_(options.Package.empty() ? DefaultPackagePath() : options.Package), archive_(package_), reader_(&archive_, TEntryPaths::Dropped) {}
+      : request_(request), report_(report), desktop_(desktop), installDir_(std::move(installDir)), journal_(journal),
+        package_(OpenPackageFile(request.Package.empty() ? DefaultPackagePath() : request.Package)), archive_(package_),
+        reader_(&archive_, TEntryPaths::Dropped) {}
+
+  // What ended a run that returned FolderFailed.
+  const std::string& Failure() const { return failure_; }
 
   // Steps 4 to 8.
   TOutcome Run() {
@@ -140,17 +130,13 @@ class TInstallRun {
   // folder is made, so that a hostile package leaves no trace. Columns 4 and 5 go back
   // into the table that files.dcb saves.
   void Plan() {
-    TStringGrid& grid = form_.SGrid1();
+    TStringGrid& grid = *request_.FileTable;
     grid_ = &grid;
     std::vector<std::string_view> names;
     names.reserve(static_cast<size_t>(reader_.Count()));
     for (int32_t i = 0; i < reader_.Count(); ++i) names.push_back(reader_.Entry(i).Name);
-    settingsCount_ = form_.Memo4().Count();
-    std::vector<std::string> lines;
-    lines.reserve(static_cast<size_t>(settingsCount_));
-    for (int32_t i = 0; i < settingsCount_; ++i) lines.push_back(form_.Memo4().Line(i));
-    const std::vector<TSettingsAction> actions = ParseSettingsLines(lines);
-    plan_ = PlanInstall(names, TFileTable(grid), actions, ChosenGroups(form_), installDir_);
+    const std::vector<TSettingsAction> actions = ParseSettingsLines(request_.Settings.Lines);
+    plan_ = PlanInstall(names, TFileTable(grid), actions, ChosenGroups(request_.Types), installDir_);
     CheckPlan(plan_, names, grid, actions);
     TLinkedFolderCheck links(installDir_);
     for (const std::string& folder : plan_.Folders) links.Refuse(folder);
@@ -239,8 +225,9 @@ class TInstallRun {
         reason = error.Reason().Text(TLanguage::Chinese);
       }
       const std::string message = InOutMessage(kCannotCreateDir, folder, reason, kInstallFolderPunctuation);
-      form_.Memo3().Add(message);
-      ShowInfoMessage(form_, message);
+      report_.Log().Add(message);
+      report_.Notice(message);
+      failure_ = message;
       return false;
     }
     return true;
@@ -248,7 +235,7 @@ class TInstallRun {
 
   // Step 5: the written copies of the settings lines and the table.
   void WriteCopies() {
-    const std::string settings = JoinTextLines(form_.Memo4().Text());
+    const std::string settings = JoinTextLines(request_.Settings);
     WriteCopy(JoinPath(installDir_, kSettingsCopyName), [&](const TCopySink& sink) { sink(settings); }, settingsAside_);
     keeper_.FileWritten(JoinPath(installDir_, kSettingsCopyName), static_cast<int64_t>(settings.size()),
                         BytesDigest(settings));
@@ -257,7 +244,7 @@ class TInstallRun {
     TMd5 tableDigest;
     int64_t tableSize = 0;
     WriteCopy(JoinPath(installDir_, kFileTableCopyName), [&](const TCopySink& sink) {
-      WriteGridText(form_.SGrid1(), [&](std::string_view piece) {
+      WriteGridText(*request_.FileTable, [&](std::string_view piece) {
         tableDigest.Update(piece.data(), piece.size());
         tableSize += static_cast<int64_t>(piece.size());
         sink(piece);
@@ -267,7 +254,7 @@ class TInstallRun {
     keeper_.ApplyFileChanges();
     keeper_.ExpectFiles(plan_.Entries.size());
     bytes_.emplace(reader_, jobs_);
-    progress_.emplace(form_.pbar(), bytes_->Total(), static_cast<int64_t>(plan_.Entries.size()),
+    progress_.emplace(report_.Bar(), bytes_->Total(), static_cast<int64_t>(plan_.Entries.size()),
                       static_cast<int64_t>(plan_.Lines.size()));
   }
 
@@ -285,28 +272,28 @@ class TInstallRun {
   // Step 6: unpacking, in entry order as far as anyone can see.
   bool Unpack() {
     TExtractOptions extract;
-    extract.Jobs = options_.Jobs;
+    extract.Jobs = request_.Jobs;
     extract.Root = installDir_;
     extract.MarkPrograms = true;
-    extract.StopRequested = [this] { return form_.StopRequested(); };
+    extract.StopRequested = [this] { return report_.StopRequested(); };
     TByteProgress& bytes = *bytes_;
     extract.OnPlaced = [&](size_t k, int64_t size) {
       const auto entry = static_cast<int32_t>(k);
       if (const std::string destination = Destination(k); !destination.empty()) {
-        form_.Memo3().Add(destination + kLogWritten);
+        report_.Log().Add(destination + kLogWritten);
         keeper_.FileWritten(destination, size, reader_.Entry(entry).Digest);
       }
       const int64_t done = bytes.Placed(k);
       progress_->Placed(done);
-      if (options_.OnBytes) options_.OnBytes(done, bytes.Total(), reader_.Entry(entry).Name);
-      if (options_.AfterPlaced) options_.AfterPlaced(k);
+      if (request_.OnBytes) request_.OnBytes(done, bytes.Total(), reader_.Entry(entry).Name);
+      if (request_.AfterPlaced) request_.AfterPlaced(k);
     };
     // The bar moves inside a big entry too: reported on this thread, as the entry is
     // read (one thread) or now and then while the entry is waited for (several).
     extract.OnProgress = [&](size_t k, int64_t consumed) {
       const int64_t done = bytes.During(k, consumed);
       progress_->Inside(done);
-      if (options_.OnBytes) options_.OnBytes(done, bytes.Total(), reader_.Entry(static_cast<int32_t>(k)).Name);
+      if (request_.OnBytes) request_.OnBytes(done, bytes.Total(), reader_.Entry(static_cast<int32_t>(k)).Name);
     };
     return ExtractEntries(reader_, package_, jobs_, extract);
   }
@@ -325,7 +312,7 @@ class TInstallRun {
   bool ApplySettingsLines() {
     desktop_.SetInstallDirectory(installDir_);
     for (const TDesktopStep& step : plan_.Lines) {
-      if (form_.StopRequested()) return false;
+      if (report_.StopRequested()) return false;
       switch (step.Kind) {
         case TSettingsKind::None:
           break;
@@ -359,7 +346,7 @@ class TInstallRun {
     if (plan_.Uninstall &&
         desktop_.CreateShortcut(plan_.Uninstall->Target, plan_.Uninstall->Name, plan_.Uninstall->Folder)) {
       keeper_.ShortcutMade(plan_.Uninstall->Folder, plan_.Uninstall->Name, plan_.Uninstall->Target);
-      form_.Memo3().Add(kLogUninstallShortcut);
+      report_.Log().Add(kLogUninstallShortcut);
     }
     keeper_.RemoveDroppedDesktopEntries(desktop_);
     keeper_.WriteRecord(ProjectTitle(), ChosenTypes(), desktop_);
@@ -368,21 +355,21 @@ class TInstallRun {
     // Started once however many lines name it: each line would start another copy.
     std::unordered_set<std::string> startedPrograms;
     for (const std::string& program : programs_) {
-      if (!options_.StartAutostart) break;
+      if (!request_.Start) break;
       if (!startedPrograms.insert(program).second) continue;
-      const bool started = desktop_.StartProgram(form_.WindowHandle(), program);
-      form_.Memo3().Add(program + (started ? kLogStarted : kLogStartFailed));
+      const bool started = desktop_.StartProgram(report_.Owner(), program);
+      report_.Log().Add(program + (started ? kLogStarted : kLogStartFailed));
     }
     keeper_.Finish();
-    form_.Label8().SetCaption(kFinishedCaption);
-    form_.ProcessMessages();
+    report_.Status(kFinishedCaption);
+    report_.Repaint();
   }
 
   // The 项目名称= value, for the record.
   std::string ProjectTitle() {
     std::string title;
-    for (int32_t i = 0; i < settingsCount_; ++i) {
-      const std::string line = Trim(form_.Memo4().Line(i));
+    for (const std::string& text : request_.Settings.Lines) {
+      const std::string line = Trim(text);
       if (HasKey(line, kKeyProjectName)) title = ValueAfterEquals(line);
     }
     return title;
@@ -390,17 +377,17 @@ class TInstallRun {
 
   std::vector<std::string> ChosenTypes() {
     std::vector<std::string> types;
-    for (const TInstallType& type : kInstallTypes)
-      if ((form_.*type.Box)().Checked()) types.emplace_back(type.Name);
+    for (size_t i = 0; i < kInstallTypeNames.size(); ++i)
+      if (request_.Types.Chosen[i]) types.emplace_back(kInstallTypeNames[i]);
     return types;
   }
 
-  void LogOutcome(const std::string& what, bool ok) { form_.Memo3().Add(what + (ok ? kLogSucceeded : kLogFailed)); }
+  void LogOutcome(const std::string& what, bool ok) { report_.Log().Add(what + (ok ? kLogSucceeded : kLogFailed)); }
 
-  IWizardState& form_;
+  const TInstallRequest& request_;
+  IInstallReport& report_;
   IDesktop& desktop_;
   const std::string installDir_;
-  const TInstallOptions& options_;
   TInstallJournal& journal_;
   const TReadOnlyFile package_;
   TFileReadStream archive_;
@@ -427,29 +414,29 @@ class TInstallRun {
     const TInstallRun& run_;
   };
   const TPlannedJobs jobs_{*this};
-  int32_t settingsCount_ = 0;
+  std::string failure_;
   std::string settingsAside_;
   std::string tableAside_;
   std::vector<std::string> programs_;
   std::optional<TByteProgress> bytes_;
   std::optional<TInstallProgress> progress_;
-  TInstallRecordKeeper keeper_{installDir_, form_.Memo3()};
+  TInstallRecordKeeper keeper_{installDir_, report_.Log()};
 };
 
 // Puts back what the run changed and says so in the log.
-void UndoRun(IWizardState& form, IDesktop& desktop, std::optional<TInstallJournal>& journal) {
+void UndoRun(IInstallReport& report, IDesktop& desktop, std::optional<TInstallJournal>& journal) {
   desktop.SetChangeNote({});
   if (!journal || !journal->Started()) return;
-  form.Memo3().Add(journal->Undo(desktop) ? kLogRestored : kLogNotRestored);
+  report.Log().Add(journal->Undo(desktop) ? kLogRestored : kLogNotRestored);
 }
 
 // Steps 3 to 8 under the lock.
-TRunOutcome RunLocked(IWizardState& form, IDesktop& desktop, const std::string& installDir, const TInstallOptions& options) {
+TInstallOutcome RunLocked(const TInstallRequest& request, IInstallReport& report, IDesktop& desktop,
+                          const std::string& installDir) {
   // Step 3: the log starts and the install page shows.
-  form.Memo3().Clear();
-  form.Memo3().Add(kLogInstallDir + installDir);
-  form.SetPageIndex(kInstallPage);
-  form.ProcessMessages();
+  report.Begin();
+  report.Log().Add(kLogInstallDir + installDir);
+  report.Repaint();
 
   std::optional<TInstallJournal> journal;
   try {
@@ -459,53 +446,48 @@ TRunOutcome RunLocked(IWizardState& form, IDesktop& desktop, const std::string& 
     if (journal->LeftoverFound()) {
       desktop.SetInstallDirectory(installDir);
       const bool undone = journal->UndoLeftover(desktop);
-      form.Memo3().Add(undone ? kLogLeftoverUndone : kLogLeftoverNotUndone);
+      report.Log().Add(undone ? kLogLeftoverUndone : kLogLeftoverNotUndone);
       // Its journal stays for a later try; this run cannot keep one beside it.
       if (!undone) throw Exception(std::string(kLogLeftoverNotUndone) + "：" + TInstallJournal::PathIn(installDir));
     }
-    TInstallRun run(form, desktop, installDir, options, *journal);
+    TInstallRun run(request, report, desktop, installDir, *journal);
     switch (run.Run()) {
       case TOutcome::Installed:
-        return TRunOutcome::Installed;
+        return {TRunOutcome::Installed};
       case TOutcome::Stopped:
-        form.Memo3().Add(kInstallStoppedLog);
-        UndoRun(form, desktop, journal);
-        return TRunOutcome::Stopped;
+        report.Log().Add(kInstallStoppedLog);
+        UndoRun(report, desktop, journal);
+        return {TRunOutcome::Stopped, kInstallStoppedLog};
       case TOutcome::FolderFailed:
-        break;
+        UndoRun(report, desktop, journal);
+        return {TRunOutcome::Failed, run.Failure()};
     }
   } catch (const std::exception& error) {
     // The page must never look as if the install had succeeded.
     const std::string text = RunFailureText(error);
-    form.Memo3().Add(kInstallFailedLog + text);
-    form.Label8().SetCaption(kInstallFailedCaption);
-    UndoRun(form, desktop, journal);
-    throw Exception(text);
+    report.Log().Add(kInstallFailedLog + text);
+    report.Status(kInstallFailedCaption);
+    UndoRun(report, desktop, journal);
+    return {TRunOutcome::Failed, text, true};
   }
-  UndoRun(form, desktop, journal);
-  return TRunOutcome::Failed;
+  return {TRunOutcome::Failed};
 }
 
-}  // namespace
+// A request the user must correct: nothing is made.
+TInstallOutcome Refusal(IInstallReport& report, const std::string& text) {
+  report.Notice(text);
+  return {TRunOutcome::Refused, text};
+}
 
-TRunOutcome RunInstall(IWizardState& form, IDesktop& desktop, const TInstallOptions& options) {
+TInstallOutcome RunChecked(const TInstallRequest& request, IInstallReport& report, IDesktop& desktop) {
   // Step 1: the install directory.
-  const std::string installDir = NormalizeInstallDir(form.Edit1Text());
-  if (installDir.empty()) {
-    ShowInfoMessage(form, kCannotCreateDir);
-    return TRunOutcome::Refused;
-  }
-  if (!IsAbsolutePath(installDir)) {
-    ShowInfoMessage(form, kFullPathNeeded + installDir);
-    return TRunOutcome::Refused;
-  }
+  const std::string installDir = NormalizeInstallDir(request.Directory);
+  if (installDir.empty()) return Refusal(report, kCannotCreateDir);
+  if (!IsAbsolutePath(installDir)) return Refusal(report, kFullPathNeeded + installDir);
   // A folder too long for the system is named by its start: the box has no room for more.
   if (!PathFitsSystem(installDir)) RefuseLongPath(installDir);
   // Step 2, asked before step 1 makes anything: a refusal leaves no empty folder behind.
-  if (!form.rbtn1().Checked() && !form.rbtn2().Checked() && !form.rbtn3().Checked()) {
-    ShowInfoMessage(form, kChooseInstallType);
-    return TRunOutcome::Refused;
-  }
+  if (!request.Types.Any()) return Refusal(report, kChooseInstallType);
   // The folders step 1 makes go with a run that does not install, once the lock no longer
   // holds them; with a failed making too, which may have made some levels.
   const std::vector<std::string> madeLevels = MissingLevels(installDir);
@@ -514,24 +496,48 @@ TRunOutcome RunInstall(IWizardState& form, IDesktop& desktop, const TInstallOpti
   };
   if (!DirectoryExists(installDir) && !ForceDirectories(installDir)) {
     removeMadeLevels();
-    ShowInfoMessage(form, kCannotCreateDir + installDir);
-    return TRunOutcome::Refused;
+    return Refusal(report, kCannotCreateDir + installDir);
   }
-  TRunOutcome outcome = TRunOutcome::Refused;
+  TInstallOutcome outcome;
   try {
     // One run per folder: two at once would leave a mix of both packages.
     const TDirectoryLock lock(installDir);
     if (lock.Held()) {
-      outcome = RunLocked(form, desktop, installDir, options);
+      outcome = RunLocked(request, report, desktop, installDir);
     } else {
-      ShowInfoMessage(form, "另一个安装正在进行，安装目录：\"" + installDir + "\"");
+      outcome = Refusal(report, "另一个安装正在进行，安装目录：\"" + installDir + "\"");
     }
   } catch (const std::exception&) {
     removeMadeLevels();
     throw;
   }
-  if (outcome != TRunOutcome::Installed) removeMadeLevels();
+  if (outcome.Kind != TRunOutcome::Installed) removeMadeLevels();
   return outcome;
+}
+
+}  // namespace
+
+TInstallOutcome RunInstall(const TInstallRequest& request, IInstallReport& report, IDesktop& desktop) {
+  try {
+    return RunChecked(request, report, desktop);
+  } catch (const std::exception& error) {
+    // Before the log begins: a request that no install can follow (a folder too long for
+    // the system, a lock the system refuses); nothing is made.
+    return {TRunOutcome::Refused, RunFailureText(error), true};
+  }
+}
+
+int ExitCodeOf(const TInstallOutcome& outcome) {
+  switch (outcome.Kind) {
+    case TRunOutcome::Installed:
+      return kExitInstalled;
+    case TRunOutcome::Stopped:
+      return kExitCancelled;
+    case TRunOutcome::Refused:
+    case TRunOutcome::Failed:
+      return kExitFailed;
+  }
+  return kExitFailed;
 }
 
 }  // namespace zar

@@ -14,18 +14,14 @@
 #include "platform/name_rules.h"
 #include "platform/paths.h"
 #include "installed/install_verify.h"
+#include "installed/log_words.h"
+#include "package/package_layout.h"
 
 namespace zar {
 
 namespace {
 
 constexpr char kBackupSuffix[] = ".bak";
-constexpr char kUninstallProgram[] = "uninstall.exe";
-constexpr char kLogKeptAs[] = "已被修改，保留为";
-constexpr char kLogRemoved[] = "已删除";
-constexpr char kLogRecordUnreadable[] = "安装目录中的安装记录无法读取，按首次安装进行：";
-constexpr char kLogCopiesKept[] = "已保留您修改过的文件：";
-constexpr char kCopiesApart[] = "、";
 // Copies and digests go in pieces of this size: a changed file of gigabytes is never held.
 constexpr size_t kPiece = 1 << 20;
 // How many numbered names a copy tries before the run gives up on it.
@@ -80,7 +76,7 @@ void CopyBytes(const TFileHandle& from, const std::string& fromPath, TFileHandle
 
 }  // namespace
 
-TInstallRecordKeeper::TInstallRecordKeeper(std::string installDir, IMemo& log)
+TInstallRecordKeeper::TInstallRecordKeeper(std::string installDir, IRunLog& log)
     : installDir_(std::move(installDir)), log_(log) {}
 
 void TInstallRecordKeeper::LoadPrevious() {
@@ -308,7 +304,7 @@ void TInstallRecordKeeper::Finish() noexcept {
   try {
     if (!keptCopies_.empty()) {
       std::string summary = kLogCopiesKept;
-      for (size_t i = 0; i < keptCopies_.size(); ++i) summary += (i == 0 ? "" : kCopiesApart) + keptCopies_[i];
+      for (size_t i = 0; i < keptCopies_.size(); ++i) summary += (i == 0 ? "" : kLogCopiesApart) + keptCopies_[i];
       log_.Add(summary);
     }
     if (previous_) {

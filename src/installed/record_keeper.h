@@ -25,7 +25,7 @@
 #include "formats/stream_digest.h"
 #include "installed/install_record.h"
 #include "installed/recorded_tree.h"
-#include "wizard/wizard_state.h"
+#include "installed/run_log.h"
 
 namespace zar {
 
@@ -35,7 +35,7 @@ class TInstallRecordKeeper {
   // file standing there is kept aside under, or "" when none stands there.
   using TNoteFile = std::function<std::string(const std::string& path)>;
 
-  TInstallRecordKeeper(std::string installDir, IMemo& log);
+  TInstallRecordKeeper(std::string installDir, IRunLog& log);
   ~TInstallRecordKeeper();
   TInstallRecordKeeper(const TInstallRecordKeeper&) = delete;
   TInstallRecordKeeper& operator=(const TInstallRecordKeeper&) = delete;
@@ -92,7 +92,7 @@ class TInstallRecordKeeper {
   };
 
   std::string installDir_;
-  IMemo& log_;
+  IRunLog& log_;
   std::optional<TInstallRecord> previous_;
   // The earlier install's folders, held from NoteChanges to ApplyFileChanges.
   std::unique_ptr<TRecordedTree> tree_;

@@ -8,6 +8,7 @@
 #include "platform/paths.h"
 #include "installed/install_record.h"
 #include "installed/install_verify.h"
+#include "installed/log_words.h"
 #include "installed/recorded_tree.h"
 
 namespace zar {
@@ -15,15 +16,6 @@ namespace zar {
 namespace {
 
 constexpr char kNoRecord[] = "此目录中没有安装记录：";
-constexpr char kLogRemoved[] = "已删除";
-constexpr char kLogKept[] = "已被修改，未删除";
-constexpr char kLogRefused[] = "安装记录中的路径不安全，未删除：";
-constexpr char kLogNotRemoved[] = "不能删除";
-constexpr char kLogShortcutRemoved[] = "删除快捷-";
-constexpr char kLogAutostartRemoved[] = "删除自启动-";
-constexpr char kLogEntryRemoved[] = "删除卸载项-";
-constexpr char kLogSucceeded[] = "-成功!";
-constexpr char kLogLeft[] = "-未删除（不属于此安装）";
 
 TInstallRecord LoadRecord(const std::string& installDir) {
   std::optional<TInstallRecord> record = ReadInstallRecord(installDir);

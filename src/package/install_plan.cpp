@@ -19,7 +19,6 @@ namespace zar {
 namespace {
 
 constexpr char kUninstallShortcut[] = "卸载此程序";
-constexpr char kUninstallProgram[] = "uninstall.exe";
 
 // The part after the last "\\", "/" or ":"; the whole text without one.
 std::string_view FileNamePart(std::string_view packageFile) {

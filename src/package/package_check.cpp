@@ -5,6 +5,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "formats/carried_package.h"
 #include "formats/file_lookup.h"
 #include "formats/file_read_stream.h"
 #include "formats/grid_text.h"
@@ -22,7 +23,7 @@
 #include "package/install_plan.h"
 #include "package/plan_check.h"
 #include "package/setup_text.h"
-#include "wizard/startup.h"
+#include "package/setup_data.h"
 
 namespace zar {
 
@@ -30,7 +31,6 @@ namespace {
 
 // The names of the settings keys without their "=".
 constexpr std::string_view kKeyStems[] = {"安装目录", "项目名称", "桌面快捷", "开始菜单", "自启动"};
-constexpr std::string_view kUninstallProgram = "uninstall.exe";
 constexpr char kCtrlZ = 26;
 
 // Appended piece by piece: GCC 12 warns, wrongly, about the inserting form at -O2.
@@ -404,7 +404,7 @@ class TChecker {
 }  // namespace
 
 TPackageContents ReadPackageContents(const std::string& path) {
-  const TReadOnlyFile file(path);
+  const TReadOnlyFile file = OpenPackageFile(path);
   TFileReadStream in(file);
   TArchiveReader reader(&in);
   TPackageContents contents;

@@ -6,17 +6,15 @@
 
 #include "formats/archive_extractor.h"
 #include "formats/archive_reader.h"
+#include "formats/carried_package.h"
 #include "formats/file_read_stream.h"
 #include "platform/errors.h"
 #include "platform/read_only_file.h"
-#include "install/run_messages.h"
+#include "package/run_messages.h"
 
 namespace zar {
 
 namespace {
-
-// The bar's steps: a package of any size moves it smoothly, and no count overflows.
-constexpr int32_t kBarSteps = 1000;
 
 // Unwinds out of an entry being inflated when the user ends the program.
 struct TStopped {};
@@ -25,29 +23,28 @@ int64_t CountedSize(const TTOCEntry& entry) { return std::max<int64_t>(entry.Com
 
 }  // namespace
 
-void CheckPackageEntries(const std::string& package, IWizardState& state) {
-  const TReadOnlyFile file(package);
+void CheckPackageEntries(const std::string& package, const TEntryCheckReport& report) {
+  const TReadOnlyFile file = OpenPackageFile(package);
   TFileReadStream in(file);
   TArchiveReader reader(&in, TEntryPaths::Dropped);
   // A hostile table may claim any size: the sum stops at INT64_MAX.
   int64_t total = 0;
   for (int32_t i = 0; i < reader.Count(); ++i)
     total += std::min(CountedSize(reader.Entries(i)), std::numeric_limits<int64_t>::max() - total);
-  IProgressBar& bar = state.pbar();
-  bar.SetMax(kBarSteps);
-  bar.SetPosition(0);
-  const auto show = [&bar, total](int64_t done) {
-    if (total > 0) bar.SetPosition(static_cast<int32_t>(static_cast<double>(done) / static_cast<double>(total) * kBarSteps));
+  const auto show = [&report, total](int64_t done) {
+    if (report.Progress) report.Progress(done, total);
   };
+  const auto stopRequested = [&report] { return report.StopRequested && report.StopRequested(); };
+  show(0);
   int64_t before = 0;  // the bytes of the entries already read
   try {
     for (int32_t i = 0; i < reader.Count(); ++i) {
-      if (state.StopRequested()) return;
+      if (stopRequested()) return;
       const TTOCEntry entry = reader.Entries(i);
       const int64_t size = CountedSize(entry);
       try {
         reader.ExtractToSink(i, in, [](const uint8_t*, size_t) {}, [&](int64_t consumed) {
-          if (state.StopRequested()) throw TStopped{};
+          if (stopRequested()) throw TStopped{};
           show(before + std::clamp<int64_t>(consumed, 0, size));
         });
       } catch (const EArchiveError& error) {

@@ -12,9 +12,14 @@ inline constexpr char kNotesEntry[] = "read1.txt";
 inline constexpr char kSettingsEntry[] = "read3.txt";
 inline constexpr char kFileTableEntry[] = "filelist.tcb";
 
+// The uninstaller that a package with Start-menu shortcuts carries, at the top of the
+// install directory: the uninstall shortcut starts it, an update keeps it current.
+inline constexpr char kUninstallProgram[] = "uninstall.exe";
+
 // The settings keys, each found anywhere in a line.
 inline constexpr std::string_view kKeyInstallDir = "安装目录=";
 inline constexpr std::string_view kKeyProjectName = "项目名称=";
+inline constexpr std::string_view kKeyVersion = "版本=";
 inline constexpr std::string_view kKeyDesktopShortcut = "桌面快捷=";
 inline constexpr std::string_view kKeyStartMenu = "开始菜单=";
 inline constexpr std::string_view kKeyAutostart = "自启动=";

@@ -100,6 +100,18 @@ void TAtomicFile::Discard() noexcept {
   temp_.clear();
 }
 
+void TAtomicFile::Finish() {
+  if (!file_.Valid()) return;
+  try {
+    if (options_.Executable) MakeExecutable(file_, path_);
+    if (options_.Durable) file_.Sync(path_);
+    file_.Close(path_);
+  } catch (...) {
+    Discard();
+    throw;
+  }
+}
+
 void TAtomicFile::Write(std::string_view bytes) {
   file_.WriteAll(bytes, path_);
   written_ += static_cast<int64_t>(bytes.size());

@@ -18,18 +18,6 @@ void MakeExecutable(const TFileHandle& file, const std::string& path) {
     throw EInOutError::FromErrno(TFileAction::WriteFile, path, errno);
 }
 
-void TAtomicFile::Finish() {
-  if (!file_.Valid()) return;
-  try {
-    if (options_.Executable) MakeExecutable(file_, path_);
-    if (options_.Durable) file_.Sync(path_);
-    file_.Close(path_);
-  } catch (...) {
-    Discard();
-    throw;
-  }
-}
-
 void TAtomicFile::Commit() {
   if (temp_.empty()) throw EInOutError(TFileAction::WriteFile, path_, TOwnReason::Discarded);
   Finish();

@@ -8,19 +8,6 @@ namespace zar {
 // Windows knows no execute permission: the file's ending decides.
 void MakeExecutable(const TFileHandle&, const std::string&) {}
 
-void TAtomicFile::Finish() {
-  if (!file_.Valid()) return;
-  // Windows knows no execute permission: the file's ending decides, so Executable has
-  // nothing to change here.
-  try {
-    if (options_.Durable) file_.Sync(path_);
-    file_.Close(path_);
-  } catch (...) {
-    Discard();
-    throw;
-  }
-}
-
 void TAtomicFile::Commit() {
   if (temp_.empty()) throw EInOutError(TFileAction::WriteFile, path_, TOwnReason::Discarded);
   Finish();

@@ -3,25 +3,14 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <utility>
 
 #include "platform/errors.h"
 
 namespace zar {
 
-TFileHandle::~TFileHandle() {
-  if (native_ != kInvalid) ::close(native_);
+void TFileHandle::CloseQuietly(TNative native) noexcept {
+  if (native != kInvalid) ::close(static_cast<int>(native));
 }
-
-TFileHandle& TFileHandle::operator=(TFileHandle&& other) noexcept {
-  if (this != &other) {
-    if (native_ != kInvalid) ::close(native_);
-    native_ = other.Release();
-  }
-  return *this;
-}
-
-TFileHandle::TNative TFileHandle::Release() noexcept { return std::exchange(native_, kInvalid); }
 
 void TFileHandle::Close(const std::string& path) {
   const TNative native = Release();
@@ -42,20 +31,12 @@ void TFileHandle::WriteAll(std::string_view bytes, const std::string& path) {
   }
 }
 
-bool TFileHandle::ReadAt(int64_t offset, void* buffer, int64_t count, const std::string& path) const {
-  auto* out = static_cast<char*>(buffer);
-  while (count > 0) {
-    const ssize_t got = ::pread(native_, out, static_cast<size_t>(count), static_cast<off_t>(offset));
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      throw EInOutError::FromErrno(TFileAction::ReadFile, path, errno);
-    }
-    if (got == 0) return false;
-    out += got;
-    offset += got;
-    count -= got;
+int64_t TFileHandle::ReadSome(int64_t offset, void* buffer, int64_t count, const std::string& path) const {
+  for (;;) {
+    const ssize_t got = ::pread(static_cast<int>(native_), buffer, static_cast<size_t>(count), static_cast<off_t>(offset));
+    if (got >= 0) return static_cast<int64_t>(got);
+    if (errno != EINTR) throw EInOutError::FromErrno(TFileAction::ReadFile, path, errno);
   }
-  return true;
 }
 
 void TFileHandle::Sync(const std::string& path) {

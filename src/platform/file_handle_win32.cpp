@@ -1,7 +1,6 @@
 #include "platform/file_handle.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "platform/win32_text.h"
 
@@ -26,19 +25,9 @@ constexpr NTSTATUS kEndOfFile = static_cast<NTSTATUS>(0xC0000011L);
 
 }  // namespace
 
-TFileHandle::~TFileHandle() {
-  if (native_ != kInvalid) ::CloseHandle(Native(native_));
+void TFileHandle::CloseQuietly(TNative native) noexcept {
+  if (native != kInvalid) ::CloseHandle(Native(native));
 }
-
-TFileHandle& TFileHandle::operator=(TFileHandle&& other) noexcept {
-  if (this != &other) {
-    if (native_ != kInvalid) ::CloseHandle(Native(native_));
-    native_ = other.Release();
-  }
-  return *this;
-}
-
-TFileHandle::TNative TFileHandle::Release() noexcept { return std::exchange(native_, kInvalid); }
 
 void TFileHandle::Close(const std::string& path) {
   const TNative native = Release();
@@ -57,27 +46,19 @@ void TFileHandle::WriteAll(std::string_view bytes, const std::string& path) {
   }
 }
 
-bool TFileHandle::ReadAt(int64_t offset, void* buffer, int64_t count, const std::string& path) const {
-  auto* out = static_cast<char*>(buffer);
-  while (count > 0) {
-    // The offset travels with each request, so reads from several threads never race
-    // over a shared file position. Asked of the system directly: ReadFile with an
-    // OVERLAPPED would also post to a completion port, a server round trip per read under
-    // Wine although no port is ever attached.
-    LARGE_INTEGER at;
-    at.QuadPart = offset;
-    IO_STATUS_BLOCK io{};
-    const NTSTATUS status = ::NtReadFile(Native(native_), nullptr, nullptr, nullptr, &io, out,
-                                         static_cast<ULONG>(std::min(count, kMaxPiece)), &at, nullptr);
-    if (status == kEndOfFile) return false;
-    if (!NT_SUCCESS(status)) throw win32::Win32Error(TFileAction::ReadFile, path, ::RtlNtStatusToDosError(status));
-    const auto got = static_cast<int64_t>(io.Information);
-    if (got == 0) return false;
-    out += got;
-    offset += got;
-    count -= got;
-  }
-  return true;
+int64_t TFileHandle::ReadSome(int64_t offset, void* buffer, int64_t count, const std::string& path) const {
+  // The offset travels with each request, so reads from several threads never race over a
+  // shared file position. Asked of the system directly: ReadFile with an OVERLAPPED would
+  // also post to a completion port, a server round trip per read under Wine although no
+  // port is ever attached.
+  LARGE_INTEGER at;
+  at.QuadPart = offset;
+  IO_STATUS_BLOCK io{};
+  const NTSTATUS status = ::NtReadFile(Native(native_), nullptr, nullptr, nullptr, &io, buffer,
+                                       static_cast<ULONG>(std::min(count, kMaxPiece)), &at, nullptr);
+  if (status == kEndOfFile) return 0;
+  if (!NT_SUCCESS(status)) throw win32::Win32Error(TFileAction::ReadFile, path, ::RtlNtStatusToDosError(status));
+  return static_cast<int64_t>(io.Information);
 }
 
 void TFileHandle::Sync(const std::string& path) {

@@ -16,9 +16,8 @@ namespace zar {
 class TFolderHandle {
  public:
   TFolderHandle() noexcept = default;
-  ~TFolderHandle();
-  TFolderHandle(TFolderHandle&& other) noexcept;
-  TFolderHandle& operator=(TFolderHandle&& other) noexcept;
+  TFolderHandle(TFolderHandle&& other) noexcept = default;
+  TFolderHandle& operator=(TFolderHandle&& other) noexcept = default;
   TFolderHandle(const TFolderHandle&) = delete;
   TFolderHandle& operator=(const TFolderHandle&) = delete;
 
@@ -70,9 +69,9 @@ class TFolderHandle {
   // of a large package, a fair part of what the process may open at all.
   static size_t HoldLimit();
 
-  bool Valid() const noexcept { return native_ != TFileHandle::kInvalid; }
+  bool Valid() const noexcept { return handle_.Valid(); }
   // The system's handle, for the platform layer's own questions about the folder.
-  TFileHandle::TNative Native() const noexcept { return native_; }
+  TFileHandle::TNative Native() const noexcept { return handle_.Get(); }
   // The path the folder was opened at, for messages.
   const std::string& Path() const noexcept { return path_; }
   // The path of name inside this folder, for messages.
@@ -82,7 +81,8 @@ class TFolderHandle {
   TFolderHandle(TFileHandle::TNative native, std::string path);
   void Identify();
 
-  TFileHandle::TNative native_ = TFileHandle::kInvalid;
+  // A folder is closed as a file is, by the one owner of the system's handles.
+  TFileHandle handle_;
   std::string path_;
   // Which folder it is on its volume: device and inode, or volume serial and file index.
   uint64_t volume_ = 0;

@@ -11,11 +11,9 @@
 #include <cstring>
 #include <fstream>
 #include <string>
-#include <utility>
 
 #include "platform/atomic_file.h"
 #include "platform/errors.h"
-#include "platform/paths.h"
 
 namespace zar {
 
@@ -42,30 +40,9 @@ bool CreateModeMakesPrograms() {
 
 }  // namespace
 
-TFolderHandle::TFolderHandle(TFileHandle::TNative native, std::string path) : native_(native), path_(std::move(path)) {}
-
-TFolderHandle::~TFolderHandle() {
-  if (Valid()) ::close(static_cast<int>(native_));
-}
-
-TFolderHandle::TFolderHandle(TFolderHandle&& other) noexcept
-    : native_(std::exchange(other.native_, TFileHandle::kInvalid)), path_(std::move(other.path_)),
-      volume_(other.volume_), index_(other.index_) {}
-
-TFolderHandle& TFolderHandle::operator=(TFolderHandle&& other) noexcept {
-  if (this != &other) {
-    if (Valid()) ::close(static_cast<int>(native_));
-    native_ = std::exchange(other.native_, TFileHandle::kInvalid);
-    path_ = std::move(other.path_);
-    volume_ = other.volume_;
-    index_ = other.index_;
-  }
-  return *this;
-}
-
 void TFolderHandle::Identify() {
   struct stat info {};
-  if (::fstat(static_cast<int>(native_), &info) != 0) throw EInOutError::FromErrno(TFileAction::OpenFolder, path_, errno);
+  if (::fstat(static_cast<int>(Native()), &info) != 0) throw EInOutError::FromErrno(TFileAction::OpenFolder, path_, errno);
   volume_ = static_cast<uint64_t>(info.st_dev);
   index_ = static_cast<uint64_t>(info.st_ino);
 }
@@ -81,12 +58,12 @@ TFolderHandle TFolderHandle::Open(const std::string& path) {
 TFolderHandle TFolderHandle::OpenChild(const std::string& name, bool make) const {
   const std::string path = PathOf(name);
   bool existed = false;
-  if (make && ::mkdirat(static_cast<int>(native_), name.c_str(), 0777) != 0) {
+  if (make && ::mkdirat(static_cast<int>(Native()), name.c_str(), 0777) != 0) {
     if (errno != EEXIST) throw EInOutError::FromErrno(TFileAction::MakeFolder, path, errno);
     existed = true;
   }
   // O_NOFOLLOW refuses a link under the name; O_DIRECTORY anything but a folder.
-  const int fd = ::openat(static_cast<int>(native_), name.c_str(), kFolderFlags | O_NOFOLLOW);
+  const int fd = ::openat(static_cast<int>(Native()), name.c_str(), kFolderFlags | O_NOFOLLOW);
   if (fd < 0) {
     const int err = errno == ELOOP ? ENOTDIR : errno;
     // Something else stands where the folder was to be made.
@@ -100,13 +77,13 @@ TFolderHandle TFolderHandle::OpenChild(const std::string& name, bool make) const
 
 bool TFolderHandle::Holds(const std::string& name, const TFolderHandle& child) const {
   struct stat info {};
-  return ::fstatat(static_cast<int>(native_), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode) &&
+  return ::fstatat(static_cast<int>(Native()), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode) &&
          static_cast<uint64_t>(info.st_dev) == child.volume_ && static_cast<uint64_t>(info.st_ino) == child.index_;
 }
 
 TFileHandle TFolderHandle::CreateNewFile(const std::string& name, bool* exists, bool program) const {
   // O_EXCL with O_CREAT never follows a link, nor opens anything that stands there.
-  TFileHandle file(::openat(static_cast<int>(native_), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+  TFileHandle file(::openat(static_cast<int>(Native()), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                             program ? 0777 : 0666));
   if (file.Valid()) {
     if (program && !CreateModeMakesPrograms()) MakeExecutable(file, PathOf(name));
@@ -123,31 +100,31 @@ TFileHandle TFolderHandle::CreateNewFile(const std::string& name, bool* exists, 
 TFileHandle TFolderHandle::CreatePrivateFile(const std::string& name) const {
   // The mode is given at creation: a file made wider and narrowed afterwards could be
   // opened for writing by someone else in between, and kept open.
-  TFileHandle file(::openat(static_cast<int>(native_), name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+  TFileHandle file(::openat(static_cast<int>(Native()), name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                             0600));
   if (!file.Valid()) throw EInOutError::FromErrno(TFileAction::MakeFile, PathOf(name), errno);
   return file;
 }
 
 bool TFolderHandle::Rename(const std::string& from, const std::string& to, TInOutReason* reason) const {
-  const int fd = static_cast<int>(native_);
+  const int fd = static_cast<int>(Native());
   if (::renameat(fd, from.c_str(), fd, to.c_str()) == 0) return true;
   if (reason != nullptr) *reason = TInOutReason::System(errno);
   return false;
 }
 
 bool TFolderHandle::RemoveFile(const std::string& name) const {
-  return ::unlinkat(static_cast<int>(native_), name.c_str(), 0) == 0;
+  return ::unlinkat(static_cast<int>(Native()), name.c_str(), 0) == 0;
 }
 
 bool TFolderHandle::RemoveFolder(const std::string& name) const {
   // AT_REMOVEDIR removes a link under the name never: rmdir refuses what is no folder.
-  return ::unlinkat(static_cast<int>(native_), name.c_str(), AT_REMOVEDIR) == 0;
+  return ::unlinkat(static_cast<int>(Native()), name.c_str(), AT_REMOVEDIR) == 0;
 }
 
 TFileHandle TFolderHandle::OpenFile(const std::string& name, bool* missing) const {
   // O_NONBLOCK: a fifo put under the name must not hang the run; it is refused below.
-  TFileHandle file(::openat(static_cast<int>(native_), name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+  TFileHandle file(::openat(static_cast<int>(Native()), name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
   if (!file.Valid()) {
     const int err = errno;
     if (missing != nullptr && err == ENOENT) {
@@ -166,7 +143,7 @@ TFileHandle TFolderHandle::OpenFile(const std::string& name, bool* missing) cons
 
 TFolderHandle::TChildKind TFolderHandle::KindOf(const std::string& name) const {
   struct stat info {};
-  if (::fstatat(static_cast<int>(native_), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return TChildKind::Missing;
+  if (::fstatat(static_cast<int>(Native()), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return TChildKind::Missing;
   if (S_ISREG(info.st_mode)) return TChildKind::File;
   if (S_ISDIR(info.st_mode)) return TChildKind::Folder;
   return TChildKind::Other;
@@ -178,7 +155,5 @@ size_t TFolderHandle::HoldLimit() {
   if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 4096;
   return std::clamp<size_t>(static_cast<size_t>(limit.rlim_cur) / 2, 16, 4096);
 }
-
-std::string TFolderHandle::PathOf(const std::string& name) const { return JoinPath(path_, name); }
 
 }  // namespace zar

@@ -1,8 +1,5 @@
 #include "platform/folder_handle.h"
 
-#include <utility>
-
-#include "platform/paths.h"
 #include "platform/win32_text.h"
 
 #include <winternl.h>
@@ -70,30 +67,9 @@ bool AskAttributesAndIndex(HANDLE handle, DWORD& attributes, uint64_t& index) {
 
 }  // namespace
 
-TFolderHandle::TFolderHandle(TFileHandle::TNative native, std::string path) : native_(native), path_(std::move(path)) {}
-
-TFolderHandle::~TFolderHandle() {
-  if (Valid()) ::CloseHandle(AsHandle(native_));
-}
-
-TFolderHandle::TFolderHandle(TFolderHandle&& other) noexcept
-    : native_(std::exchange(other.native_, TFileHandle::kInvalid)), path_(std::move(other.path_)),
-      volume_(other.volume_), index_(other.index_) {}
-
-TFolderHandle& TFolderHandle::operator=(TFolderHandle&& other) noexcept {
-  if (this != &other) {
-    if (Valid()) ::CloseHandle(AsHandle(native_));
-    native_ = std::exchange(other.native_, TFileHandle::kInvalid);
-    path_ = std::move(other.path_);
-    volume_ = other.volume_;
-    index_ = other.index_;
-  }
-  return *this;
-}
-
 void TFolderHandle::Identify() {
   BY_HANDLE_FILE_INFORMATION info{};
-  if (!::GetFileInformationByHandle(AsHandle(native_), &info))
+  if (!::GetFileInformationByHandle(AsHandle(Native()), &info))
     throw win32::Win32Error(TFileAction::OpenFolder, path_, ::GetLastError());
   if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
     throw win32::Win32Error(TFileAction::OpenFolder, path_, ERROR_DIRECTORY);
@@ -119,7 +95,7 @@ TFolderHandle TFolderHandle::OpenChild(const std::string& name, bool make) const
   HANDLE handle = INVALID_HANDLE_VALUE;
   ULONG_PTR outcome = 0;
   const NTSTATUS status =
-      OpenRelative(AsHandle(native_), LevelName(name, path, action), kFolderAccess, FILE_ATTRIBUTE_NORMAL, kFolderShare,
+      OpenRelative(AsHandle(Native()), LevelName(name, path, action), kFolderAccess, FILE_ATTRIBUTE_NORMAL, kFolderShare,
                    make ? FILE_OPEN_IF : FILE_OPEN,
                    FILE_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT | FILE_OPEN_FOR_BACKUP_INTENT, handle, &outcome);
   if (status == kNotADirectory) {
@@ -160,7 +136,7 @@ TFileHandle TFolderHandle::CreateNewFile(const std::string& name, bool* exists, 
   // FILE_CREATE never opens what exists, a link included; no one else may open it meanwhile.
   HANDLE handle = INVALID_HANDLE_VALUE;
   const NTSTATUS status =
-      OpenRelative(AsHandle(native_), LevelName(name, PathOf(name), TFileAction::MakeFile),
+      OpenRelative(AsHandle(Native()), LevelName(name, PathOf(name), TFileAction::MakeFile),
                    GENERIC_WRITE | SYNCHRONIZE | FILE_READ_ATTRIBUTES, FILE_ATTRIBUTE_NORMAL, 0, FILE_CREATE,
                    FILE_NON_DIRECTORY_FILE, handle);
   if (NT_SUCCESS(status)) return TFileHandle(reinterpret_cast<TFileHandle::TNative>(handle));
@@ -177,7 +153,7 @@ TFileHandle TFolderHandle::CreatePrivateFile(const std::string& name) const {
   // Its owner is the user the process creates files as, which a later check compares.
   HANDLE handle = INVALID_HANDLE_VALUE;
   const NTSTATUS status =
-      OpenRelative(AsHandle(native_), LevelName(name, PathOf(name), TFileAction::MakeFile),
+      OpenRelative(AsHandle(Native()), LevelName(name, PathOf(name), TFileAction::MakeFile),
                    GENERIC_READ | GENERIC_WRITE | SYNCHRONIZE | FILE_READ_ATTRIBUTES, FILE_ATTRIBUTE_NORMAL, 0,
                    FILE_CREATE, FILE_NON_DIRECTORY_FILE, handle);
   if (!NT_SUCCESS(status)) throw win32::Win32Error(TFileAction::MakeFile, PathOf(name), ::RtlNtStatusToDosError(status));
@@ -208,7 +184,7 @@ bool TFolderHandle::RemoveFolder(const std::string& name) const {
   // Opened as itself, a reparse point included, and marked for deletion through that
   // handle: what the name leads to is never touched, and a folder that is not empty stays.
   HANDLE handle = INVALID_HANDLE_VALUE;
-  const NTSTATUS status = OpenRelative(AsHandle(native_), win32::Wide(name), DELETE | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+  const NTSTATUS status = OpenRelative(AsHandle(Native()), win32::Wide(name), DELETE | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
                                        FILE_ATTRIBUTE_NORMAL, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                        FILE_OPEN, FILE_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT, handle);
   if (!NT_SUCCESS(status)) return false;
@@ -224,7 +200,7 @@ bool TFolderHandle::RemoveFolder(const std::string& name) const {
 TFileHandle TFolderHandle::OpenFile(const std::string& name, bool* missing) const {
   const std::string path = PathOf(name);
   HANDLE handle = INVALID_HANDLE_VALUE;
-  const NTSTATUS status = OpenRelative(AsHandle(native_), LevelName(name, path, TFileAction::OpenFile),
+  const NTSTATUS status = OpenRelative(AsHandle(Native()), LevelName(name, path, TFileAction::OpenFile),
                                        GENERIC_READ | SYNCHRONIZE, FILE_ATTRIBUTE_NORMAL,
                                        FILE_SHARE_READ | FILE_SHARE_DELETE, FILE_OPEN,
                                        FILE_NON_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT, handle);
@@ -246,7 +222,7 @@ TFileHandle TFolderHandle::OpenFile(const std::string& name, bool* missing) cons
 
 TFolderHandle::TChildKind TFolderHandle::KindOf(const std::string& name) const {
   HANDLE handle = INVALID_HANDLE_VALUE;
-  const NTSTATUS status = OpenRelative(AsHandle(native_), win32::Wide(name), FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+  const NTSTATUS status = OpenRelative(AsHandle(Native()), win32::Wide(name), FILE_READ_ATTRIBUTES | SYNCHRONIZE,
                                        FILE_ATTRIBUTE_NORMAL, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                        FILE_OPEN, FILE_OPEN_REPARSE_POINT, handle);
   if (!NT_SUCCESS(status)) {
@@ -260,8 +236,6 @@ TFolderHandle::TChildKind TFolderHandle::KindOf(const std::string& name) const {
     return TChildKind::Other;
   return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? TChildKind::Folder : TChildKind::File;
 }
-
-std::string TFolderHandle::PathOf(const std::string& name) const { return JoinPath(path_, name); }
 
 }  // namespace zar
 

@@ -13,6 +13,19 @@ size_t LastDelim(std::string_view path) {
 
 }  // namespace
 
+// Both separators on every system. Windows itself takes "/" for "\" in every path it is
+// given, so a "/" in a package's name separates there too: treating it as part of a name
+// would let the check of a path and the path the system opens disagree.
+bool IsPathDelim(char c) { return c == '\\' || c == '/'; }
+
+std::string ToNativeSeparators(std::string_view path) {
+  std::string out(path);
+  for (char& c : out) {
+    if (IsPathDelim(c)) c = kPathDelim;
+  }
+  return out;
+}
+
 std::string JoinPath(std::string_view dir, std::string_view name) {
   std::string path(dir);
   path += kPathDelim;

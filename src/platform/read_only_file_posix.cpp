@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 
@@ -20,19 +19,6 @@ TReadOnlyFile::TReadOnlyFile(std::string path) : path_(std::move(path)) {
   // Reads of a regular file never block; the flag only kept the open from waiting.
   ::fcntl(file_.Get(), F_SETFL, 0);
   size_ = static_cast<int64_t>(info.st_size);
-}
-
-std::string TReadOnlyFile::ReadAll() const {
-  std::string out;
-  out.reserve(static_cast<size_t>(size_));
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t got = ::pread(file_.Get(), buffer, sizeof buffer, static_cast<off_t>(out.size()));
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) throw EInOutError::FromErrno(TFileAction::ReadFile, path_, errno);
-    if (got == 0) return out;
-    out.append(buffer, static_cast<size_t>(got));
-  }
 }
 
 }  // namespace zar

@@ -4,12 +4,6 @@
 
 namespace zar {
 
-namespace {
-
-HANDLE Native(const TFileHandle& file) { return reinterpret_cast<HANDLE>(file.Get()); }
-
-}  // namespace
-
 TReadOnlyFile::TReadOnlyFile(std::string path) : path_(std::move(path)) {
   const std::wstring wide = win32::FilePath(path_);
   // A folder refuses to open as a file with "access denied"; say what it is instead.
@@ -27,26 +21,6 @@ TReadOnlyFile::TReadOnlyFile(std::string path) : path_(std::move(path)) {
   LARGE_INTEGER size{};
   if (!::GetFileSizeEx(handle, &size)) throw win32::Win32Error(TFileAction::OpenFile, path_, ::GetLastError());
   size_ = static_cast<int64_t>(size.QuadPart);
-}
-
-std::string TReadOnlyFile::ReadAll() const {
-  std::string out;
-  out.reserve(static_cast<size_t>(size_));
-  char buffer[1 << 16];
-  for (;;) {
-    OVERLAPPED at{};
-    const auto offset = static_cast<uint64_t>(out.size());
-    at.Offset = static_cast<DWORD>(offset);
-    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
-    DWORD got = 0;
-    if (!::ReadFile(Native(file_), buffer, sizeof buffer, &got, &at)) {
-      const DWORD error = ::GetLastError();
-      if (error == ERROR_HANDLE_EOF) return out;
-      throw win32::Win32Error(TFileAction::ReadFile, path_, error);
-    }
-    if (got == 0) return out;
-    out.append(buffer, got);
-  }
 }
 
 }  // namespace zar

@@ -1,6 +1,8 @@
 #pragma once
-// Starting a program that outlives nobody's interest: no shell, no waiting, no zombie.
+// Starting programs: one that outlives nobody's interest (no shell, no waiting, no zombie),
+// and one whose end the caller waits for.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,5 +18,22 @@ namespace zar {
 // an executable format). Throws std::system_error only when no reaping thread can be
 // made; the program runs then all the same.
 bool SpawnDetached(const std::vector<std::string>& args, bool searchPath);
+
+// How a program that RunProgram started ended.
+struct TProgramEnd {
+  bool Started = false;    // false: it could not be started, and ReasonCode says why
+  int ExitCode = 0;        // its exit code; POSIX: 128 + the signal's number when one ended it
+  int64_t ReasonCode = 0;  // the system's error code (errno, or a Windows error code) when it
+                           // was not started, worded by SystemReasonText in the reader's language
+};
+
+// Starts args[0] (a path, not looked up in PATH) with the argument list args, in the
+// current folder, with this program's environment and standard input, output and error,
+// and waits for its end. POSIX: SIGINT and SIGQUIT, which a terminal sends to both
+// programs, are ignored here meanwhile; SIGTERM and SIGHUP sent to this program are
+// passed on to it. Windows: through CreateProcessW, inheriting no handle. A program that
+// the dynamic loader cannot load counts as started: it ends with the loader's code (127
+// on POSIX systems).
+TProgramEnd RunProgram(const std::vector<std::string>& args);
 
 }  // namespace zar

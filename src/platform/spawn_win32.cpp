@@ -4,39 +4,9 @@
 
 namespace zar {
 
-namespace {
-
-// One argument as the C runtime of the started program splits it back: in quotes when
-// it is empty or holds blanks or quotes; backslashes doubled only before a quote.
-void AppendQuoted(std::wstring& line, const std::wstring& arg) {
-  if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
-    line += arg;
-    return;
-  }
-  line += L'"';
-  size_t backslashes = 0;
-  for (const wchar_t c : arg) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    line.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-    backslashes = 0;
-    line += c;
-  }
-  line.append(backslashes * 2, L'\\');
-  line += L'"';
-}
-
-}  // namespace
-
 bool SpawnDetached(const std::vector<std::string>& args, bool searchPath) {
   if (args.empty() || args.front().empty()) return false;
-  std::wstring line;
-  for (const std::string& arg : args) {
-    if (!line.empty()) line += L' ';
-    AppendQuoted(line, win32::Wide(arg));
-  }
+  std::wstring line = win32::CommandLine(args);
   // With no application name CreateProcessW looks the first word up along PATH.
   const std::wstring program = win32::FilePath(args.front());
   STARTUPINFOW startup{};
@@ -51,6 +21,33 @@ bool SpawnDetached(const std::vector<std::string>& args, bool searchPath) {
   ::CloseHandle(process.hThread);
   ::CloseHandle(process.hProcess);
   return true;
+}
+
+TProgramEnd RunProgram(const std::vector<std::string>& args) {
+  TProgramEnd end;
+  if (args.empty() || args.front().empty()) {
+    end.ReasonCode = ERROR_FILE_NOT_FOUND;
+    return end;
+  }
+  std::wstring line = win32::CommandLine(args);
+  const std::wstring program = win32::FilePath(args.front());
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  // The console and the standard handles are shared: the program speaks for this one.
+  if (!::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT, nullptr,
+                        nullptr, &startup, &process)) {
+    end.ReasonCode = ::GetLastError();
+    return end;
+  }
+  ::CloseHandle(process.hThread);
+  ::WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD code = 1;
+  ::GetExitCodeProcess(process.hProcess, &code);
+  ::CloseHandle(process.hProcess);
+  end.Started = true;
+  end.ExitCode = static_cast<int>(code);
+  return end;
 }
 
 }  // namespace zar

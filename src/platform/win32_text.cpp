@@ -56,4 +56,30 @@ EInOutError Win32Error(TFileAction action, const std::string& path, DWORD code) 
   return EInOutError(action, path, TInOutReason::System(code));
 }
 
+std::wstring CommandLine(const std::vector<std::string>& args) {
+  std::wstring line;
+  for (const std::string& utf8 : args) {
+    if (!line.empty()) line += L' ';
+    const std::wstring arg = Wide(utf8);
+    if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
+      line += arg;
+      continue;
+    }
+    line += L'"';
+    size_t backslashes = 0;
+    for (const wchar_t c : arg) {
+      if (c == L'\\') {
+        ++backslashes;
+        continue;
+      }
+      line.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+      backslashes = 0;
+      line += c;
+    }
+    line.append(backslashes * 2, L'\\');
+    line += L'"';
+  }
+  return line;
+}
+
 }  // namespace zar::win32

@@ -13,6 +13,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/errors.h"
 
@@ -27,6 +28,11 @@ std::string Utf8(std::wstring_view wide);
 // the classic limit made absolute in the extended-length form ("\\?\C:\…" or
 // "\\?\UNC\server\share\…"), which knows no such limit.
 std::wstring FilePath(std::string_view utf8);
+
+// A command line for CreateProcessW: each argument as the C runtime of the started program
+// splits it back, in quotes when it is empty or holds blanks or quotes, backslashes
+// doubled only before a quote.
+std::wstring CommandLine(const std::vector<std::string>& args);
 
 // The English reason for a Windows error code, worded as the C library words it elsewhere
 // where there is such a wording ("No such file or directory"), else the system's own text.

@@ -1,7 +1,9 @@
-// The setup wizard: installs the package myzib.dat from the current directory. Exits
-// with 0 after an install, 1 when start-up or the install failed, 2 when the user ended
-// it without installing or stopped the install. With --silent it installs without a
-// window (--help lists the options).
+// The setup wizard's window: installs the package myzib.dat from the current directory, or
+// the package that the setup program hands it with `--package FILE` (the setup program,
+// free of Qt, starts this one). Exits with 0 after an install, 1 when start-up or the
+// install failed, 2 when the user ended it without installing or stopped the install.
+// With --silent it installs without a window, as the setup program does (--help lists
+// the options).
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -11,10 +13,11 @@
 #include "desktop/desktop.h"
 #include "platform/console.h"
 #include "platform/memory_reuse.h"
-#include "install/run_messages.h"
+#include "package/run_messages.h"
 #include "headless/setup_arguments.h"
 #include "headless/silent_log.h"
 #include "headless/silent_setup.h"
+#include "wizard/startup.h"
 #include "wizard/wizard_controller.h"
 #include "ui/qt_prompts.h"
 #include "ui/run_wizard.h"
@@ -38,7 +41,11 @@ int RunSilent(const zar::TSetupArguments& arguments) {
 
 int main(int argc, char** argv) {
   zar::KeepFreedMemory();
-  const std::vector<std::string> args = zar::ProgramArguments(argc, argv);
+  std::vector<std::string> args = zar::ProgramArguments(argc, argv);
+  if (args.size() == 2 && args[0] == "--package") {
+    zar::SetDefaultPackagePath(args[1]);
+    args.clear();
+  }
   if (!args.empty()) {
     const zar::TConsoleSession console;
     try {

@@ -13,7 +13,7 @@
 
 #include "desktop/desktop.h"
 #include "platform/win32_text.h"
-#include "install/run_messages.h"
+#include "package/run_messages.h"
 #include "headless/setup_arguments.h"
 #include "headless/silent_log.h"
 #include "headless/silent_setup.h"

@@ -1,6 +1,7 @@
 #include "wizard/batched_progress.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace zar {
 
@@ -10,7 +11,9 @@ int32_t Clamped(int32_t position, int32_t max) { return std::clamp(position, std
 
 }  // namespace
 
-TBatchedProgress::TBatchedProgress(int32_t max, int32_t position) : max_(max), position_(Clamped(position, max)) {}
+TBatchedProgress::TBatchedProgress(int32_t max, int32_t position, TClock clock)
+    : clock_(clock ? std::move(clock) : TClock([] { return std::chrono::steady_clock::now(); })),
+      max_(max), position_(Clamped(position, max)) {}
 
 int32_t TBatchedProgress::Max() const {
   const std::lock_guard lock(mutex_);
@@ -44,7 +47,7 @@ void TBatchedProgress::FlushAtMost(IProgressBar& shown, std::chrono::millisecond
   {
     const std::lock_guard lock(mutex_);
     if (!changed_) return;
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = clock_();
     if (!maxChanged_ && lastShown_ && now - *lastShown_ < interval) return;
     lastShown_ = now;
     changed_ = false;

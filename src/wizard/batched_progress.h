@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 
@@ -15,9 +16,13 @@ namespace zar {
 
 class TBatchedProgress final : public IProgressBar {
  public:
+  // What FlushAtMost asks the time of: the steady clock, or a test's own.
+  using TClock = std::function<std::chrono::steady_clock::time_point()>;
+
   // Starts from the shown bar's maximum and position. Positions are clamped into 0 .. Max
   // as the shown bar clamps them (its minimum is the layout's 0, which nothing changes).
-  TBatchedProgress(int32_t max, int32_t position);
+  // An empty clock is the steady clock.
+  TBatchedProgress(int32_t max, int32_t position, TClock clock = {});
 
   // On the worker.
   int32_t Max() const override;
@@ -32,6 +37,7 @@ class TBatchedProgress final : public IProgressBar {
   void FlushAtMost(IProgressBar& shown, std::chrono::milliseconds interval);
 
  private:
+  TClock clock_;
   mutable std::mutex mutex_;
   int32_t max_;
   int32_t position_;

@@ -6,8 +6,8 @@
 
 #include "platform/file_system.h"
 #include "platform/paths.h"
-#include "install/install_run.h"
-#include "install/run_messages.h"
+#include "package/run_messages.h"
+#include "wizard/form_install.h"
 #include "package/package_integrity.h"
 #include "wizard/startup.h"
 
@@ -127,7 +127,7 @@ void TWizardController::BitBtn5Click() {
     if (chosen.empty()) return;
     // The package's folder always goes below the chosen directory, never the chosen
     // directory alone.
-    form_.SetEdit1Text(JoinPath(chosen, ProposedInstallSubdir(form_.Memo4())));
+    form_.SetEdit1Text(JoinPath(chosen, ProposedInstallSubdir(MemoLines(form_.Memo4()))));
   });
 }
 

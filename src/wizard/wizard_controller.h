@@ -11,7 +11,7 @@
 #include <string>
 
 #include "desktop/desktop.h"
-#include "install/install_run.h"
+#include "wizard/form_install.h"
 #include "wizard/wizard_prompts.h"
 #include "wizard/wizard_state.h"
 #include "wizard/controlled_window.h"
@@ -20,9 +20,6 @@
 namespace zar {
 
 // How the program ends, as its exit code says.
-inline constexpr int kExitInstalled = 0;  // installed, or ended after an install
-inline constexpr int kExitFailed = 1;     // start-up or the install failed
-inline constexpr int kExitCancelled = 2;  // ended without installing, or the install stopped
 
 class TWizardController {
  public:

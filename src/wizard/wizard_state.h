@@ -12,16 +12,16 @@
 #include "desktop/desktop.h"
 #include "formats/string_grid.h"
 #include "formats/text_lines.h"
+#include "install/install_report.h"
+#include "installed/run_log.h"
 
 namespace zar {
 
 // A multi-line text box; lines are UTF-8.
-class IMemo {
+class IMemo : public IRunLog {
  public:
-  virtual ~IMemo() = default;
   virtual int32_t Count() const = 0;
   virtual std::string Line(int32_t index) const = 0;
-  virtual void Add(const std::string& line) = 0;
   // Several lines in one go; a shown memo makes that one change of its control.
   virtual void AddLines(const std::vector<std::string>& lines) {
     for (const std::string& line : lines) Add(line);
@@ -36,7 +36,7 @@ class IMemo {
   virtual void AssignText(std::string_view bytes) { Assign(ParseTextLines(bytes)); }
   // Visits every line in order. A memo that keeps its lines compact hands them out one by
   // one, without a string a line for all of them at once (a log of many files).
-  virtual void ForEachLine(const std::function<void(std::string_view line)>& visit) const {
+  void ForEachLine(const std::function<void(std::string_view line)>& visit) const override {
     for (const std::string& line : Text().Lines) visit(line);
   }
 };
@@ -61,15 +61,6 @@ class ILabel : public IControl {
  public:
   virtual std::string Caption() const = 0;
   virtual void SetCaption(const std::string& caption) = 0;
-};
-
-class IProgressBar {
- public:
-  virtual ~IProgressBar() = default;
-  virtual int32_t Max() const = 0;
-  virtual void SetMax(int32_t max) = 0;
-  virtual int32_t Position() const = 0;
-  virtual void SetPosition(int32_t position) = 0;
 };
 
 inline constexpr int32_t kLicencePage = 0;

@@ -24,6 +24,7 @@ namespace {
 using testing::BuildRawArchive;
 using testing::EncodeTable;
 using testing::EntryFor;
+using testing::RawArchiveAround;
 using testing::TRawEntry;
 
 std::string Noise(size_t size, unsigned seed = 1) {
@@ -446,14 +447,7 @@ std::string RepeatedTableArchive(const std::string& prefix, const std::string& u
   }
   feed(suffix, Z_FINISH);
   deflateEnd(&z);
-  const TDigest digest = md5.Final();
-  TArchiveHeader header;
-  std::memcpy(header.Signature, "ZAR", 4);
-  header.TOCLength = static_cast<int64_t>(packed.size());
-  header.TOCDigest = digest;
-  uint8_t raw[kHeaderSize];
-  EncodeHeader(header, raw);
-  return std::string(reinterpret_cast<const char*>(raw), sizeof raw) + packed + dataArea;
+  return RawArchiveAround(packed, md5.Final(), dataArea);
 }
 
 // One table entry with empty name and path and all numbers zero: 34 zero bytes.

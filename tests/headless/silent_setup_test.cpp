@@ -10,8 +10,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/file_system.h"
-#include "headless/silent_prompts.h"
-#include "wizard/wizard_controller.h"
+#include "install/install_run.h"
 #include "support/recording_desktop.h"
 #include "support/test_environment.h"
 #include "support/test_package.h"
@@ -36,23 +35,25 @@ struct TSilentCase {
   // first line and its end are compared.
   std::vector<std::string> Log;
   bool Installed;
+  // How the last line for a fleet's log collector says it ended.
+  const char* Ending;
 };
 
 const std::vector<std::string> kInstalledLogEnd = {"<dir>/server/s.txt己生成", "创建快捷-A-成功!"};
 
 const TSilentCase kCases[] = {
     {"installs_the_types_asked_for", TPackageKind::Whole, {"server"}, true, 0, kExitInstalled,
-     {"安装目录：<dir>"}, true},
-    {"missing_package", TPackageKind::Missing, {"server"}, true, 0, kExitFailed, {"安装文件己丢失！"}, false},
+     {"安装目录：<dir>"}, true, "已安装"},
+    {"missing_package", TPackageKind::Missing, {"server"}, true, 0, kExitFailed, {"安装文件己丢失！"}, false, "已拒绝，未做任何更改"},
     {"damaged_entry_writes_nothing", TPackageKind::DamagedEntry, {"server"}, true, 0, kExitFailed,
-     {"安装包中的文件\"b.txt\"已损坏："}, false},
+     {"安装包中的文件\"b.txt\"已损坏："}, false, "已拒绝，未做任何更改"},
     {"type_the_package_lacks", TPackageKind::Whole, {"client"}, true, 0, kExitFailed,
-     {"安装包不提供此安装类型：client"}, false},
-    {"no_type_for_a_package_of_types", TPackageKind::Whole, {}, true, 0, kExitFailed, {"请选择安装类型"}, false},
+     {"安装包不提供此安装类型：client（此安装包提供：server）"}, false, "已拒绝，未做任何更改"},
+    {"no_type_for_a_package_of_types", TPackageKind::Whole, {}, true, 0, kExitFailed, {"请选择安装类型"}, false, "已拒绝，未做任何更改"},
     {"unsafe_proposal_without_dir", TPackageKind::UnsafeProposal, {"server"}, false, 0, kExitFailed,
-     {"安装包中的路径不安全：\"../out\""}, false},
+     {"安装包中的路径不安全：\"../out\""}, false, "已拒绝，未做任何更改"},
     {"stopped_mid_run_is_undone", TPackageKind::Whole, {"server"}, true, 3, kExitCancelled,
-     {"安装目录：<dir>", "<dir>/read1.txt己生成", "<dir>/read3.txt己生成", "安装已中断", "安装前的状态已恢复"}, false},
+     {"安装目录：<dir>", "<dir>/read1.txt己生成", "<dir>/read3.txt己生成", "安装已中断", "安装前的状态已恢复"}, false, "已中断，已撤销"},
 };
 
 class SilentSetupTest : public ::testing::TestWithParam<TSilentCase> {
@@ -84,7 +85,6 @@ TEST_P(SilentSetupTest, RunsTheWholeFlow) {
 
   std::vector<std::string> log;
   bool stop = false;
-  TSilentPrompts prompts([&log](const std::string& line) { log.push_back(line); });
   TSilentRun run;
   run.Types = c.Types;
   if (c.GiveDir) run.Dir = Dir();
@@ -94,8 +94,17 @@ TEST_P(SilentSetupTest, RunsTheWholeFlow) {
   };
   run.StopRequested = [&stop] { return stop; };
   run.Jobs = 1;
+  std::vector<std::string> records;
+  run.Record = [&records](const std::string& line) { records.push_back(line); };
 
-  EXPECT_EQ(RunSilentSetup(run, desktop_, prompts), c.ExitCode);
+  EXPECT_EQ(RunSilentSetup(run, desktop_), c.ExitCode);
+  ASSERT_GE(records.size(), 2u);
+  EXPECT_TRUE(records.front().starts_with("开始：")) << records.front();
+  EXPECT_NE(records.front().find(" 安装包："), std::string::npos) << records.front();
+  EXPECT_TRUE(records.front().ends_with("myzib.dat")) << records.front();
+  EXPECT_TRUE(records.back().starts_with("结束：")) << records.back();
+  EXPECT_TRUE(records.back().ends_with(std::string(" ") + c.Ending + "，退出码 " + std::to_string(c.ExitCode)))
+      << records.back();
 
   std::vector<std::string> expected;
   for (const std::string& line : c.Log) expected.push_back(Shown(line));
@@ -122,16 +131,6 @@ TEST_P(SilentSetupTest, RunsTheWholeFlow) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, SilentSetupTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.Label); });
-
-TEST(SilentPromptsTest, QuestionsAnswerNoAndEveryTextIsLogged) {
-  std::vector<std::string> log;
-  TSilentPrompts prompts([&log](const std::string& line) { log.push_back(line); });
-  EXPECT_FALSE(prompts.Ask(kQuitQuestion));
-  EXPECT_FALSE(prompts.ReportError("坏了"));
-  prompts.Message("提示文字");
-  EXPECT_EQ(prompts.SelectDirectory(), "");
-  EXPECT_EQ(log, (std::vector<std::string>{std::string(kQuitQuestion) + kSilentAnswerNo, "坏了", "提示文字"}));
-}
 
 }  // namespace
 }  // namespace zar

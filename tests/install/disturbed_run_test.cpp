@@ -21,7 +21,7 @@
 #include "platform/file_system.h"
 #include "platform/folder_handle.h"
 #include "install/install_journal.h"
-#include "install/install_run.h"
+#include "wizard/form_install.h"
 #include "wizard/memory_wizard_state.h"
 #include "wizard/startup.h"
 #include "support/test_environment.h"

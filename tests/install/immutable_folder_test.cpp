@@ -16,7 +16,7 @@
 #include "platform/errors.h"
 #include "platform/file_system.h"
 #include "platform/system_reason.h"
-#include "install/install_run.h"
+#include "wizard/form_install.h"
 #include "installed/uninstall_run.h"
 #include "wizard/memory_wizard_state.h"
 #include "wizard/startup.h"

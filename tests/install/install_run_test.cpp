@@ -1,4 +1,4 @@
-#include "install/install_run.h"
+#include "wizard/form_install.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -31,6 +31,7 @@ namespace zar {
 namespace {
 
 using testing::FileTableText;
+using testing::kLoadedTableCols;
 using testing::Package;
 using testing::SettingsText;
 using testing::TAutostartCall;
@@ -393,11 +394,9 @@ TEST_F(InstallRunTest, DestinationFolderThatCannotBeMadeStopsBeforeAnyFile) {
 }
 
 TEST_F(InstallRunTest, FileTableWithoutRoomForDestinationsIsRefused) {
-  TStringGrid grid(3, 2, 1, 1);  // one column short: start-up makes it 5, not 6
-  grid.SetCell(1, 1, "公共组");
-  grid.SetCell(2, 1, "a.txt");
   TArchiveWriter writer;
-  writer.Add("filelist.tcb", "", GridToBytes(grid));
+  // One column short: start-up makes it 5, not 6.
+  writer.Add("filelist.tcb", "", FileTableText({{"公共组", "a.txt", ""}}, 3));
   writer.Add("a.txt", "", "a");
   Load(writer);
   EXPECT_THROW_MSG(Run(), Exception, "文件列表filelist.tcb少于4列");
@@ -793,11 +792,8 @@ TEST_P(FailedRunTest, LogsTheErrorAndLeavesTheSubtitleUnfinished) {
 }
 
 TArchiveWriter NarrowTablePackage() {
-  TStringGrid grid(3, 2, 1, 1);  // no room for columns 4 and 5
-  grid.SetCell(1, 1, "公共组");
-  grid.SetCell(2, 1, "a.txt");
   TArchiveWriter writer;
-  writer.Add("filelist.tcb", "", GridToBytes(grid));
+  writer.Add("filelist.tcb", "", FileTableText({{"公共组", "a.txt", ""}}, 3));  // no room for columns 4 and 5
   return writer;
 }
 
@@ -912,12 +908,8 @@ TEST_F(InstallRunTest, DestinationColumnFromThePackageMustStayInside) {
   // A table with six columns brings its own destination for a row without a package
   // file; the run never prepares that row, so the path would come straight from the package.
   const std::string outside = env_ / "outside.exe";
-  TStringGrid grid(6, 2, 1, 1);
-  grid.SetCell(1, 1, "公共组");
-  grid.SetCell(4, 1, "evil.exe");
-  grid.SetCell(5, 1, outside);
   TArchiveWriter writer;
-  writer.Add("filelist.tcb", "", GridToBytes(grid));
+  writer.Add("filelist.tcb", "", FileTableText({{"公共组", "", "", "evil.exe", outside}}, kLoadedTableCols));
   writer.Add("evil.exe", "", "#!/bin/sh\n");
   Load(writer);
   EXPECT_THROW_MSG(Run(), Exception, "安装包中的路径不安全：\"" + outside + "\"");
@@ -925,12 +917,8 @@ TEST_F(InstallRunTest, DestinationColumnFromThePackageMustStayInside) {
 }
 
 TEST_F(InstallRunTest, DestinationColumnFromThePackageIsRefusedEvenInside) {
-  TStringGrid grid(6, 2, 1, 1);
-  grid.SetCell(1, 1, "公共组");
-  grid.SetCell(4, 1, "kept.exe");
-  grid.SetCell(5, 1, In("kept-name.exe"));
   TArchiveWriter writer;
-  writer.Add("filelist.tcb", "", GridToBytes(grid));
+  writer.Add("filelist.tcb", "", FileTableText({{"公共组", "", "", "kept.exe", In("kept-name.exe")}}, kLoadedTableCols));
   writer.Add("kept.exe", "", "k");
   Load(writer);
   EXPECT_THROW_MSG(Run(), Exception, "安装包中的路径不安全：\"" + In("kept-name.exe") + "\"");

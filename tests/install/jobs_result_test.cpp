@@ -25,7 +25,7 @@
 #include "platform/errors.h"
 #include "platform/read_only_file.h"
 #include "installed/install_record.h"
-#include "install/install_run.h"
+#include "wizard/form_install.h"
 #include "wizard/memory_wizard_state.h"
 #include "wizard/startup.h"
 #include "support/recording_desktop.h"

@@ -7,30 +7,19 @@
 
 #include "platform/errors.h"
 #include "package/package_layout.h"
+#include "support/file_table.h"
 #include "support/test_support.h"
 
 namespace zar {
 namespace {
 
+using testing::FileTableGrid;
+using testing::kLoadedTableCols;
+using TRow = testing::TTableRow;
+
 // A file table as start-up leaves it: six columns, one header row, rows of group,
 // package file and subfolder.
-struct TRow {
-  std::string Group;
-  std::string File;
-  std::string Subdir;
-};
-
-TStringGrid Table(const std::vector<TRow>& rows, int32_t cols = 6) {
-  TStringGrid grid(cols, static_cast<int32_t>(rows.size()) + 1, 1, 1);
-  grid.SetCell(1, 0, "组");
-  for (size_t i = 0; i < rows.size(); ++i) {
-    const auto row = static_cast<int32_t>(i) + 1;
-    grid.SetCell(kGroupCol, row, rows[i].Group);
-    grid.SetCell(kPackageFileCol, row, rows[i].File);
-    if (cols > kSubdirCol) grid.SetCell(kSubdirCol, row, rows[i].Subdir);
-  }
-  return grid;
-}
+TStringGrid Table(const std::vector<TRow>& rows) { return FileTableGrid(rows, kLoadedTableCols); }
 
 TEST(FileTableTest, FindsTheFirstRowIgnoringCaseAndNeverTheHeader) {
   TStringGrid grid = Table({{" 公共组 ", " bin\\App.exe ", " bin "}, {"客户端", "app.EXE", ""}, {"公共组", "", ""}});
@@ -49,7 +38,7 @@ TEST(FileTableTest, FindsTheFirstRowIgnoringCaseAndNeverTheHeader) {
   const TFileRow* kept = table.Find("kept.exe");
   ASSERT_TRUE(kept) << "a row without a package file keeps its column 4 as loaded";
   EXPECT_FALSE(kept->IsFileRow);
-  EXPECT_FALSE(TFileTable(Table({{"公共组", "a.exe", ""}}, 4)).Find("a.exe")) << "no column 4, no lookup";
+  EXPECT_FALSE(TFileTable(FileTableGrid({{"公共组", "a.exe", ""}}, 4)).Find("a.exe")) << "no column 4, no lookup";
 }
 
 TEST(SettingsLinesTest, EachLineParsedOnce) {
@@ -179,13 +168,7 @@ class PlanRefusalTest : public ::testing::TestWithParam<TRefusalCase> {};
 
 TEST_P(PlanRefusalTest, RefusesBeforeAnythingIsWritten) {
   const TRefusalCase& c = GetParam();
-  TStringGrid grid = Table(c.Rows);
-  // A row without a package file that the package gave columns 4 and 5 itself.
-  const int32_t last = grid.RowCount() - 1;
-  if (last > 0 && grid.Cell(kPackageFileCol, last).empty()) {
-    grid.SetCell(kFileNameCol, last, "kept.exe");
-    grid.SetCell(kDestinationCol, last, "/elsewhere/x");
-  }
+  const TStringGrid grid = Table(c.Rows);
   EXPECT_THROW_MSG(PlanInstall(Views(c.Entries), TFileTable(grid), ParseSettingsLines(c.Settings), {}, kDir), Exception,
                    c.Message);
 }
@@ -193,7 +176,8 @@ TEST_P(PlanRefusalTest, RefusesBeforeAnythingIsWritten) {
 const TRefusalCase kRefusals[] = {
     {"subfolder_leaves", {{"公共组", "a", "..\\up"}}, {}, {}, "安装包中的路径不安全：\"..\\up\""},
     {"entry_absolute", {}, {"/etc/x"}, {}, "安装包中的路径不安全：\"/etc/x\""},
-    {"destination_from_the_package", {{"公共组", "", ""}}, {}, {"桌面快捷=kept.exe-K"},
+    // A row without a package file that the package gave columns 4 and 5 itself.
+    {"destination_from_the_package", {{"公共组", "", "", "kept.exe", "/elsewhere/x"}}, {}, {"桌面快捷=kept.exe-K"},
      "安装包中的路径不安全：\"/elsewhere/x\""},
     {"drive_letter", {{"公共组", "a", "C:\\x"}}, {}, {}, "安装包中的路径不安全：\"C:\\x\""},
 };
@@ -202,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(Packages, PlanRefusalTest, ::testing::ValuesIn(kRefusal
                          [](const auto& info) { return std::string(info.param.Label); });
 
 TEST(PlanTest, TableWithoutRoomForDestinationsIsRefused) {
-  EXPECT_THROW_MSG(PlanInstall({}, TFileTable(Table({{"公共组", "a", ""}}, 5)), {}, {}, kDir), Exception,
+  EXPECT_THROW_MSG(PlanInstall({}, TFileTable(FileTableGrid({{"公共组", "a", ""}}, 5)), {}, {}, kDir), Exception,
                    "文件列表filelist.tcb少于4列");
 }
 

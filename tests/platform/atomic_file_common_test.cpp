@@ -8,12 +8,31 @@
 #include "platform/atomic_file.h"
 #include "platform/errors.h"
 #include "platform/file_system.h"
+#include "platform/paths.h"
 #include "support/test_support.h"
 
 namespace zar {
 namespace {
 
 using testing::EntriesIn;
+
+// A folder standing where the file goes: the rename cannot replace it, and the message
+// says what stands there instead of the system's "access denied" (Windows).
+TEST(AtomicFileTest, AFolderUnderTheNameKeepsItsPlaceAndIsNamed) {
+  testing::TTempDir dir;
+  const std::string path = dir / "entry.txt";
+  ASSERT_TRUE(CreateDir(path));
+  EXPECT_THROW_MSG(WriteFileAtomic(path, "new"), EInOutError, "Cannot write file \"" + path + "\": Is a directory");
+  EXPECT_TRUE(DirectoryExists(path));
+  EXPECT_EQ(EntriesIn(dir.Path()), 1u) << "no temporary file is left";
+}
+
+TEST(AtomicFileTest, MissingFolderNamesThePath) {
+  testing::TTempDir dir;
+  const std::string path = JoinPath(dir / "missing", "entry.txt");
+  EXPECT_THROW_MSG(WriteFileAtomic(path, "new"), EInOutError,
+                   "Cannot create file \"" + path + "\": No such file or directory");
+}
 
 TEST(AtomicFileTest, AnUncommittedFileLeavesTheTargetAndNoTrace) {
   testing::TTempDir dir;

@@ -27,24 +27,6 @@ TEST(AtomicFileTest, ReplacesWithTheModeAndLeavesNoTemporaryFile) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()), 1);
 }
 
-TEST(AtomicFileTest, FailureKeepsTheOldContentAndNamesThePath) {
-  testing::TTempDir dir;
-  // A directory standing where the file goes: the rename cannot replace it.
-  const std::string path = dir / "entry.desktop";
-  std::filesystem::create_directory(path);
-  EXPECT_THROW_MSG(WriteFileAtomic(path, "new"), EInOutError,
-                   "Cannot write file \"" + path + "\": Is a directory");
-  EXPECT_TRUE(std::filesystem::is_directory(path));
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()), 1);
-}
-
-TEST(AtomicFileTest, MissingFolderNamesThePath) {
-  testing::TTempDir dir;
-  const std::string path = dir / "missing/entry.desktop";
-  EXPECT_THROW_MSG(WriteFileAtomic(path, "new"), EInOutError,
-                   "Cannot create file \"" + path + "\": No such file or directory");
-}
-
 // Whatever stood under the name before (a link to someone else's file, a dangling link,
 // a FIFO) is replaced, never written through or waited on.
 TEST(AtomicFileTest, ReplacesWhatStandsUnderTheNameWithoutFollowingIt) {

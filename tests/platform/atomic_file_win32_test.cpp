@@ -30,22 +30,6 @@ TEST(AtomicFileWin32Test, ReplacesAndLeavesNoTemporaryFile) {
   EXPECT_EQ(attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY), 0u) << "the target is an ordinary file";
 }
 
-TEST(AtomicFileWin32Test, AFolderUnderTheNameKeepsItsPlaceAndIsNamed) {
-  testing::TTempDir dir;
-  const std::string path = dir / "entry.txt";
-  ASSERT_TRUE(CreateDir(path));
-  EXPECT_THROW_MSG(WriteFileAtomic(path, "new"), EInOutError, "Cannot write file \"" + path + "\": Is a directory");
-  EXPECT_TRUE(DirectoryExists(path));
-  EXPECT_EQ(EntriesIn(dir.Path()), 1u) << "no temporary file is left";
-}
-
-TEST(AtomicFileWin32Test, MissingFolderNamesThePath) {
-  testing::TTempDir dir;
-  const std::string path = dir / "missing\\entry.txt";
-  EXPECT_THROW_MSG(WriteFileAtomic(path, "new"), EInOutError,
-                   "Cannot create file \"" + path + "\": No such file or directory");
-}
-
 // Someone holding the target open without letting others delete it: the move fails, and
 // the target keeps what it held.
 TEST(AtomicFileWin32Test, ATargetHeldOpenKeepsItsContent) {

@@ -27,18 +27,26 @@ inline std::string EncodeTable(const std::vector<TRawEntry>& entries) {
   return table;
 }
 
+// Header + a table compressed already, whose inflated bytes have the digest tocDigest, +
+// data area; tocLength overrides the stored length when not -1. For tables too large to
+// hold inflated.
+inline std::string RawArchiveAround(std::string_view packedTable, const TDigest& tocDigest,
+                                    std::string_view dataArea = {}, int64_t tocLength = -1) {
+  TArchiveHeader header;
+  std::memcpy(header.Signature, "ZAR", 4);
+  header.TOCLength = tocLength == -1 ? static_cast<int64_t>(packedTable.size()) : tocLength;
+  header.TOCDigest = tocDigest;
+  uint8_t raw[kHeaderSize];
+  EncodeHeader(header, raw);
+  return std::string(reinterpret_cast<const char*>(raw), sizeof raw) + std::string(packedTable) + std::string(dataArea);
+}
+
 // Header + compressed table + data area. The table digest is the one of table unless
 // the caller passes another; tocLength overrides the stored length when not -1.
 inline std::string BuildRawArchive(std::string_view table, std::string_view dataArea, int64_t tocLength = -1,
                                    const TDigest* tocDigest = nullptr) {
-  const std::string packed = ZlibCompress(table);
-  TArchiveHeader header;
-  std::memcpy(header.Signature, "ZAR", 4);
-  header.TOCLength = tocLength == -1 ? static_cast<int64_t>(packed.size()) : tocLength;
-  header.TOCDigest = tocDigest != nullptr ? *tocDigest : BytesDigest(table);
-  uint8_t raw[kHeaderSize];
-  EncodeHeader(header, raw);
-  return std::string(reinterpret_cast<const char*>(raw), sizeof raw) + packed + std::string(dataArea);
+  return RawArchiveAround(ZlibCompress(table), tocDigest != nullptr ? *tocDigest : BytesDigest(table), dataArea,
+                          tocLength);
 }
 
 // One entry whose compressed bytes are packed, described honestly.

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "support/archive_builder.h"
+#include "support/file_table.h"
 #include "formats/archive_header.h"
 #include "formats/archive_writer.h"
 #include "formats/stream_digest.h"
@@ -143,7 +144,7 @@ void NothingInstalled(const THostileWorld& world) { EXPECT_EQ(world.ChangesInsid
 
 const std::vector<std::string> kInstallSingle = {"install", "--dir", "@/inst", "--type", "single"};
 const std::vector<std::pair<std::string, std::string>> kOneFile = {
-    {"filelist.tcb", "4,2,1,1\r\n1,1,公共组\r\n2,1,a.txt\r\n"}, {"a.txt", "from the package"}};
+    {"filelist.tcb", FileTableText({{"公共组", "a.txt", ""}})}, {"a.txt", "from the package"}};
 constexpr char kOneFileLog[] = "安装目录：@/inst\n@/inst/filelist.tcb己生成\n@/inst/a.txt己生成\n";
 
 // A zlib stream of size bytes of ch, made piece by piece, and the digest of those bytes.
@@ -181,13 +182,7 @@ std::pair<std::string, TDigest> PackedRun(char ch, int64_t size) {
 // An archive whose table of contents inflates to half a gigabyte of zero bytes.
 std::string TableBomb() {
   const auto [packed, digest] = PackedRun('\0', kBombSize);
-  TArchiveHeader header;
-  std::memcpy(header.Signature, "ZAR", 4);
-  header.TOCLength = static_cast<int64_t>(packed.size());
-  header.TOCDigest = digest;
-  uint8_t raw[kHeaderSize];
-  EncodeHeader(header, raw);
-  return std::string(reinterpret_cast<const char*>(raw), sizeof raw) + packed;
+  return RawArchiveAround(packed, digest);
 }
 
 // An archive with one entry that inflates to half a gigabyte of one line.
@@ -258,7 +253,7 @@ std::vector<THostileCase> HostileCases() {
       .Name = "file_row_without_package_file_brings_a_destination",
       .Arrange =
           [](THostileWorld& w) {
-            w.Package({{"filelist.tcb", "6,2,1,1\r\n1,1,公共组\r\n4,1,evil.txt\r\n5,1,@/outside/victim.txt\r\n"},
+            w.Package({{"filelist.tcb", FileTableText({{"公共组", "", "", "evil.txt", "@/outside/victim.txt"}}, 6)},
                        {"evil.txt", "evil"}});
           },
       .Args = kInstallSingle,
@@ -335,7 +330,7 @@ std::vector<THostileCase> HostileCases() {
       .Name = "linked_folder_of_a_row_is_refused",
       .Arrange =
           [](THostileWorld& w) {
-            w.Package({{"filelist.tcb", "4,2,1,1\r\n1,1,公共组\r\n2,1,b.txt\r\n3,1,sub\r\n"}, {"b.txt", "b"}});
+            w.Package({{"filelist.tcb", FileTableText({{"公共组", "b.txt", "sub"}})}, {"b.txt", "b"}});
             w.Link("inst/sub", "@/outside");
           },
       .Args = kInstallSingle,
@@ -349,7 +344,7 @@ std::vector<THostileCase> HostileCases() {
           [](THostileWorld& w) {
             // No row makes the entry's folder: the plan refuses it before anything looks
             // at the disk, so the link is never reached; the row's folder is not made either.
-            w.Package({{"filelist.tcb", "4,2,1,1\r\n1,1,公共组\r\n2,1,a.txt\r\n3,1,docs\r\n"},
+            w.Package({{"filelist.tcb", FileTableText({{"公共组", "a.txt", "docs"}})},
                        {"a.txt", "a"},
                        {"d\\sub\\b.txt", "b"}});
             fs::create_directories(w.Path("inst/d"));
@@ -384,7 +379,8 @@ std::vector<THostileCase> HostileCases() {
       .Arrange = [](THostileWorld& w) { w.PackageBytes(TableBomb()); },
       .Args = {"install", "--dir", "@/inst", "--type", "single", "--jobs", "1"},
       .Out = "",
-      .Err = "ZLibError(1) corrupted table of contents\n",
+      // In the words of `setup --silent`, the reader's own text after them.
+      .Err = "安装包\"@/pkg/myzib.dat\"已损坏：ZLibError(1) corrupted table of contents\n",
       .MemoryBound = true,
       .Check = NothingInstalled,
   });
@@ -419,7 +415,7 @@ std::vector<THostileCase> HostileCases() {
           [](THostileWorld& w) {
             // No row makes the entry's folder: the plan refuses it before anything looks
             // at the disk, so the link is never reached; the row's folder is not made either.
-            w.Package({{"filelist.tcb", "4,2,1,1\r\n1,1,公共组\r\n2,1,a.txt\r\n3,1,docs\r\n"},
+            w.Package({{"filelist.tcb", FileTableText({{"公共组", "a.txt", "docs"}})},
                        {"a.txt", "a"},
                        {"..\\outside\\evil.txt", "evil"}});
           },
@@ -475,7 +471,7 @@ std::vector<THostileCase> HostileCases() {
       .Arrange =
           [](THostileWorld& w) {
             TArchiveWriter writer(0);  // stored: the second entry is as long as its content
-            writer.Add("filelist.tcb", "", "4,2,1,1\r\n1,1,公共组\r\n2,1,big.bin\r\n");
+            writer.Add("filelist.tcb", "", FileTableText({{"公共组", "big.bin", ""}}));
             // Larger than what a run reads ahead: it is read only when its turn comes.
             writer.Add("big.bin", "", RandomBytes(512 << 10));
             w.PackageBytes(writer.Bytes());
@@ -523,7 +519,7 @@ std::vector<THostileCase> HostileCases() {
       .Arrange =
           [](THostileWorld& w) {
             w.Package({{"read3.txt", "桌面快捷=a.txt-../../outside/evil\r\n开始菜单=a.txt-名-../../../outside\r\n"},
-                       {"filelist.tcb", "4,3,1,1\r\n1,1,公共组\r\n2,1,a.txt\r\n1,2,公共组\r\n2,2,uninstall.exe\r\n"},
+                       {"filelist.tcb", FileTableText({{"公共组", "a.txt", ""}, {"公共组", "uninstall.exe", ""}})},
                        {"a.txt", "a"},
                        {"uninstall.exe", "#!/bin/sh\n"}});
           },
@@ -546,7 +542,7 @@ std::vector<THostileCase> HostileCases() {
       .Name = "row_folder_deeper_than_the_system_allows",
       .Arrange =
           [](THostileWorld& w) {
-            w.Package({{"filelist.tcb", "4,2,1,1\r\n1,1,公共组\r\n2,1,a.txt\r\n3,1," + Repeated("a/", 150000) + "\r\n"},
+            w.Package({{"filelist.tcb", FileTableText({{"公共组", "a.txt", Repeated("a/", 150000)}})},
                        {"a.txt", "a"}});
           },
       .Args = kInstallSingle,
@@ -566,7 +562,7 @@ std::vector<THostileCase> HostileCases() {
       .Name = "install_into_400_levels_within_the_path_limit",
       .Arrange =
           [](THostileWorld& w) {
-            w.Package({{"filelist.tcb", "4,2,1,1\r\n1,1,公共组\r\n2,1,a.txt\r\n3,1," + deep + "\r\n"},
+            w.Package({{"filelist.tcb", FileTableText({{"公共组", "a.txt", deep}})},
                        {"a.txt", "deep"}});
           },
       .Args = kInstallSingle,
@@ -582,16 +578,14 @@ std::vector<THostileCase> HostileCases() {
         .Name = texts.emplace_back(std::string("install_300_folders_in_turn_under_256_descriptors_jobs_") + jobs).c_str(),
         .Arrange =
             [](THostileWorld& w) {
-              std::string table = "4,601,1,1\r\n";
+              std::vector<TTableRow> rows;
               std::vector<std::pair<std::string, std::string>> entries;
               for (int i = 0; i < 600; ++i) {
-                const std::string row = std::to_string(i + 1);
                 const std::string name = "f" + std::to_string(i) + ".txt";
-                table += "1," + row + ",公共组\r\n2," + row + "," + name + "\r\n3," + row + ",d" + std::to_string(i % 300) +
-                         "\r\n";
+                rows.push_back({"公共组", name, "d" + std::to_string(i % 300)});
                 entries.emplace_back(name, name);
               }
-              entries.insert(entries.begin(), {"filelist.tcb", table});
+              entries.insert(entries.begin(), {"filelist.tcb", FileTableText(rows)});
               w.Package(entries);
             },
         .Args = {"install", "--dir", "@/inst", "--type", "single", "--jobs", jobs},
@@ -629,7 +623,7 @@ std::vector<THostileCase> HostileCases() {
       .Name = "entry_starts_inside_another",
       .Arrange = [](THostileWorld& w) { w.PackageBytes(SharedDataArchive({0, 2})); },
       .Args = kInstallSingle,
-      .Err = "ZLibError(1) corrupted table of contents\n",
+      .Err = "安装包\"@/pkg/myzib.dat\"已损坏：ZLibError(1) corrupted table of contents\n",
       .Check = NothingInstalled,
   });
 
@@ -682,7 +676,7 @@ std::vector<THostileCase> HostileCases() {
       .Name = "entry_stands_where_a_row_needs_a_folder",
       .Arrange =
           [](THostileWorld& w) {
-            w.Package({{"filelist.tcb", "4,2,1,1\r\n1,1,公共组\r\n2,1,a.txt\r\n3,1,sub\r\n"}, {"sub", "x"}, {"a.txt", "a"}});
+            w.Package({{"filelist.tcb", FileTableText({{"公共组", "a.txt", "sub"}})}, {"sub", "x"}, {"a.txt", "a"}});
           },
       .Args = kInstallSingle,
       .Out = "安装目录：@/inst\n安装失败：安装包中的两个名称写到同一个位置：\"sub\"与\"sub\"\n",
@@ -709,7 +703,7 @@ std::vector<THostileCase> HostileCases() {
       .Arrange =
           [](THostileWorld& w) {
             w.Package({{"read3.txt", "开始菜单=a.sh-firefox-.\r\n自启动=gnome-keyring-ssh.sh\r\n"},
-                       {"filelist.tcb", "4,3,1,1\r\n1,1,公共组\r\n2,1,a.sh\r\n1,2,公共组\r\n2,2,gnome-keyring-ssh.sh\r\n"},
+                       {"filelist.tcb", FileTableText({{"公共组", "a.sh", ""}, {"公共组", "gnome-keyring-ssh.sh", ""}})},
                        {"a.sh", "#!/bin/sh\n"},
                        {"gnome-keyring-ssh.sh", "#!/bin/sh\n"}});
             const std::string foreign = "[Desktop Entry]\nType=Application\nName=x\nExec=/usr/bin/firefox\n";
@@ -732,7 +726,7 @@ std::vector<THostileCase> HostileCases() {
       .Arrange =
           [](THostileWorld& w) {
             w.Package({{"read3.txt", Repeated("自启动=run.sh\r\n", 200)},
-                       {"filelist.tcb", "4,2,1,1\r\n1,1,公共组\r\n2,1,run.sh\r\n"},
+                       {"filelist.tcb", FileTableText({{"公共组", "run.sh", ""}})},
                        {"run.sh", "#!/bin/sh\n"}});
             // Already in place, so that the run writes nothing outside.
             fs::create_directories(w.Path("xdg/config/autostart"));
@@ -769,7 +763,7 @@ std::vector<THostileCase> HostileCases() {
         .Arrange =
             [](THostileWorld& w) {
               std::vector<std::pair<std::string, std::string>> entries = {
-                  {"filelist.tcb", "4,2,1,1\r\n1,1,公共组\r\n2,1,a.txt\r\n3,1,sub\r\n"}, {"a.txt", "a"}};
+                  {"filelist.tcb", FileTableText({{"公共组", "a.txt", "sub"}})}, {"a.txt", "a"}};
               for (int i = 0; i < 20; ++i) entries.emplace_back("sub/f" + std::to_string(i) + ".txt", RandomBytes(3000));
               w.Package(entries);
             },
@@ -881,7 +875,7 @@ TEST_P(HostilePackageTest, CheckAndInstallAgreeOnThePackage) {
 TEST(HostileWorldTest, ClosedOutputDoesNotStopTheInstall) {
   THostileWorld world;
   std::vector<std::pair<std::string, std::string>> entries = {
-      {"read3.txt", "桌面快捷=f0.txt-演示\r\n"}, {"filelist.tcb", "4,2,1,1\r\n1,1,公共组\r\n2,1,f0.txt\r\n"}};
+      {"read3.txt", "桌面快捷=f0.txt-演示\r\n"}, {"filelist.tcb", FileTableText({{"公共组", "f0.txt", ""}})}};
   std::vector<std::string> expected = {"filelist.tcb", "read3.txt"};
   for (int i = 0; i < 300; ++i) {
     entries.emplace_back("f" + std::to_string(i) + ".txt", RandomBytes(4096));

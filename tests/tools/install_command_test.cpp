@@ -15,6 +15,7 @@
 #include "platform/atomic_file.h"
 #include "platform/file_system.h"
 #include "platform/system_reason.h"
+#include "support/demo_log.h"
 #include "support/run_process.h"
 #include "support/test_environment.h"
 #include "support/test_package.h"
@@ -58,12 +59,7 @@ TEST_F(ZarInstallTest, InstallsTheDemoPackageAsNetworkServerAndClient) {
 
   EXPECT_EQ(result.ExitCode, 0);
   EXPECT_EQ(result.Err, "");
-  std::string expected = "安装目录：" + dir + "\n";
-  for (const char* file : {"read1.txt", "read3.txt", "filelist.tcb", "demo.sh", "doc/使用说明.txt", "client/client.conf",
-                           "server/server.conf", "server/data/样例数据.txt", "uninstall.exe"})
-    expected += dir + "/" + file + "己生成\n";
-  expected += "创建快捷-演示程序-成功!\n创建快捷-演示软件-成功!\n创建快捷-演示软件-成功!\n";
-  expected += "自启动创建-" + dir + "/demo.sh-成功!\n创建卸载程序快捷成功!\n" + dir + "/demo.sh己启动!\n";
+  const std::string expected = testing::DemoClientServerLog(dir);
   EXPECT_EQ(result.Out, expected);
 
   // The started program runs on its own; wait for its trace before the folder goes away.
@@ -71,7 +67,7 @@ TEST_F(ZarInstallTest, InstallsTheDemoPackageAsNetworkServerAndClient) {
   EXPECT_EQ(FilesUnder(dir), (std::vector<std::string>{
                                  "client/client.conf", "demo.log", "demo.sh", "doc/使用说明.txt", "filelist.tcb",
                                  "files.dcb", "install-log.txt", "install-record.txt", "install.txt", "read1.txt", "read3.txt", "server/data/样例数据.txt",
-                                 "server/server.conf", "uninstall.exe"}));
+                                 "server/server.conf", "uninstall-window", "uninstall.exe"}));
   struct stat info {};
   ASSERT_EQ(::stat((dir + "/demo.sh").c_str(), &info), 0);
   EXPECT_NE(info.st_mode & S_IXUSR, 0u);
@@ -111,12 +107,13 @@ TEST_F(ZarInstallTest, WithoutATypeTheDemoAsksForOne) {
   EXPECT_FALSE(std::filesystem::exists(env_ / "new"));
 }
 
-TEST_F(ZarInstallTest, TypeThatIsNotOfferedIsAUsageError) {
+// Refused as the silent setup refuses it: the same words, the same code.
+TEST_F(ZarInstallTest, TypeThatIsNotOfferedIsRefused) {
   UseDemoPackage();
   const TProcessResult result = Install({"--type", "client", "--type", "single"});
-  EXPECT_EQ(result.ExitCode, 2);
+  EXPECT_EQ(result.ExitCode, 1);
   EXPECT_EQ(result.Out, "");
-  EXPECT_EQ(result.Err, "zar install: this package does not offer --type single; it offers: client, server\n");
+  EXPECT_EQ(result.Err, "安装包不提供此安装类型：single（此安装包提供：client, server）\n");
   EXPECT_FALSE(std::filesystem::exists(env_.Home() + "/MyProgram"));
 }
 

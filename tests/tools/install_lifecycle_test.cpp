@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "formats/stream_digest.h"
 #include "platform/atomic_file.h"
 #include "platform/file_system.h"
+#include "platform/system_reason.h"
 #include "support/archive_builder.h"
 #include "support/run_process.h"
 #include "support/scoped_env.h"
@@ -336,6 +338,25 @@ TEST(DemoUninstallerTest, RemovesTheInstallItLiesIn) {
     EXPECT_EQ(unasked.Err, "没有可以回答的终端：请在终端中运行卸载程序，或加 --yes\n");
     EXPECT_EQ(FilesUnder(t.Dir()), installed);
   }
+
+  // With a display it starts its window, the Qt program installed beside it; without that
+  // program it says what is missing and what works without it, and removes nothing.
+  {
+    testing::TScopedEnv display;
+    display.Set("QT_QPA_PLATFORM", "offscreen");
+    std::filesystem::rename(t.In("uninstall-window"), t.env_ / "uninstall-window");
+    const TProcessResult noWindow = testing::RunProcess(program, {}, t.env_.Package(), t.env_ / "io");
+    EXPECT_EQ(noWindow.ExitCode, 1);
+    EXPECT_EQ(noWindow.Err, "不能打开卸载窗口：找不到窗口程序\"" + t.In("uninstall-window") +
+                                "\"（" + SystemReasonText(ENOENT, TLanguage::Chinese) + "）。在终端中运行卸载程序，或加 --yes，都不需要它，也不需要 Qt\n");
+    std::filesystem::rename(t.env_ / "uninstall-window", t.In("uninstall-window"));
+    EXPECT_EQ(FilesUnder(t.Dir()), installed);
+  }
+
+  // The terminal mode needs no Qt: the program the package carries links none.
+  const TProcessResult needed = testing::RunProcess("/usr/bin/readelf", {"-d", program}, t.env_.Package(), t.env_ / "io");
+  EXPECT_NE(needed.Out.find("(NEEDED)"), std::string::npos) << needed.Out;
+  EXPECT_EQ(needed.Out.find("libQt"), std::string::npos) << needed.Out;
 
   const TProcessResult agreed = testing::RunProcess(program, {"--yes"}, t.env_.Package(), t.env_ / "io");
   EXPECT_EQ(agreed.ExitCode, 0) << agreed.Out << agreed.Err;

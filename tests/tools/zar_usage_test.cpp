@@ -14,7 +14,7 @@ constexpr const char* kGeneralUsage =
     "usage: zar create ARCHIVE [-C DIR] [--jobs N] [--strict] [--add-uninstaller] PATH... | check [--strict] ARCHIVE | list [-v] ARCHIVE | "
     "test ARCHIVE | extract ARCHIVE [-C DIR] [--jobs N] [NAME...] | install [--package FILE] [--dir DIR] "
     "[--type single|client|server]... [--jobs N] [--no-start] | verify --dir DIR [--jobs N] | uninstall --dir DIR "
-    "[--jobs N]; zar COMMAND --help; zar --version\n";
+    "[--jobs N] | bundle SETUP ARCHIVE OUTPUT; zar COMMAND --help; zar --version\n";
 constexpr const char* kCreateUsage =
     "usage: zar create ARCHIVE [-C DIR] [--jobs N] [--strict] [--add-uninstaller] PATH...\n";
 constexpr const char* kCheckUsage = "usage: zar check [--strict] ARCHIVE\n";
@@ -25,6 +25,7 @@ constexpr const char* kInstallUsage =
     "usage: zar install [--package FILE] [--dir DIR] [--type single|client|server]... [--jobs N] [--no-start]\n";
 constexpr const char* kVerifyUsage = "usage: zar verify --dir DIR [--jobs N]\n";
 constexpr const char* kUninstallUsage = "usage: zar uninstall --dir DIR [--jobs N]\n";
+constexpr const char* kBundleUsage = "usage: zar bundle SETUP ARCHIVE OUTPUT\n";
 
 struct TUsageCase {
   const char* Label;
@@ -63,6 +64,9 @@ const TUsageCase kUsageCases[] = {
     {"UninstallDirEmpty", {"uninstall", "--dir", ""}, kUninstallUsage},
     {"UninstallUnknownOption", {"uninstall", "--dir", "a", "--force"},
      "unknown option \"--force\"\n" + std::string(kUninstallUsage)},
+    {"BundleWithoutOutput", {"bundle", "setup", "myzib.dat"}, kBundleUsage},
+    {"BundleUnknownOption", {"bundle", "--sign", "setup", "myzib.dat", "out"},
+     "unknown option \"--sign\"\n" + std::string(kBundleUsage)},
 };
 
 class ZarUsageTest : public TZarToolTest, public ::testing::WithParamInterface<TUsageCase> {};

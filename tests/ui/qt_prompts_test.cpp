@@ -48,6 +48,31 @@ void Press(QMessageBox* box, const QString& text) {
   }
 }
 
+// What the message box that AnswerNextBox answered showed.
+struct TShownBox {
+  QString Caption;
+  QString Text;
+  int Icon = -1;
+  QStringList Buttons;
+};
+
+// Answers the next modal message box with press (as Press does), noting in shown what it
+// showed; any other modal widget is closed, so the comparisons after it fail visibly.
+void AnswerNextBox(TShownBox& shown, const QString& press) {
+  WhenModal([&shown, press](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    if (box == nullptr) {
+      modal->close();
+      return;
+    }
+    shown.Caption = box->windowTitle();
+    shown.Text = box->text();
+    shown.Icon = int(box->icon());
+    for (QAbstractButton* button : box->buttons()) shown.Buttons << button->text();
+    Press(box, press);
+  });
+}
+
 }  // namespace
 
 class TQtPromptsTest : public QObject {
@@ -76,30 +101,16 @@ class TQtPromptsTest : public QObject {
     QFETCH(QStringList, buttons);
     QFETCH(QString, press);
     QFETCH(int, result);
-    QString caption;
-    QString text;
-    int shownIcon = -1;
-    QStringList shownButtons;
-    WhenModal([&](QWidget* modal) {
-      auto* box = qobject_cast<QMessageBox*>(modal);
-      if (box == nullptr) {
-        modal->close();
-        return;
-      }
-      caption = box->windowTitle();
-      text = box->text();
-      shownIcon = int(box->icon());
-      for (QAbstractButton* button : box->buttons()) shownButtons << button->text();
-      Press(box, press);
-    });
+    TShownBox shown;
+    AnswerNextBox(shown, press);
     TQtPrompts prompts;
     QCOMPARE(prompts.MessageBox(nullptr, "您确实要退出安装程序吗？", kMessageCaption, flags), result);
-    QCOMPARE(caption, QStringLiteral("提示"));
-    QCOMPARE(text, QStringLiteral("您确实要退出安装程序吗？"));
-    QCOMPARE(shownIcon, icon);
-    shownButtons.sort();
+    QCOMPARE(shown.Caption, QStringLiteral("提示"));
+    QCOMPARE(shown.Text, QStringLiteral("您确实要退出安装程序吗？"));
+    QCOMPARE(shown.Icon, icon);
+    shown.Buttons.sort();
     buttons.sort();
-    QCOMPARE(shownButtons, buttons);
+    QCOMPARE(shown.Buttons, buttons);
   }
 
   void errorReport_data() {
@@ -114,22 +125,12 @@ class TQtPromptsTest : public QObject {
     QFETCH(bool, goOn);
     QWidget window;
     window.setWindowTitle(QStringLiteral("演示软件安装程序"));
-    QString caption;
-    QString text;
-    WhenModal([&](QWidget* modal) {
-      auto* box = qobject_cast<QMessageBox*>(modal);
-      if (box == nullptr) {
-        modal->close();
-        return;
-      }
-      caption = box->windowTitle();
-      text = box->text();
-      Press(box, press);
-    });
+    TShownBox shown;
+    AnswerNextBox(shown, press);
     TQtPrompts prompts;
     QCOMPARE(prompts.ReportError(&window, "ZLibError(3) Saved=00 Found=11"), goOn);
-    QCOMPARE(caption, QStringLiteral("演示软件安装程序"));
-    QCOMPARE(text, QStringLiteral("ZLibError(3) Saved=00 Found=11"));
+    QCOMPARE(shown.Caption, QStringLiteral("演示软件安装程序"));
+    QCOMPARE(shown.Text, QStringLiteral("ZLibError(3) Saved=00 Found=11"));
   }
 
   void directoryDialog_data() {

@@ -10,6 +10,7 @@
 #include "platform/atomic_file.h"
 #include "platform/file_system.h"
 #include "headless/setup_arguments.h"
+#include "support/demo_log.h"
 #include "support/run_process.h"
 #include "support/test_environment.h"
 #include "support/test_support.h"
@@ -47,13 +48,18 @@ TEST_F(SilentSetupProcessTest, InstallsTheDemoWithTheLogInItsFileAndOnStandardEr
 
   EXPECT_EQ(result.ExitCode, 0) << result.Err;
   EXPECT_EQ(result.Out, "");
-  std::string expected = "安装目录：" + dir + "\n";
-  for (const char* file : {"read1.txt", "read3.txt", "filelist.tcb", "demo.sh", "doc/使用说明.txt", "client/client.conf",
-                           "server/server.conf", "server/data/样例数据.txt", "uninstall.exe"})
-    expected += dir + "/" + file + "己生成\n";
-  expected += "创建快捷-演示程序-成功!\n创建快捷-演示软件-成功!\n创建快捷-演示软件-成功!\n";
-  expected += "自启动创建-" + dir + "/demo.sh-成功!\n创建卸载程序快捷成功!\n" + dir + "/demo.sh己启动!\n";
-  EXPECT_EQ(ReadFileBytes(logFile), expected);
+  const std::string expected = testing::DemoClientServerLog(dir);
+  // The file alone begins and ends with the lines a fleet's log collector reads.
+  const std::string logged = ReadFileBytes(logFile);
+  const size_t factsEnd = logged.find('\n', logged.find('\n') + 1) + 1;
+  const size_t endStart = logged.rfind('\n', logged.size() - 2) + 1;
+  ASSERT_LT(factsEnd, endStart) << logged;
+  EXPECT_TRUE(logged.starts_with("开始：")) << logged;
+  EXPECT_TRUE(logged.substr(0, factsEnd).ends_with(" 安装包：" + env_.Archive() + "\n产品：演示软件 版本：未注明 安装目录：" + dir + "\n"))
+      << logged;
+  EXPECT_EQ(logged.substr(factsEnd, endStart - factsEnd), expected);
+  EXPECT_TRUE(logged.substr(endStart).starts_with("结束：")) << logged;
+  EXPECT_TRUE(logged.ends_with(" 已安装，退出码 0\n")) << logged;
   EXPECT_EQ(result.Err, expected);
   for (const char* file : {"demo.sh", "client/client.conf", "server/data/样例数据.txt", "install.txt", "files.dcb"})
     EXPECT_TRUE(FileExists(dir + "/" + file)) << file;
@@ -98,7 +104,7 @@ struct TEndCase {
 const TEndCase kEndCases[] = {
     {"help", {"--help"}, false, 0, SetupUsageText(), ""},
     {"missing_package", {"--silent"}, false, 1, "", "安装文件己丢失！\n"},
-    {"type_the_demo_lacks", {"--silent", "--type", "single"}, true, 1, "", "安装包不提供此安装类型：single\n"},
+    {"type_the_demo_lacks", {"--silent", "--type", "single"}, true, 1, "", "安装包不提供此安装类型：single（此安装包提供：client, server）\n"},
     {"bad_option", {"--silent", "--jobs", "2"}, true, 1, "", "未知的选项：--jobs\n用法：setup"},
 };
 

@@ -67,4 +67,19 @@ HWND FindTopLevel(const wchar_t* windowClass, const wchar_t* caption) {
   return nullptr;
 }
 
+HWND StartSetup(PROCESS_INFORMATION& process) {
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  std::wstring command = L"setup.exe";
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+    Print("FAILED: cannot start setup.exe");
+    return nullptr;
+  }
+  HWND form = nullptr;
+  Check(WaitFor([&] { return (form = FindTopLevel(process.dwProcessId, L"TFrmsetup")) != nullptr; }),
+        "the window opens");
+  if (form == nullptr) TerminateProcess(process.hProcess, 1);
+  return form;
+}
+
 }  // namespace zar::driver

@@ -26,6 +26,11 @@ bool WaitFor(F condition, int milliseconds = 30000) {
   return condition();
 }
 
+// Starts setup.exe of the current folder and waits for its window, with a check line;
+// the window, or nullptr when setup.exe did not start (said so) or its window did not
+// open (the process is then ended). The caller closes process's handles.
+HWND StartSetup(PROCESS_INFORMATION& process);
+
 // A visible top-level window of the process with the given class; nullptr when none.
 HWND FindTopLevel(DWORD process, const wchar_t* windowClass);
 // A visible top-level window of any process with the given class and caption; for windows

@@ -259,21 +259,9 @@ int wmain(int argc, wchar_t** argv) {
   const std::string scale = std::to_string(dpi * 100 / 96);
   // The driver sees physical pixels, as the wizard (aware of every monitor's DPI) does.
   SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
-  STARTUPINFOW startup{};
-  startup.cb = sizeof(startup);
   PROCESS_INFORMATION process{};
-  std::wstring command = L"setup.exe";
-  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
-    Print("FAILED: cannot start setup.exe");
-    return 1;
-  }
-  HWND form = nullptr;
-  Check(WaitFor([&] { return (form = FindTopLevel(process.dwProcessId, L"TFrmsetup")) != nullptr; }),
-        "the window opens");
-  if (form == nullptr) {
-    TerminateProcess(process.hProcess, 1);
-    return 1;
-  }
+  const HWND form = StartSetup(process);
+  if (form == nullptr) return 1;
   const TControls c = FindControls(form);
   if (!scaledRun) {
     CheckResources(L"setup.exe", "zarsetup wizard", "zarsetup 安装向导");

@@ -44,21 +44,9 @@ size_t Count(const std::string& text, const std::string& part) {
 }  // namespace
 
 int wmain() {
-  STARTUPINFOW startup{};
-  startup.cb = sizeof(startup);
   PROCESS_INFORMATION process{};
-  std::wstring command = L"setup.exe";
-  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
-    Print("FAILED: cannot start setup.exe");
-    return 1;
-  }
-  HWND form = nullptr;
-  Check(WaitFor([&] { return (form = FindTopLevel(process.dwProcessId, L"TFrmsetup")) != nullptr; }),
-        "the window opens");
-  if (form == nullptr) {
-    TerminateProcess(process.hProcess, 1);
-    return 1;
-  }
+  const HWND form = StartSetup(process);
+  if (form == nullptr) return 1;
   const std::vector<HWND> c = FindControls(form);
   SendMessageW(c[layout::CheckBox1], BM_CLICK, 0, 0);
   SendMessageW(c[layout::BitBtn1], BM_CLICK, 0, 0);

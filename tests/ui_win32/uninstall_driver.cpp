@@ -7,7 +7,8 @@
 // Arguments: yes|no UNINSTALL_EXE [CHANGED_FILE] (the path the result box names).
 //
 // The installed uninstall.exe hands the work to a copy of itself in the temporary folder
-// and ends: the boxes belong to another process, found by class and caption.
+// and waits for it: the boxes belong to another process, found by class and caption, and
+// the original ends with the copy's exit code.
 
 #include <string>
 
@@ -71,14 +72,12 @@ int wmain(int argc, wchar_t** argv) {
     return 1;
   }
   CloseHandle(started.hThread);
-  const bool handedOver = Ended(started.hProcess, 30000) && ExitCode(started.hProcess) == 0;
-  Check(handedOver, "uninstall.exe hands the work to its copy and ends with exit code 0 (was " +
-                        std::to_string(ExitCode(started.hProcess)) + ")");
-  CloseHandle(started.hProcess);
+  const HANDLE original = started.hProcess;
 
   HWND question = nullptr;
   Check(WaitFor([&] { return (question = FindTopLevel(kBoxClass, kCaption)) != nullptr; }), "the question opens");
   if (question == nullptr) return Failures();
+  Check(!Ended(original, 0), "uninstall.exe waits while its copy asks");
   const std::string asked = Text(GetDlgItem(question, kBoxText));
   Check(asked == kQuestion, "the question: " + asked);
   const HANDLE copy = OpenOwner(question);
@@ -109,5 +108,12 @@ int wmain(int argc, wchar_t** argv) {
                                          (ended ? std::to_string(code) : std::string("still running")) + ")");
     CloseHandle(copy);
   }
+  const bool originalEnded = Ended(original, 60000);
+  const DWORD originalCode = ExitCode(original);
+  const DWORD expected = agree ? 1 : 2;
+  Check(originalEnded && originalCode == expected,
+        "uninstall.exe ends with its copy's exit code " + std::to_string(expected) + " (was " +
+            (originalEnded ? std::to_string(originalCode) : std::string("still running")) + ")");
+  CloseHandle(original);
   return Failures();
 }

@@ -85,13 +85,19 @@ TEST(WindowCallsTest, ClosingEndsAWaitingCallWithoutRunningItAndRefusesLaterOnes
   EXPECT_FALSE(ran);
 }
 
-TEST(BatchedProgressTest, OnTheTimerAPositionWaitsForItsIntervalANewRangeNot) {
+// The steady clock's zero is no moment of the run: on a machine started a minute ago the
+// clock reads a minute, elsewhere weeks. The bar behaves the same from any of them.
+class BatchedProgressTest : public ::testing::TestWithParam<std::chrono::steady_clock::duration> {};
+
+TEST_P(BatchedProgressTest, OnTheTimerAPositionWaitsForItsIntervalANewRangeNot) {
+  auto now = std::chrono::steady_clock::time_point(GetParam());
   TMemoryProgressBar shown;
-  TBatchedProgress bar(shown.Max(), shown.Position());
-  const auto hour = std::chrono::milliseconds(3600 * 1000);
+  TBatchedProgress bar(shown.Max(), shown.Position(), [&] { return now; });
+  const auto hour = std::chrono::hours(1);
   bar.SetPosition(10);
   bar.FlushAtMost(shown, hour);  // the first is shown at once
   EXPECT_EQ(shown.Position(), 10);
+  now += std::chrono::minutes(59);
   bar.SetPosition(20);
   bar.FlushAtMost(shown, hour);
   EXPECT_EQ(shown.Position(), 10) << "a moving bar repaints at most once per interval";
@@ -100,11 +106,24 @@ TEST(BatchedProgressTest, OnTheTimerAPositionWaitsForItsIntervalANewRangeNot) {
   EXPECT_EQ(shown.Max(), 1000) << "a new range is shown at once, with the position";
   EXPECT_EQ(shown.Position(), 20);
   bar.SetPosition(30);
+  now += std::chrono::minutes(59);
   bar.FlushAtMost(shown, hour);
-  EXPECT_EQ(shown.Position(), 20);
+  EXPECT_EQ(shown.Position(), 20) << "the interval counts from the range shown";
+  now += std::chrono::minutes(1);
+  bar.FlushAtMost(shown, hour);
+  EXPECT_EQ(shown.Position(), 30) << "once the interval is over, the position is shown";
+  bar.SetPosition(40);
   bar.Flush(shown);  // the run's end shows the last position whatever the time
-  EXPECT_EQ(shown.Position(), 30);
+  EXPECT_EQ(shown.Position(), 40);
 }
+
+INSTANTIATE_TEST_SUITE_P(ClockStarts, BatchedProgressTest,
+                         ::testing::Values(std::chrono::steady_clock::duration::zero(), std::chrono::minutes(1),
+                                           std::chrono::hours(24 * 400)),
+                         [](const auto& info) {
+                           return std::to_string(std::chrono::duration_cast<std::chrono::minutes>(info.param).count()) +
+                                  "_minutes_after_the_zero";
+                         });
 
 TEST(QueuedLogTest, LinesReachTheShownLogAtTheFlushAndReadsSeeEveryLineBefore) {
   TFakeWindowThread window;

@@ -1,6 +1,7 @@
 #include "create_command.h"
 
 #include <iostream>
+#include <optional>
 
 #include "check_report.h"
 #include "console_progress.h"
@@ -16,7 +17,7 @@
 #include "platform/read_only_file.h"
 #include "formats/file_lookup.h"
 #include "package/package_check.h"
-#include "wizard/startup.h"
+#include "package/setup_data.h"
 #include "package/package_layout.h"
 #include "usage_error.h"
 
@@ -29,6 +30,10 @@ constexpr char kUsage[] = "usage: zar create ARCHIVE [-C DIR] [--jobs N] [--stri
 // The project's uninstaller, built beside zar, and the entry that carries it.
 constexpr char kUninstallerProgram[] = "zar-uninstall";
 constexpr char kUninstallerEntry[] = "uninstall.exe";
+// The uninstaller's window on the POSIX desktops, a program of its own so that the
+// uninstaller needs no Qt; it lies beside the uninstaller, which starts it by this name.
+constexpr char kUninstallWindowProgram[] = "zar-uninstall-window";
+constexpr char kUninstallWindowEntry[] = "uninstall-window";
 
 // The lowest level that packs a tree of program files, texts and compressed data no
 // larger than gzip at its default packs the same tree as one stream (bench/create_bench.py):
@@ -108,6 +113,18 @@ TPackSource UninstallerSource(const std::vector<TPackSource>& sources) {
   return TPackSource{kUninstallerEntry, kUninstallerEntry, program, TReadOnlyFile(program).Size()};
 }
 
+// The uninstaller's window program, where one lies beside zar (a POSIX build with the
+// window): the uninstaller beside it starts it when it is started without a terminal.
+std::optional<TPackSource> UninstallWindowSource(const std::vector<TPackSource>& sources) {
+  const std::string program = JoinPath(ParentFolder(OwnProgramPath()), kUninstallWindowProgram);
+  if (!FileExists(program)) return std::nullopt;
+  for (const TPackSource& source : sources) {
+    if (FoldCase(source.Name) == FoldCase(kUninstallWindowEntry))
+      throw Exception("Cannot add the uninstaller: the package holds \"" + source.Path + "\" already");
+  }
+  return TPackSource{kUninstallWindowEntry, kUninstallWindowEntry, program, TReadOnlyFile(program).Size()};
+}
+
 }  // namespace
 
 int RunCreateCommand(const std::vector<std::string>& args) {
@@ -117,7 +134,10 @@ int RunCreateCommand(const std::vector<std::string>& args) {
   }
   const TCreateOptions options = ParseOptions(args);
   std::vector<TPackSource> sources = CollectPackSources(options.Base, options.Operands, options.Archive);
-  if (options.AddUninstaller) sources.push_back(UninstallerSource(sources));
+  if (options.AddUninstaller) {
+    sources.push_back(UninstallerSource(sources));
+    if (std::optional<TPackSource> window = UninstallWindowSource(sources)) sources.push_back(std::move(*window));
+  }
 
   // Checked before the long part, so that a package that would not install costs no wait.
   if (const std::optional<TPackageContents> contents = ContentsToCheck(sources)) {

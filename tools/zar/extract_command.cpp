@@ -7,6 +7,7 @@
 #include "console_progress.h"
 #include "formats/archive_extractor.h"
 #include "formats/archive_reader.h"
+#include "formats/carried_package.h"
 #include "formats/file_read_stream.h"
 #include "formats/path_components.h"
 #include "jobs_option.h"
@@ -114,7 +115,7 @@ int RunExtractCommand(const std::vector<std::string>& args) {
     return 0;
   }
   const TExtractCommandOptions options = ParseOptions(args);
-  const TReadOnlyFile file(options.Archive);
+  const TReadOnlyFile file = OpenPackageFile(options.Archive);
   TFileReadStream in(file);
   TArchiveReader reader(&in, TEntryPaths::Dropped);
   const std::vector<int32_t> selected = SelectEntries(reader, options);

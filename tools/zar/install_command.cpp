@@ -1,20 +1,20 @@
 #include "install_command.h"
 
-#include <algorithm>
+#include <chrono>
 #include <iostream>
 #include <optional>
 
-#include "console_wizard_state.h"
+#include "console_progress.h"
 #include "desktop/desktop.h"
 #include "jobs_option.h"
 #include "platform/console.h"
 #include "platform/paths.h"
 #include "platform/stop_signals.h"
 #include "platform/system_folders.h"
-#include "package/install_dir_guard.h"
-#include "install/install_run.h"
+#include "headless/headless_install.h"
 #include "package/install_types.h"
-#include "wizard/startup.h"
+#include "package/setup_data.h"
+#include "printable.h"
 #include "usage_error.h"
 
 namespace zar {
@@ -27,7 +27,7 @@ constexpr char kUsage[] =
 struct TInstallCommandOptions {
   std::optional<std::string> Package;
   std::optional<std::string> Dir;
-  std::vector<const TInstallType*> Types;
+  std::vector<std::string> Types;
   int Jobs = 0;
   bool NoStart = false;
 };
@@ -53,30 +53,11 @@ TInstallCommandOptions ParseOptions(const std::vector<std::string>& args) {
       if (slot || value.empty()) throw EUsageError(kUsage);
       slot = value;
     } else {
-      const TInstallType* found = nullptr;
-      for (const TInstallType& type : kInstallTypes) {
-        if (value == type.Name) found = &type;
-      }
-      if (found == nullptr) throw EUsageError(kUsage);
-      options.Types.push_back(found);
+      if (!InstallTypeIndex(value)) throw EUsageError(kUsage);
+      options.Types.push_back(value);
     }
   }
   return options;
-}
-
-// Ticks the chosen boxes; a box that start-up did not show is no choice of this package.
-void TickTypes(IWizardState& form, const std::vector<const TInstallType*>& types) {
-  for (const TInstallType* type : types) {
-    if ((form.*type->Box)().Visible()) continue;
-    std::string offered;
-    for (const TInstallType& candidate : kInstallTypes) {
-      if (!(form.*candidate.Box)().Visible()) continue;
-      offered += (offered.empty() ? "" : ", ") + std::string(candidate.Name);
-    }
-    throw EUsageError(std::string("zar install: this package does not offer --type ") + type->Name +
-                      "; it offers: " + offered);
-  }
-  for (const TInstallType* type : types) (form.*type->Box)().SetChecked(true);
 }
 
 }  // namespace
@@ -90,33 +71,50 @@ int RunInstallCommand(const std::vector<std::string>& args) {
   // Ctrl+C and SIGTERM stop the run between two files, and it is undone before the end.
   const TStopSignals signals;
   TConsoleProgress progress(std::cerr, StderrIsTerminal());
-  TConsoleWizardState form(std::cout, std::cerr, &progress, StdoutIsWatched());
+  const bool watched = StdoutIsWatched();
+  THeadlessInstall install;
   // The current folder's package alone: zar's own folder holds none of a vendor's.
-  const std::string package = options.Package ? *options.Package : JoinPath(CurrentDirectory(), kArchiveName);
-  RunStartup(form, package);
-  if (form.Terminated()) return 1;
-  if (options.Dir) {
-    form.SetEdit1Text(*options.Dir);
-  } else if (const std::optional<std::string> unsafe = UnsafeInstallDirValue(form.Memo4())) {
-    // The window shows the base folder alone then and lets the user choose; without a
-    // window there is nobody to choose, and the base folder is nobody's choice.
-    RefuseUnsafePath(*unsafe);
-  }
-  TickTypes(form, options.Types);
-
-  const std::unique_ptr<IDesktop> desktop = MakePlatformDesktop();
-  TInstallOptions install;
-  install.Package = package;
+  install.Package = options.Package ? *options.Package : JoinPath(CurrentDirectory(), kArchiveName);
+  install.Dir = options.Dir.value_or("");
+  install.Types = options.Types;
   install.Jobs = options.Jobs;
-  install.StartAutostart = !options.NoStart;
+  install.Start = !options.NoStart;
+  // The run's own checks and its undo end a damaged package as a test first would: one
+  // read of the package is spared.
+  install.CheckFirst = false;
+  install.StopRequested = [] { return TStopSignals::Received() != 0; };
   install.OnBytes = [&progress](int64_t done, int64_t total, const std::string& current) {
     progress.Update(done, total, current);
   };
-  const TRunOutcome outcome = RunInstall(form, *desktop, install);
+  THeadlessOutput output;
+  // A watching administrator sees the run as it goes. A log file gets the lines of a
+  // package of many thousand files in pieces, not in one system call each.
+  output.Line = [&progress, watched, sent = std::chrono::steady_clock::now()](const std::string& line) mutable {
+    progress.Clear();
+    std::cout << PrintableText(line) << '\n';
+    const auto now = std::chrono::steady_clock::now();
+    if (watched || now - sent >= std::chrono::milliseconds(100)) {
+      std::cout.flush();
+      sent = now;
+    }
+  };
+  output.Notice = [&progress](const std::string& text) {
+    progress.Clear();
+    std::cout.flush();
+    std::cerr << "提示：" << PrintableText(text) << std::endl;
+  };
+  // The error goes to the error stream whether or not the log has it.
+  output.Error = [&progress](const std::string& text, bool) {
+    progress.Clear();
+    std::cout.flush();
+    std::cerr << PrintableText(text) << std::endl;
+  };
+  const std::unique_ptr<IDesktop> desktop = MakePlatformDesktop();
+  const TInstallOutcome outcome = RunHeadlessInstall(install, *desktop, output);
   progress.Clear();
-  if (outcome == TRunOutcome::Installed) return 0;
-  if (outcome == TRunOutcome::Stopped && TStopSignals::Received() != 0) return 128 + TStopSignals::Received();
-  return 1;
+  std::cout.flush();
+  if (outcome.Kind == TRunOutcome::Stopped && TStopSignals::Received() != 0) return 128 + TStopSignals::Received();
+  return ExitCodeOf(outcome);
 }
 
 }  // namespace zar

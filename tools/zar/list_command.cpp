@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "formats/archive_reader.h"
+#include "formats/carried_package.h"
 #include "formats/file_read_stream.h"
 #include "platform/read_only_file.h"
 #include "printable.h"
@@ -72,7 +73,7 @@ int RunListCommand(const std::vector<std::string>& args) {
     }
   }
   if (archive.empty()) throw EUsageError(kUsage);
-  const TReadOnlyFile file(archive);
+  const TReadOnlyFile file = OpenPackageFile(archive);
   TFileReadStream in(file);
   TArchiveReader reader(&in);
   if (verbose) {

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bundle_command.h"
 #include "check_command.h"
 #include "create_command.h"
 #include "extract_command.h"
@@ -43,13 +44,14 @@ constexpr TCommand kCommands[] = {
     {"install", zar::RunInstallCommand},
     {"verify", zar::RunVerifyCommand},
     {"uninstall", zar::RunUninstallCommand},
+    {"bundle", zar::RunBundleCommand},
 };
 
 constexpr const char* kUsage =
     "usage: zar create ARCHIVE [-C DIR] [--jobs N] [--strict] [--add-uninstaller] PATH... | check [--strict] ARCHIVE | list [-v] ARCHIVE | "
     "test ARCHIVE | extract ARCHIVE [-C DIR] [--jobs N] [NAME...] | install [--package FILE] [--dir DIR] "
     "[--type single|client|server]... [--jobs N] [--no-start] | verify --dir DIR [--jobs N] | uninstall --dir DIR "
-    "[--jobs N]; zar COMMAND --help; zar --version";
+    "[--jobs N] | bundle SETUP ARCHIVE OUTPUT; zar COMMAND --help; zar --version";
 
 void PrintError(std::string_view message) {
   std::cout.flush();

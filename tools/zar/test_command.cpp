@@ -5,6 +5,7 @@
 #include <new>
 
 #include "formats/archive_reader.h"
+#include "formats/carried_package.h"
 #include "formats/file_read_stream.h"
 #include "platform/read_only_file.h"
 #include "printable.h"
@@ -25,7 +26,7 @@ int RunTestCommand(const std::vector<std::string>& args) {
   }
   if (args.size() != 1) throw EUsageError(kUsage);
   if (args[0].size() > 1 && args[0][0] == '-') throw UnknownOption(args[0], kUsage);
-  const TReadOnlyFile file(args[0]);
+  const TReadOnlyFile file = OpenPackageFile(args[0]);
   TFileReadStream in(file);
   TArchiveReader reader(&in, TEntryPaths::Dropped);
   int32_t damaged = 0;

@@ -1,4 +1,4 @@
-#include "install/run_messages.h"
+#include "package/run_messages.h"
 
 #include "formats/archive_extractor.h"
 #include "platform/errors.h"

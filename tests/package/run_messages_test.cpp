@@ -8,7 +8,7 @@
 
 #include "platform/errors.h"
 #include "platform/system_reason.h"
-#include "install/run_messages.h"
+#include "package/run_messages.h"
 
 namespace zar {
 namespace {
