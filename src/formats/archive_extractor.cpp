@@ -55,8 +55,8 @@ class TFolders {
       return tree_->Folder(Relative(job), make_, false);
     } catch (const EInOutError& error) {
       // A folder missing or unfit is told as the file that could not be made in it.
-      if (error.Action() != "Cannot open folder") throw;
-      throw EInOutError("Cannot create file", job.Destination, error.Reason());
+      if (error.Action() != TFileAction::OpenFolder) throw;
+      throw EInOutError(TFileAction::MakeFile, job.Destination, error.Reason());
     }
   }
 
@@ -84,7 +84,7 @@ class TFolders {
  private:
   std::string_view Relative(const TExtractJob& job) const {
     if (!job.Destination.starts_with(prefix_))
-      throw EInOutError("Cannot create file", job.Destination, "it is not below " + tree_->Root());
+      throw EInOutError(TFileAction::MakeFile, job.Destination, TInOutReason(TOwnReason::NotBelowRoot, tree_->Root()));
     return ParentFolderView(std::string_view(job.Destination).substr(prefix_.size()));
   }
   static std::string_view ParentFolderView(std::string_view path) {
@@ -206,7 +206,7 @@ TInflated Inflate(TArchiveReader& reader, TStream& in, const TExtractJob& job, b
 void Commit(TAtomicFile& out, const TExtractJob& job) {
   if (!job.KeepOldAs.empty() && !out.Folder().Rename(out.Name(), BaseName(job.KeepOldAs)) &&
       PathExists(job.Destination))
-    throw EInOutError("Cannot write file", job.Destination, "the file there cannot be kept aside");
+    throw EInOutError(TFileAction::WriteFile, job.Destination, TOwnReason::CannotKeepAside);
   out.Commit();
 }
 

@@ -71,7 +71,7 @@ void ForEachLine(const TFileHandle& file, const std::string& path, int64_t size,
   for (int64_t at = 0; at < size; at += static_cast<int64_t>(piece.size())) {
     piece.resize(static_cast<size_t>(std::min(kPiece, size - at)));
     if (!file.ReadAt(at, piece.data(), static_cast<int64_t>(piece.size()), path))
-      throw EInOutError("Cannot read file", path, "the file changed while it was read");
+      throw EInOutError(TFileAction::ReadFile, path, TOwnReason::FileChanged);
     size_t start = 0;
     for (size_t end = piece.find('\n'); end != std::string::npos; end = piece.find('\n', start)) {
       if (carry.empty()) {
@@ -102,7 +102,7 @@ void ForEachLineNewestFirst(const TFileHandle& file, const std::string& path, in
       const int64_t count = std::min(kPiece, at);
       std::string piece(static_cast<size_t>(count), '\0');
       if (!file.ReadAt(at - count, piece.data(), count, path))
-        throw EInOutError("Cannot read file", path, "the file changed while it was read");
+        throw EInOutError(TFileAction::ReadFile, path, TOwnReason::FileChanged);
       at -= count;
       buffer.insert(0, piece);
     }
@@ -395,7 +395,7 @@ bool TInstallJournal::UndoLeftover(IDesktop& desktop) {
   try {
     file = folder_->OpenFile(kJournalName);
   } catch (const EInOutError& error) {
-    refuse(error.Reason());
+    refuse(error.Reason().Text(TLanguage::Chinese));
   }
   // Whoever else could have written it, or the folder, could make the undo do anything.
   const TFileRights rights = RightsOf(file.Get(), path_);
@@ -445,7 +445,7 @@ bool TInstallJournal::UndoLeftover(IDesktop& desktop) {
 std::string TInstallJournal::Relative(const std::string& path) const {
   const std::string prefix = JoinPath(WithoutTrailingDelim(installDir_), "");
   if (path.size() <= prefix.size() || !path.starts_with(prefix))
-    throw EInOutError("Cannot write file", path_, "a path outside the install directory: " + path);
+    throw EInOutError(TFileAction::WriteFile, path_, TInOutReason(TOwnReason::OutsideInstallDir, path));
   return path.substr(prefix.size());
 }
 
@@ -464,7 +464,7 @@ void TInstallJournal::FileReplaced(const std::string& path, const std::string& a
   // Kept beside the file, so that an undo renames it back inside one folder.
   const size_t cut = relative.size() - BaseName(relative).size();
   if (asideRelative.compare(0, cut, relative, 0, cut) != 0 || !IsAsideName(asideRelative.substr(cut)))
-    throw EInOutError("Cannot write file", path_, "the old file is not kept aside beside it: " + aside);
+    throw EInOutError(TFileAction::WriteFile, path_, TInOutReason(TOwnReason::OldFileNotBeside, aside));
   Note(Record(kFileReplaced, {relative, asideRelative.substr(cut)}));
   asides_.push_back(asideRelative);
 }

@@ -222,7 +222,7 @@ class TInstallRun {
         continue;
       } catch (const EInOutError& error) {
         folder = error.Path();
-        reason = error.Reason();
+        reason = error.Reason().Text(TLanguage::Chinese);
       }
       const std::string message = InOutMessage(kCannotCreateDir, folder, reason, kInstallFolderPunctuation);
       report_.Log().Add(message);
@@ -265,7 +265,7 @@ class TInstallRun {
     write([&file](std::string_view piece) { file.Write(piece); });
     file.Finish();
     if (!aside.empty() && !RenamePath(path, aside) && PathExists(path))
-      throw EInOutError("Cannot write file", path, "the file there cannot be kept aside");
+      throw EInOutError(TFileAction::WriteFile, path, TOwnReason::CannotKeepAside);
     file.Commit();
   }
 

@@ -203,7 +203,7 @@ std::optional<TInstallRecord> ReadInstallRecord(const std::string& installDir) {
   for (int64_t at = 0; at < size; at += kPiece) {
     const int64_t count = std::min(kPiece, size - at);
     if (!file.ReadAt(at, buffer.data(), count, path))
-      throw EInOutError("Cannot read file", path, "the file changed while it was read");
+      throw EInOutError(TFileAction::ReadFile, path, TOwnReason::FileChanged);
     std::string_view piece(buffer.data(), static_cast<size_t>(count));
     if (!pending.empty()) {
       const size_t end = piece.find('\n');

@@ -35,7 +35,7 @@ void WriteKeepingAside(const std::string& path, const std::function<void(TAtomic
   write(file);
   file.Finish();
   if (!aside.empty() && !RenamePath(path, aside) && PathExists(path))
-    throw EInOutError("Cannot write file", path, "the file there cannot be kept aside");
+    throw EInOutError(TFileAction::WriteFile, path, TOwnReason::CannotKeepAside);
   file.Commit();
 }
 
@@ -56,10 +56,10 @@ std::string FreeCopyName(const std::string& installDir, const TFolderHandle& fol
     const std::string candidate = name + (n == 0 ? "" : "." + std::to_string(n)) + kBackupSuffix;
     const std::string copy = up.empty() ? candidate : up + "/" + candidate;
     if (!InstalledPath(installDir, copy))
-      throw EInOutError::FromErrno("Cannot create file", folder.PathOf(candidate), ENAMETOOLONG);
+      throw EInOutError::FromErrno(TFileAction::MakeFile, folder.PathOf(candidate), ENAMETOOLONG);
     if (!taken.contains(NameKey(copy)) && folder.KindOf(candidate) == TFolderHandle::TChildKind::Missing) return copy;
   }
-  throw EInOutError::FromErrno("Cannot create file", folder.PathOf(name + kBackupSuffix), EEXIST);
+  throw EInOutError::FromErrno(TFileAction::MakeFile, folder.PathOf(name + kBackupSuffix), EEXIST);
 }
 
 // Every byte of from, as its size is now, into to, a piece at a time.
@@ -69,7 +69,7 @@ void CopyBytes(const TFileHandle& from, const std::string& fromPath, TFileHandle
   for (int64_t at = 0; at < size; at += static_cast<int64_t>(kPiece)) {
     const int64_t count = std::min(static_cast<int64_t>(kPiece), size - at);
     if (!from.ReadAt(at, buffer.data(), count, fromPath))
-      throw EInOutError("Cannot read file", fromPath, "the file changed while it was read");
+      throw EInOutError(TFileAction::ReadFile, fromPath, TOwnReason::FileChanged);
     to.WriteAll(std::string_view(buffer.data(), static_cast<size_t>(count)), toPath);
   }
 }
@@ -83,7 +83,7 @@ void TInstallRecordKeeper::LoadPrevious() {
   try {
     previous_ = ReadInstallRecord(installDir_);
   } catch (const std::exception& error) {
-    log_.Add(kLogRecordUnreadable + std::string(error.what()));
+    log_.Add(kLogRecordUnreadable + ErrorMessage(error, TLanguage::Chinese));
     previous_.reset();
   }
 }
@@ -130,8 +130,8 @@ void TInstallRecordKeeper::NoteChanges(const std::vector<std::string_view>& dest
 
 void TInstallRecordKeeper::ApplyFileChanges() {
   const auto replaced = [this](const std::string& recorded) {
-    return EInOutError("Cannot write into folder", ParentFolder(*InstalledPath(installDir_, recorded)),
-                       kFolderReplacedReason);
+    return EInOutError(TFileAction::WriteIntoFolder, ParentFolder(*InstalledPath(installDir_, recorded)),
+                       TOwnReason::FolderReplaced);
   };
   for (const TBackup& backup : backups_) {
     const std::string path = *InstalledPath(installDir_, backup.Path);
@@ -160,9 +160,11 @@ void TInstallRecordKeeper::ApplyFileChanges() {
     // Changed since: the user's now, and kept.
     if (reached.State != TFileState::Unchanged || dropped.Aside.empty()) continue;
     const std::string path = *InstalledPath(installDir_, dropped.File.Path);
-    // Kept aside until the run's end, so that an undo puts it back.
-    if (!reached.Folder->Rename(reached.Name, dropped.Aside))
-      throw EInOutError("Cannot remove file", path, "it cannot be moved aside");
+    // Kept aside until the run's end, so that an undo puts it back. The system's reason
+    // tells the user why (a folder made immutable, a file held open on Windows).
+    TInOutReason reason(TOwnReason::CannotMoveAside);
+    if (!reached.Folder->Rename(reached.Name, dropped.Aside, &reason))
+      throw EInOutError(TFileAction::RemoveFile, path, reason);
     log_.Add(path + kLogRemoved);
   }
   // Held no longer than needed: a held folder cannot be removed on every system, and an

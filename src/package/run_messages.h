@@ -14,7 +14,8 @@ namespace zar {
 inline constexpr TInOutPunctuation kInstallFolderPunctuation{"", "："};
 
 // The text for error: an entry that could not be unpacked, a file or folder that could
-// not be read, written or made, each worded anew; any other error's text as it is.
+// not be read, written, made or removed, each in the catalogue's Chinese; any other
+// error's text as it is.
 std::string RunFailureText(const std::exception& error);
 
 }  // namespace zar

@@ -50,7 +50,7 @@ std::shared_ptr<const TFolderHandle> FolderOfFile(const std::string& path) {
   try {
     return std::make_shared<const TFolderHandle>(TFolderHandle::Open(FolderPart(path)));
   } catch (const EInOutError& error) {
-    throw EInOutError("Cannot create file", path, error.Reason());
+    throw EInOutError(TFileAction::MakeFile, path, error.Reason());
   }
 }
 
@@ -84,12 +84,12 @@ void TAtomicFile::Create() {
       file_ = folder_->CreateNewFile(temp_, &exists);
     } catch (const EInOutError& error) {
       temp_.clear();
-      throw EInOutError("Cannot create file", path_, error.Reason());
+      throw EInOutError(TFileAction::MakeFile, path_, error.Reason());
     }
     if (file_.Valid()) return;
   }
   temp_.clear();
-  throw EInOutError("Cannot create file", path_, "File exists");
+  throw EInOutError(TFileAction::MakeFile, path_, TOwnReason::NameTaken);
 }
 
 TAtomicFile::~TAtomicFile() { Discard(); }

@@ -17,7 +17,7 @@ struct TDirCloser {
 };
 
 [[noreturn]] void Fail(const std::string& folder, int code) {
-  throw EInOutError::FromErrno("Cannot read folder", folder, code);
+  throw EInOutError::FromErrno(TFileAction::ReadFolder, folder, code);
 }
 
 }  // namespace

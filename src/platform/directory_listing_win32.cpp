@@ -29,7 +29,7 @@ std::vector<TDirectoryEntry> ListDirectory(const std::string& folder) {
   WIN32_FIND_DATAW data{};
   const TFindHandle find(::FindFirstFileExW(win32::FilePath(pattern).c_str(), FindExInfoBasic, &data,
                                             FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH));
-  if (find.Get() == INVALID_HANDLE_VALUE) throw win32::Win32Error("Cannot read folder", folder, ::GetLastError());
+  if (find.Get() == INVALID_HANDLE_VALUE) throw win32::Win32Error(TFileAction::ReadFolder, folder, ::GetLastError());
   std::vector<TDirectoryEntry> entries;
   do {
     const std::wstring name = data.cFileName;
@@ -39,7 +39,7 @@ std::vector<TDirectoryEntry> ListDirectory(const std::string& folder) {
     entries.push_back({win32::Utf8(name), directory, (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0, size});
   } while (::FindNextFileW(find.Get(), &data));
   const DWORD code = ::GetLastError();
-  if (code != ERROR_NO_MORE_FILES) throw win32::Win32Error("Cannot read folder", folder, code);
+  if (code != ERROR_NO_MORE_FILES) throw win32::Win32Error(TFileAction::ReadFolder, folder, code);
   return entries;
 }
 

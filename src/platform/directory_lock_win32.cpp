@@ -14,8 +14,8 @@ namespace {
 
 TDirectoryLock::TDirectoryLock(const std::string& dir) {
   const DWORD attributes = ::GetFileAttributesW(win32::FilePath(dir).c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) throw win32::Win32Error("Cannot open folder", dir, ::GetLastError());
-  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) throw win32::Win32Error("Cannot open folder", dir, ERROR_DIRECTORY);
+  if (attributes == INVALID_FILE_ATTRIBUTES) throw win32::Win32Error(TFileAction::OpenFolder, dir, ::GetLastError());
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) throw win32::Win32Error(TFileAction::OpenFolder, dir, ERROR_DIRECTORY);
   // No sharing: a second run's open fails with a sharing violation while this handle
   // lives. The system deletes the file when the handle closes, and closes it when the
   // process ends however it ends, so no stale lock is ever left behind.
@@ -35,7 +35,7 @@ TDirectoryLock::TDirectoryLock(const std::string& dir) {
   if (error == ERROR_ACCESS_DENIED &&
       (::GetFileAttributesW(lockFile.c_str()) != INVALID_FILE_ATTRIBUTES || ::GetLastError() == ERROR_ACCESS_DENIED))
     return;
-  throw win32::Win32Error("Cannot lock folder", dir, error);
+  throw win32::Win32Error(TFileAction::LockFolder, dir, error);
 }
 
 }  // namespace zar

@@ -1,6 +1,7 @@
 #include "platform/errors.h"
 
-#include <cstring>
+#include "platform/system_reason.h"
+
 
 namespace zar {
 
@@ -16,12 +17,25 @@ std::string InOutMessage(std::string_view action, std::string_view path, std::st
   return message;
 }
 
-EInOutError::EInOutError(std::string action, std::string path, std::string reason)
-    : Exception(InOutMessage(action, path, reason)), action_(std::move(action)), path_(std::move(path)),
-      reason_(std::move(reason)) {}
+std::string TInOutReason::Text(TLanguage language) const {
+  return fromSystem_ ? SystemReasonText(code_, language) : OwnReasonText(own_, detail_, language);
+}
 
-EInOutError EInOutError::FromErrno(const std::string& action, const std::string& path, int err) {
-  return EInOutError(action, path, std::strerror(err));
+EInOutError::EInOutError(TFileAction action, std::string path, TInOutReason reason)
+    : Exception(InOutText(action, path, reason.Text(TLanguage::English), TLanguage::English)), action_(action),
+      path_(std::move(path)), reason_(std::move(reason)) {}
+
+EInOutError EInOutError::FromErrno(TFileAction action, std::string path, int err) {
+  return EInOutError(action, std::move(path), TInOutReason::System(err));
+}
+
+std::string EInOutError::Text(TLanguage language) const {
+  return InOutText(action_, path_, reason_.Text(language), language);
+}
+
+std::string ErrorMessage(const std::exception& error, TLanguage language) {
+  if (const auto* io = dynamic_cast<const EInOutError*>(&error)) return io->Text(language);
+  return error.what();
 }
 
 }  // namespace zar

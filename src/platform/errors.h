@@ -1,11 +1,15 @@
 #pragma once
-// The generic exception types, and the one form of a message about a file or folder.
-// Every message is the exact text the user reads. Errors of one kind of data live beside
-// what throws them (the archive reader's, the grid's).
+// The generic exception types, and the error of a file or folder, which carries kinds that
+// the catalogue (error_catalogue.h) words in the reader's language. Errors of one kind of
+// data live beside what throws them (the archive reader's, the grid's).
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "platform/error_catalogue.h"
 
 namespace zar {
 
@@ -36,29 +40,56 @@ struct TInOutPunctuation {
 // Cannot read file "a.txt": reason
 inline constexpr TInOutPunctuation kEnglishPunctuation{" \"", "\": "};
 
-// action, path and reason joined by punctuation: every message that names what failed on
-// which file or folder, and why, is built here, whatever its language.
+// action, path and reason joined by punctuation: the messages about a file or folder that
+// are not the file layer's own (the record's, the install directory's) are built here.
 std::string InOutMessage(std::string_view action, std::string_view path, std::string_view reason,
                          const TInOutPunctuation& punctuation = kEnglishPunctuation);
 
-// A file that cannot be opened, read, written or created; the message names the path.
-class EInOutError : public Exception {
+// Why a file or folder failed: the system's error code (errno, or a Windows error code),
+// kept as a number and worded only when shown, or one of this system's own reasons.
+class TInOutReason {
  public:
-  using Exception::Exception;
-  // "<action> \"<path>\": <reason>", its parts kept for a caller that words it anew.
-  EInOutError(std::string action, std::string path, std::string reason);
-  // "<action> \"<path>\": <reason of errno>"
-  static EInOutError FromErrno(const std::string& action, const std::string& path, int err);
+  static TInOutReason System(int64_t code) { return TInOutReason(code); }
+  // detail: the path that the reason names, for the kinds that name one.
+  TInOutReason(TOwnReason own, std::string detail = {}) : own_(own), detail_(std::move(detail)) {}
 
-  // Empty when the error was made from a whole text.
-  const std::string& Action() const noexcept { return action_; }
-  const std::string& Path() const noexcept { return path_; }
-  const std::string& Reason() const noexcept { return reason_; }
+  bool FromSystem() const noexcept { return fromSystem_; }
+  int64_t Code() const noexcept { return code_; }
+  TOwnReason Own() const noexcept { return own_; }
+  // The reason in words: the system's own in the language where it has them.
+  std::string Text(TLanguage language) const;
 
  private:
-  std::string action_;
-  std::string path_;
-  std::string reason_;
+  explicit TInOutReason(int64_t code) : fromSystem_(true), code_(code) {}
+  bool fromSystem_ = false;
+  int64_t code_ = 0;
+  TOwnReason own_ = TOwnReason::FileChanged;
+  std::string detail_;
 };
+
+// A file or folder that cannot be opened, read, written, made or removed: the action, the
+// path and the reason, worded by the catalogue in the reader's language. what() is the
+// English text the vendor's commands print.
+class EInOutError : public Exception {
+ public:
+  EInOutError(TFileAction action, std::string path, TInOutReason reason);
+  // The system's reason of errno err.
+  static EInOutError FromErrno(TFileAction action, std::string path, int err);
+
+  TFileAction Action() const noexcept { return action_; }
+  const std::string& Path() const noexcept { return path_; }
+  const TInOutReason& Reason() const noexcept { return reason_; }
+  // "<action> \"<path>\": <reason>" in language.
+  std::string Text(TLanguage language) const;
+
+ private:
+  TFileAction action_;
+  std::string path_;
+  TInOutReason reason_;
+};
+
+// The message of error for a reader of language: a file's or folder's failure worded by the
+// catalogue, any other error's text as it is.
+std::string ErrorMessage(const std::exception& error, TLanguage language);
 
 }  // namespace zar

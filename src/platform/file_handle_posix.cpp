@@ -16,7 +16,7 @@ void TFileHandle::Close(const std::string& path) {
   const TNative native = Release();
   if (native == kInvalid) return;
   // After EINTR the descriptor is gone on Linux; retrying could close someone else's.
-  if (::close(native) != 0 && errno != EINTR) throw EInOutError::FromErrno("Cannot write file", path, errno);
+  if (::close(native) != 0 && errno != EINTR) throw EInOutError::FromErrno(TFileAction::WriteFile, path, errno);
 }
 
 void TFileHandle::WriteAll(std::string_view bytes, const std::string& path) {
@@ -24,9 +24,9 @@ void TFileHandle::WriteAll(std::string_view bytes, const std::string& path) {
     const ssize_t written = ::write(native_, bytes.data(), bytes.size());
     if (written < 0) {
       if (errno == EINTR) continue;
-      throw EInOutError::FromErrno("Cannot write file", path, errno);
+      throw EInOutError::FromErrno(TFileAction::WriteFile, path, errno);
     }
-    if (written == 0) throw EInOutError::FromErrno("Cannot write file", path, EIO);
+    if (written == 0) throw EInOutError::FromErrno(TFileAction::WriteFile, path, EIO);
     bytes.remove_prefix(static_cast<size_t>(written));
   }
 }
@@ -35,12 +35,12 @@ int64_t TFileHandle::ReadSome(int64_t offset, void* buffer, int64_t count, const
   for (;;) {
     const ssize_t got = ::pread(static_cast<int>(native_), buffer, static_cast<size_t>(count), static_cast<off_t>(offset));
     if (got >= 0) return static_cast<int64_t>(got);
-    if (errno != EINTR) throw EInOutError::FromErrno("Cannot read file", path, errno);
+    if (errno != EINTR) throw EInOutError::FromErrno(TFileAction::ReadFile, path, errno);
   }
 }
 
 void TFileHandle::Sync(const std::string& path) {
-  if (::fsync(native_) != 0) throw EInOutError::FromErrno("Cannot write file", path, errno);
+  if (::fsync(native_) != 0) throw EInOutError::FromErrno(TFileAction::WriteFile, path, errno);
 }
 
 }  // namespace zar

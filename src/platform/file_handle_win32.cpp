@@ -32,7 +32,7 @@ void TFileHandle::CloseQuietly(TNative native) noexcept {
 void TFileHandle::Close(const std::string& path) {
   const TNative native = Release();
   if (native == kInvalid) return;
-  if (!::CloseHandle(Native(native))) throw win32::Win32Error("Cannot write file", path, ::GetLastError());
+  if (!::CloseHandle(Native(native))) throw win32::Win32Error(TFileAction::WriteFile, path, ::GetLastError());
 }
 
 void TFileHandle::WriteAll(std::string_view bytes, const std::string& path) {
@@ -40,8 +40,8 @@ void TFileHandle::WriteAll(std::string_view bytes, const std::string& path) {
     const auto piece = static_cast<DWORD>(std::min<int64_t>(static_cast<int64_t>(bytes.size()), kMaxPiece));
     DWORD written = 0;
     if (!::WriteFile(Native(native_), bytes.data(), piece, &written, nullptr))
-      throw win32::Win32Error("Cannot write file", path, ::GetLastError());
-    if (written == 0) throw win32::Win32Error("Cannot write file", path, ERROR_WRITE_FAULT);
+      throw win32::Win32Error(TFileAction::WriteFile, path, ::GetLastError());
+    if (written == 0) throw win32::Win32Error(TFileAction::WriteFile, path, ERROR_WRITE_FAULT);
     bytes.remove_prefix(written);
   }
 }
@@ -57,12 +57,12 @@ int64_t TFileHandle::ReadSome(int64_t offset, void* buffer, int64_t count, const
   const NTSTATUS status = ::NtReadFile(Native(native_), nullptr, nullptr, nullptr, &io, buffer,
                                        static_cast<ULONG>(std::min(count, kMaxPiece)), &at, nullptr);
   if (status == kEndOfFile) return 0;
-  if (!NT_SUCCESS(status)) throw win32::Win32Error("Cannot read file", path, ::RtlNtStatusToDosError(status));
+  if (!NT_SUCCESS(status)) throw win32::Win32Error(TFileAction::ReadFile, path, ::RtlNtStatusToDosError(status));
   return static_cast<int64_t>(io.Information);
 }
 
 void TFileHandle::Sync(const std::string& path) {
-  if (!::FlushFileBuffers(Native(native_))) throw win32::Win32Error("Cannot write file", path, ::GetLastError());
+  if (!::FlushFileBuffers(Native(native_))) throw win32::Win32Error(TFileAction::WriteFile, path, ::GetLastError());
 }
 
 }  // namespace zar

@@ -11,7 +11,7 @@ namespace zar {
 
 TFileRights RightsOf(TFileHandle::TNative native, const std::string& path) {
   struct stat info {};
-  if (::fstat(static_cast<int>(native), &info) != 0) throw EInOutError::FromErrno("Cannot read file", path, errno);
+  if (::fstat(static_cast<int>(native), &info) != 0) throw EInOutError::FromErrno(TFileAction::ReadFile, path, errno);
   TFileRights rights;
   rights.OwnedByMe = info.st_uid == ::geteuid();
   rights.OthersMayWrite = (info.st_mode & (S_IWGRP | S_IWOTH)) != 0;

@@ -57,16 +57,16 @@ TFileRights RightsOf(TFileHandle::TNative native, const std::string& path) {
     // again with it, through the handle, never by its path.
     const HANDLE again = ::ReOpenFile(handle, READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       FILE_FLAG_BACKUP_SEMANTICS);
-    if (again == INVALID_HANDLE_VALUE) throw win32::Win32Error("Cannot read file", path, ::GetLastError());
+    if (again == INVALID_HANDLE_VALUE) throw win32::Win32Error(TFileAction::ReadFile, path, ::GetLastError());
     const TFileHandle owned(reinterpret_cast<TFileHandle::TNative>(again));
     status = ::GetSecurityInfo(again, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr,
                                descriptor.Put());
   }
-  if (status != ERROR_SUCCESS) throw win32::Win32Error("Cannot read file", path, status);
+  if (status != ERROR_SUCCESS) throw win32::Win32Error(TFileAction::ReadFile, path, status);
   std::vector<BYTE> own = OwnSid();
   rights.OwnedByMe = owner != nullptr && !own.empty() && ::EqualSid(owner, own.data());
   BY_HANDLE_FILE_INFORMATION info{};
-  if (!::GetFileInformationByHandle(handle, &info)) throw win32::Win32Error("Cannot read file", path, ::GetLastError());
+  if (!::GetFileInformationByHandle(handle, &info)) throw win32::Win32Error(TFileAction::ReadFile, path, ::GetLastError());
   rights.Names = info.nNumberOfLinks;
   return rights;
 }

@@ -10,7 +10,7 @@ namespace zar {
 
 int64_t FileSize(const TFileHandle& file, const std::string& path) {
   struct stat info {};
-  if (::fstat(static_cast<int>(file.Get()), &info) != 0) throw EInOutError::FromErrno("Cannot read file", path, errno);
+  if (::fstat(static_cast<int>(file.Get()), &info) != 0) throw EInOutError::FromErrno(TFileAction::ReadFile, path, errno);
   return static_cast<int64_t>(info.st_size);
 }
 

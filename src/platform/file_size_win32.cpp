@@ -7,7 +7,7 @@ namespace zar {
 int64_t FileSize(const TFileHandle& file, const std::string& path) {
   LARGE_INTEGER size{};
   if (!::GetFileSizeEx(reinterpret_cast<HANDLE>(file.Get()), &size))
-    throw win32::Win32Error("Cannot read file", path, ::GetLastError());
+    throw win32::Win32Error(TFileAction::ReadFile, path, ::GetLastError());
   return static_cast<int64_t>(size.QuadPart);
 }
 

@@ -16,8 +16,6 @@ bool DirectoryExists(const std::string& path);
 bool IsSymbolicLink(const std::string& path);
 // One directory whose parent must exist; false when it could not be made.
 bool CreateDir(const std::string& path);
-// One directory whose parent must exist: "" when it was made, else the system's reason.
-std::string MakeDirReason(const std::string& path);
 // The directory with all missing parents; false when it could not be made.
 bool ForceDirectories(const std::string& path);
 // Removes a file or an empty directory; false when nothing was removed.

@@ -33,11 +33,6 @@ bool IsSymbolicLink(const std::string& path) {
 
 bool CreateDir(const std::string& path) { return !path.empty() && ::mkdir(path.c_str(), 0777) == 0; }
 
-std::string MakeDirReason(const std::string& path) {
-  if (path.empty()) return std::strerror(ENOENT);
-  return ::mkdir(path.c_str(), 0777) == 0 ? std::string() : std::strerror(errno);
-}
-
 bool ForceDirectories(const std::string& path) {
   if (path.empty() || !PathFitsSystem(path)) return false;
   if (DirectoryExists(path)) return true;
@@ -89,7 +84,7 @@ std::vector<std::string> FolderNames(const std::string& path) {
 
 TFileHandle OpenForAppend(const std::string& path) {
   TFileHandle file(::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0666));
-  if (!file.Valid()) throw EInOutError::FromErrno("Cannot create file", path, errno);
+  if (!file.Valid()) throw EInOutError::FromErrno(TFileAction::MakeFile, path, errno);
   return file;
 }
 

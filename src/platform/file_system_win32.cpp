@@ -65,12 +65,6 @@ bool CreateDir(const std::string& path) {
   return !path.empty() && ::CreateDirectoryW(win32::FilePath(path).c_str(), nullptr) != 0;
 }
 
-std::string MakeDirReason(const std::string& path) {
-  if (path.empty()) return win32::ErrorText(ERROR_PATH_NOT_FOUND);
-  return ::CreateDirectoryW(win32::FilePath(path).c_str(), nullptr) != 0 ? std::string()
-                                                                        : win32::ErrorText(::GetLastError());
-}
-
 bool ForceDirectories(const std::string& path) {
   if (path.empty() || !PathFitsSystem(path)) return false;
   if (DirectoryExists(path)) return true;
@@ -123,10 +117,10 @@ TFileHandle OpenForAppend(const std::string& path) {
   // GENERIC_WRITE rather than FILE_APPEND_DATA: flushing the file to the disk needs it.
   HANDLE handle = ::CreateFileW(win32::FilePath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) throw win32::Win32Error("Cannot create file", path, ::GetLastError());
+  if (handle == INVALID_HANDLE_VALUE) throw win32::Win32Error(TFileAction::MakeFile, path, ::GetLastError());
   TFileHandle file(reinterpret_cast<TFileHandle::TNative>(handle));
   if (!::SetFilePointerEx(handle, LARGE_INTEGER{}, nullptr, FILE_END))
-    throw win32::Win32Error("Cannot create file", path, ::GetLastError());
+    throw win32::Win32Error(TFileAction::MakeFile, path, ::GetLastError());
   return file;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/errors.h"
 #include "platform/file_handle.h"
 
 namespace zar {
@@ -50,7 +51,7 @@ class TFolderHandle {
   TFileHandle CreatePrivateFile(const std::string& name) const;
   // Renames from to to inside this folder, replacing a file under to; false when it could
   // not, with the system's reason in reason when given.
-  bool Rename(const std::string& from, const std::string& to, std::string* reason = nullptr) const;
+  bool Rename(const std::string& from, const std::string& to, TInOutReason* reason = nullptr) const;
   // Removes the file name inside this folder; false when nothing was removed.
   bool RemoveFile(const std::string& name) const;
   // Removes the empty folder name inside this folder, never a link put under its name;

@@ -42,14 +42,14 @@ bool CreateModeMakesPrograms() {
 
 void TFolderHandle::Identify() {
   struct stat info {};
-  if (::fstat(static_cast<int>(Native()), &info) != 0) throw EInOutError::FromErrno("Cannot open folder", path_, errno);
+  if (::fstat(static_cast<int>(Native()), &info) != 0) throw EInOutError::FromErrno(TFileAction::OpenFolder, path_, errno);
   volume_ = static_cast<uint64_t>(info.st_dev);
   index_ = static_cast<uint64_t>(info.st_ino);
 }
 
 TFolderHandle TFolderHandle::Open(const std::string& path) {
   const int fd = ::open(path.empty() ? "." : path.c_str(), kFolderFlags);
-  if (fd < 0) throw EInOutError::FromErrno("Cannot open folder", path, errno);
+  if (fd < 0) throw EInOutError::FromErrno(TFileAction::OpenFolder, path, errno);
   TFolderHandle folder(fd, path);
   folder.Identify();
   return folder;
@@ -59,7 +59,7 @@ TFolderHandle TFolderHandle::OpenChild(const std::string& name, bool make) const
   const std::string path = PathOf(name);
   bool existed = false;
   if (make && ::mkdirat(static_cast<int>(Native()), name.c_str(), 0777) != 0) {
-    if (errno != EEXIST) throw EInOutError::FromErrno("Cannot create folder", path, errno);
+    if (errno != EEXIST) throw EInOutError::FromErrno(TFileAction::MakeFolder, path, errno);
     existed = true;
   }
   // O_NOFOLLOW refuses a link under the name; O_DIRECTORY anything but a folder.
@@ -67,8 +67,8 @@ TFolderHandle TFolderHandle::OpenChild(const std::string& name, bool make) const
   if (fd < 0) {
     const int err = errno == ELOOP ? ENOTDIR : errno;
     // Something else stands where the folder was to be made.
-    if (existed && err == ENOTDIR) throw EInOutError::FromErrno("Cannot create folder", path, EEXIST);
-    throw EInOutError::FromErrno("Cannot open folder", path, err);
+    if (existed && err == ENOTDIR) throw EInOutError::FromErrno(TFileAction::MakeFolder, path, EEXIST);
+    throw EInOutError::FromErrno(TFileAction::OpenFolder, path, err);
   }
   TFolderHandle child(fd, path);
   child.Identify();
@@ -94,7 +94,7 @@ TFileHandle TFolderHandle::CreateNewFile(const std::string& name, bool* exists, 
     *exists = true;
     return file;
   }
-  throw EInOutError::FromErrno("Cannot create file", PathOf(name), err);
+  throw EInOutError::FromErrno(TFileAction::MakeFile, PathOf(name), err);
 }
 
 TFileHandle TFolderHandle::CreatePrivateFile(const std::string& name) const {
@@ -102,14 +102,14 @@ TFileHandle TFolderHandle::CreatePrivateFile(const std::string& name) const {
   // opened for writing by someone else in between, and kept open.
   TFileHandle file(::openat(static_cast<int>(Native()), name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                             0600));
-  if (!file.Valid()) throw EInOutError::FromErrno("Cannot create file", PathOf(name), errno);
+  if (!file.Valid()) throw EInOutError::FromErrno(TFileAction::MakeFile, PathOf(name), errno);
   return file;
 }
 
-bool TFolderHandle::Rename(const std::string& from, const std::string& to, std::string* reason) const {
+bool TFolderHandle::Rename(const std::string& from, const std::string& to, TInOutReason* reason) const {
   const int fd = static_cast<int>(Native());
   if (::renameat(fd, from.c_str(), fd, to.c_str()) == 0) return true;
-  if (reason != nullptr) *reason = std::strerror(errno);
+  if (reason != nullptr) *reason = TInOutReason::System(errno);
   return false;
 }
 
@@ -131,11 +131,11 @@ TFileHandle TFolderHandle::OpenFile(const std::string& name, bool* missing) cons
       *missing = true;
       return file;
     }
-    throw EInOutError::FromErrno("Cannot open file", PathOf(name), err);
+    throw EInOutError::FromErrno(TFileAction::OpenFile, PathOf(name), err);
   }
   struct stat info {};
-  if (::fstat(static_cast<int>(file.Get()), &info) != 0) throw EInOutError::FromErrno("Cannot open file", PathOf(name), errno);
-  if (!S_ISREG(info.st_mode)) throw EInOutError::FromErrno("Cannot open file", PathOf(name), S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
+  if (::fstat(static_cast<int>(file.Get()), &info) != 0) throw EInOutError::FromErrno(TFileAction::OpenFile, PathOf(name), errno);
+  if (!S_ISREG(info.st_mode)) throw EInOutError::FromErrno(TFileAction::OpenFile, PathOf(name), S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
   const int flags = ::fcntl(static_cast<int>(file.Get()), F_GETFL);
   if (flags >= 0) ::fcntl(static_cast<int>(file.Get()), F_SETFL, flags & ~O_NONBLOCK);
   return file;

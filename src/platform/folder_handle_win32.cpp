@@ -41,7 +41,7 @@ NTSTATUS OpenRelative(HANDLE root, const std::wstring& name, ACCESS_MASK access,
 
 // A name the system's own calls cannot carry in one piece (UNICODE_STRING counts bytes in
 // 16 bits) is refused as too long, which it is for every file system.
-std::wstring LevelName(const std::string& name, const std::string& path, const char* action) {
+std::wstring LevelName(const std::string& name, const std::string& path, TFileAction action) {
   std::wstring wide = win32::Wide(name);
   if (wide.empty() || wide.size() > 32767) throw win32::Win32Error(action, path, ERROR_FILENAME_EXCED_RANGE);
   return wide;
@@ -70,9 +70,9 @@ bool AskAttributesAndIndex(HANDLE handle, DWORD& attributes, uint64_t& index) {
 void TFolderHandle::Identify() {
   BY_HANDLE_FILE_INFORMATION info{};
   if (!::GetFileInformationByHandle(AsHandle(Native()), &info))
-    throw win32::Win32Error("Cannot open folder", path_, ::GetLastError());
+    throw win32::Win32Error(TFileAction::OpenFolder, path_, ::GetLastError());
   if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
-    throw EInOutError("Cannot open folder", path_, "Not a directory");
+    throw win32::Win32Error(TFileAction::OpenFolder, path_, ERROR_DIRECTORY);
   volume_ = info.dwVolumeSerialNumber;
   index_ = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
 }
@@ -81,7 +81,7 @@ TFolderHandle TFolderHandle::Open(const std::string& path) {
   // Shared with everyone: the folder named is the caller's choice, not the run's to guard.
   HANDLE handle = ::CreateFileW(win32::FilePath(path.empty() ? "." : path).c_str(), kFolderAccess,
                                 kFolderShare | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) throw win32::Win32Error("Cannot open folder", path, ::GetLastError());
+  if (handle == INVALID_HANDLE_VALUE) throw win32::Win32Error(TFileAction::OpenFolder, path, ::GetLastError());
   TFolderHandle folder(reinterpret_cast<TFileHandle::TNative>(handle), path);
   folder.Identify();
   return folder;
@@ -89,7 +89,7 @@ TFolderHandle TFolderHandle::Open(const std::string& path) {
 
 TFolderHandle TFolderHandle::OpenChild(const std::string& name, bool make) const {
   const std::string path = PathOf(name);
-  const char* action = make ? "Cannot create folder" : "Cannot open folder";
+  const TFileAction action = make ? TFileAction::MakeFolder : TFileAction::OpenFolder;
   // Made when missing and opened in one call; the reparse point itself is opened, never
   // its target, and then refused.
   HANDLE handle = INVALID_HANDLE_VALUE;
@@ -100,24 +100,24 @@ TFolderHandle TFolderHandle::OpenChild(const std::string& name, bool make) const
                    FILE_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT | FILE_OPEN_FOR_BACKUP_INTENT, handle, &outcome);
   if (status == kNotADirectory) {
     // A file under the name: told as CreateDirectory and the look that follows tell it.
-    if (make) throw win32::Win32Error("Cannot create folder", path, ERROR_ALREADY_EXISTS);
-    throw EInOutError("Cannot open folder", path, "Not a directory");
+    if (make) throw win32::Win32Error(TFileAction::MakeFolder, path, ERROR_ALREADY_EXISTS);
+    throw win32::Win32Error(TFileAction::OpenFolder, path, ERROR_DIRECTORY);
   }
   if (!NT_SUCCESS(status)) {
     const DWORD error = ::RtlNtStatusToDosError(status);
     // Only the making can have failed when the name was free; anything else is the open's.
     const bool free = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-    throw win32::Win32Error(make && !free ? "Cannot create folder" : "Cannot open folder", path, error);
+    throw win32::Win32Error(make && !free ? TFileAction::MakeFolder : TFileAction::OpenFolder, path, error);
   }
   const bool existed = outcome != FILE_CREATED;
   TFolderHandle child(reinterpret_cast<TFileHandle::TNative>(handle), path);
   DWORD attributes = 0;
   uint64_t index = 0;
   if (!AskAttributesAndIndex(handle, attributes, index))
-    throw win32::Win32Error("Cannot open folder", path, ::GetLastError());
+    throw win32::Win32Error(TFileAction::OpenFolder, path, ::GetLastError());
   if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
-    throw existed && make ? win32::Win32Error("Cannot create folder", path, ERROR_ALREADY_EXISTS)
-                          : EInOutError("Cannot open folder", path, "Not a directory");
+    throw existed && make ? win32::Win32Error(TFileAction::MakeFolder, path, ERROR_ALREADY_EXISTS)
+                          : win32::Win32Error(TFileAction::OpenFolder, path, ERROR_DIRECTORY);
   // No folder of another volume can stand below this one without a reparse point, which
   // was refused above.
   child.volume_ = volume_;
@@ -136,7 +136,7 @@ TFileHandle TFolderHandle::CreateNewFile(const std::string& name, bool* exists, 
   // FILE_CREATE never opens what exists, a link included; no one else may open it meanwhile.
   HANDLE handle = INVALID_HANDLE_VALUE;
   const NTSTATUS status =
-      OpenRelative(AsHandle(Native()), LevelName(name, PathOf(name), "Cannot create file"),
+      OpenRelative(AsHandle(Native()), LevelName(name, PathOf(name), TFileAction::MakeFile),
                    GENERIC_WRITE | SYNCHRONIZE | FILE_READ_ATTRIBUTES, FILE_ATTRIBUTE_NORMAL, 0, FILE_CREATE,
                    FILE_NON_DIRECTORY_FILE, handle);
   if (NT_SUCCESS(status)) return TFileHandle(reinterpret_cast<TFileHandle::TNative>(handle));
@@ -145,7 +145,7 @@ TFileHandle TFolderHandle::CreateNewFile(const std::string& name, bool* exists, 
     *exists = true;
     return TFileHandle();
   }
-  throw win32::Win32Error("Cannot create file", PathOf(name), error);
+  throw win32::Win32Error(TFileAction::MakeFile, PathOf(name), error);
 }
 
 TFileHandle TFolderHandle::CreatePrivateFile(const std::string& name) const {
@@ -153,14 +153,14 @@ TFileHandle TFolderHandle::CreatePrivateFile(const std::string& name) const {
   // Its owner is the user the process creates files as, which a later check compares.
   HANDLE handle = INVALID_HANDLE_VALUE;
   const NTSTATUS status =
-      OpenRelative(AsHandle(Native()), LevelName(name, PathOf(name), "Cannot create file"),
+      OpenRelative(AsHandle(Native()), LevelName(name, PathOf(name), TFileAction::MakeFile),
                    GENERIC_READ | GENERIC_WRITE | SYNCHRONIZE | FILE_READ_ATTRIBUTES, FILE_ATTRIBUTE_NORMAL, 0,
                    FILE_CREATE, FILE_NON_DIRECTORY_FILE, handle);
-  if (!NT_SUCCESS(status)) throw win32::Win32Error("Cannot create file", PathOf(name), ::RtlNtStatusToDosError(status));
+  if (!NT_SUCCESS(status)) throw win32::Win32Error(TFileAction::MakeFile, PathOf(name), ::RtlNtStatusToDosError(status));
   return TFileHandle(reinterpret_cast<TFileHandle::TNative>(handle));
 }
 
-bool TFolderHandle::Rename(const std::string& from, const std::string& to, std::string* reason) const {
+bool TFolderHandle::Rename(const std::string& from, const std::string& to, TInOutReason* reason) const {
   const std::string target = PathOf(to);
   if (::MoveFileExW(win32::FilePath(PathOf(from)).c_str(), win32::FilePath(target).c_str(), MOVEFILE_REPLACE_EXISTING))
     return true;
@@ -170,8 +170,8 @@ bool TFolderHandle::Rename(const std::string& from, const std::string& to, std::
     const DWORD attributes = ::GetFileAttributesW(win32::FilePath(target).c_str());
     *reason = error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
                       (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0
-                  ? std::string("Is a directory")
-                  : win32::ErrorText(error);
+                  ? TInOutReason(TOwnReason::IsFolder)
+                  : TInOutReason::System(error);
   }
   return false;
 }
@@ -200,7 +200,7 @@ bool TFolderHandle::RemoveFolder(const std::string& name) const {
 TFileHandle TFolderHandle::OpenFile(const std::string& name, bool* missing) const {
   const std::string path = PathOf(name);
   HANDLE handle = INVALID_HANDLE_VALUE;
-  const NTSTATUS status = OpenRelative(AsHandle(Native()), LevelName(name, path, "Cannot open file"),
+  const NTSTATUS status = OpenRelative(AsHandle(Native()), LevelName(name, path, TFileAction::OpenFile),
                                        GENERIC_READ | SYNCHRONIZE, FILE_ATTRIBUTE_NORMAL,
                                        FILE_SHARE_READ | FILE_SHARE_DELETE, FILE_OPEN,
                                        FILE_NON_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT, handle);
@@ -210,13 +210,13 @@ TFileHandle TFolderHandle::OpenFile(const std::string& name, bool* missing) cons
       *missing = true;
       return TFileHandle();
     }
-    throw win32::Win32Error("Cannot open file", path, error);
+    throw win32::Win32Error(TFileAction::OpenFile, path, error);
   }
   TFileHandle file(reinterpret_cast<TFileHandle::TNative>(handle));
   DWORD attributes = 0;
   uint64_t index = 0;
-  if (!AskAttributesAndIndex(handle, attributes, index)) throw win32::Win32Error("Cannot open file", path, ::GetLastError());
-  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) throw win32::Win32Error("Cannot open file", path, ERROR_CANT_ACCESS_FILE);
+  if (!AskAttributesAndIndex(handle, attributes, index)) throw win32::Win32Error(TFileAction::OpenFile, path, ::GetLastError());
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) throw win32::Win32Error(TFileAction::OpenFile, path, ERROR_CANT_ACCESS_FILE);
   return file;
 }
 

@@ -104,7 +104,7 @@ std::shared_ptr<const TFolderHandle> TFolderTree::Reach(const std::string& key, 
   if (level.Handle != nullptr) {
     // An open level is looked up again in its parent: one question to the system.
     if (check && !parent.Holds(name, *level.Handle))
-      throw EInOutError("Cannot write into folder", level.Handle->Path(), kFolderReplacedReason);
+      throw EInOutError(TFileAction::WriteIntoFolder, level.Handle->Path(), TOwnReason::FolderReplaced);
     Touch(level);
     return level.Handle;
   }
@@ -114,10 +114,10 @@ std::shared_ptr<const TFolderHandle> TFolderTree::Reach(const std::string& key, 
   try {
     again = std::make_shared<const TFolderHandle>(parent.OpenChild(name, false));
   } catch (const EInOutError&) {
-    throw EInOutError("Cannot write into folder", parent.PathOf(name), kFolderReplacedReason);
+    throw EInOutError(TFileAction::WriteIntoFolder, parent.PathOf(name), TOwnReason::FolderReplaced);
   }
   if (again->Identity() != level.Identity)
-    throw EInOutError("Cannot write into folder", again->Path(), kFolderReplacedReason);
+    throw EInOutError(TFileAction::WriteIntoFolder, again->Path(), TOwnReason::FolderReplaced);
   level.Handle = again;
   open_.push_front(key);
   level.Used = open_.begin();

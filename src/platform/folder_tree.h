@@ -23,9 +23,6 @@
 
 namespace zar {
 
-// The reason of the error that a swapped level raises.
-inline constexpr char kFolderReplacedReason[] = "the folder was replaced while files were written";
-
 class TFolderTree {
  public:
   // root itself may be a link: whoever chose it chose where it leads.

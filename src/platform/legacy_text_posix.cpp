@@ -3,7 +3,6 @@
 #include <iconv.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "platform/errors.h"
 
@@ -15,7 +14,7 @@ class TIconv {
  public:
   TIconv(const char* to, const char* from) : cd_(::iconv_open(to, from)) {
     if (cd_ == reinterpret_cast<iconv_t>(-1))
-      throw EInOutError(std::string("Cannot convert text from GB18030: ") + std::strerror(errno));
+      throw EInOutError::FromErrno(TFileAction::ConvertLegacyText, "", errno);
   }
   ~TIconv() { ::iconv_close(cd_); }
   TIconv(const TIconv&) = delete;

@@ -13,13 +13,13 @@ namespace {
 constexpr UINT kGb18030 = 54936;
 constexpr UINT kGbk = 936;
 
-[[noreturn]] void Fail(DWORD code) { throw EInOutError("Cannot convert text from GB18030: " + win32::ErrorText(code)); }
+[[noreturn]] void Fail(DWORD code) { throw win32::Win32Error(TFileAction::ConvertLegacyText, "", code); }
 
 }  // namespace
 
 std::optional<std::string> Gb18030ToUtf8(std::string_view bytes) {
   if (bytes.empty()) return std::string();
-  if (bytes.size() > static_cast<size_t>(INT_MAX)) throw EInOutError("Cannot convert text from GB18030: too long");
+  if (bytes.size() > static_cast<size_t>(INT_MAX)) throw EInOutError(TFileAction::ConvertLegacyText, "", TOwnReason::TooLong);
   const int size = static_cast<int>(bytes.size());
   UINT codePage = kGb18030;
   int wide = ::MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), size, nullptr, 0);

@@ -9,7 +9,7 @@ void TReadOnlyFile::ReadAt(int64_t offset, void* buffer, int64_t count) const {
   // A part ends where the part ends, not where the file does: what follows it is no
   // byte of the part, however much the file holds.
   if (offset < 0 || count > size_ - offset || !file_.ReadAt(start_ + offset, buffer, count, path_))
-    throw EInOutError("Cannot read file", path_, "the file changed while it was read");
+    throw EInOutError(TFileAction::ReadFile, path_, TOwnReason::FileChanged);
 }
 
 void TReadOnlyFile::Narrow(int64_t offset, int64_t length) {

@@ -2,6 +2,7 @@
 // Starting programs: one that outlives nobody's interest (no shell, no waiting, no zombie),
 // and one whose end the caller waits for.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,9 +21,10 @@ bool SpawnDetached(const std::vector<std::string>& args, bool searchPath);
 
 // How a program that RunProgram started ended.
 struct TProgramEnd {
-  bool Started = false;  // false: it could not be started, and Reason says why
-  int ExitCode = 0;      // its exit code; POSIX: 128 + the signal's number when one ended it
-  std::string Reason;    // the system's reason when it was not started
+  bool Started = false;    // false: it could not be started, and ReasonCode says why
+  int ExitCode = 0;        // its exit code; POSIX: 128 + the signal's number when one ended it
+  int64_t ReasonCode = 0;  // the system's error code (errno, or a Windows error code) when it
+                           // was not started, worded by SystemReasonText in the reader's language
 };
 
 // Starts args[0] (a path, not looked up in PATH) with the argument list args, in the

@@ -7,7 +7,6 @@
 #include <sys/wait.h>
 
 #include <cerrno>
-#include <cstring>
 #include <thread>
 
 extern char** environ;
@@ -87,7 +86,7 @@ bool SpawnDetached(const std::vector<std::string>& args, bool searchPath) {
 TProgramEnd RunProgram(const std::vector<std::string>& args) {
   TProgramEnd end;
   if (args.empty() || args.front().empty()) {
-    end.Reason = std::strerror(ENOENT);
+    end.ReasonCode = ENOENT;
     return end;
   }
   // The signals this program waits for are blocked first, so that none is lost between
@@ -113,7 +112,7 @@ TProgramEnd RunProgram(const std::vector<std::string>& args) {
     rc = posix_spawn(&pid, argv[0], nullptr, attr.Get(), argv.data(), environ);
   if (rc != 0) {
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    end.Reason = std::strerror(rc);
+    end.ReasonCode = rc;
     return end;
   }
   int status = 0;

@@ -26,7 +26,7 @@ bool SpawnDetached(const std::vector<std::string>& args, bool searchPath) {
 TProgramEnd RunProgram(const std::vector<std::string>& args) {
   TProgramEnd end;
   if (args.empty() || args.front().empty()) {
-    end.Reason = win32::ErrorText(ERROR_FILE_NOT_FOUND);
+    end.ReasonCode = ERROR_FILE_NOT_FOUND;
     return end;
   }
   std::wstring line = win32::CommandLine(args);
@@ -37,7 +37,7 @@ TProgramEnd RunProgram(const std::vector<std::string>& args) {
   // The console and the standard handles are shared: the program speaks for this one.
   if (!::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT, nullptr,
                         nullptr, &startup, &process)) {
-    end.Reason = win32::ErrorText(::GetLastError());
+    end.ReasonCode = ::GetLastError();
     return end;
   }
   ::CloseHandle(process.hThread);

@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include "platform/errors.h"
@@ -30,7 +29,7 @@ std::string CurrentDirectory() {
   std::vector<char> buffer(4096);
   for (;;) {
     if (::getcwd(buffer.data(), buffer.size()) != nullptr) return buffer.data();
-    if (errno != ERANGE) throw EInOutError(std::string("Cannot read the current directory: ") + std::strerror(errno));
+    if (errno != ERANGE) throw EInOutError::FromErrno(TFileAction::ReadCurrentFolder, "", errno);
     buffer.resize(buffer.size() * 2);
   }
 }
@@ -44,13 +43,13 @@ std::string UserTempDirectory() {
   // /tmp is shared by every user: one who ran the wizard first must not own the names
   // that the next one needs, so each user gets a folder of their own.
   const std::string dir = "/tmp/zarsetup-" + std::to_string(::geteuid());
-  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) throw EInOutError::FromErrno("Cannot create folder", dir, errno);
+  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) throw EInOutError::FromErrno(TFileAction::MakeFolder, dir, errno);
   struct stat info {};
-  if (::lstat(dir.c_str(), &info) != 0) throw EInOutError::FromErrno("Cannot create folder", dir, errno);
-  if (!S_ISDIR(info.st_mode)) throw EInOutError("Cannot create folder", dir, "not a folder of its own");
-  if (info.st_uid != ::geteuid()) throw EInOutError("Cannot create folder", dir, "owned by another user");
+  if (::lstat(dir.c_str(), &info) != 0) throw EInOutError::FromErrno(TFileAction::MakeFolder, dir, errno);
+  if (!S_ISDIR(info.st_mode)) throw EInOutError(TFileAction::MakeFolder, dir, TOwnReason::NotOwnFolder);
+  if (info.st_uid != ::geteuid()) throw EInOutError(TFileAction::MakeFolder, dir, TOwnReason::OwnedByAnotherUser);
   if ((info.st_mode & 077) != 0 && ::chmod(dir.c_str(), 0700) != 0)
-    throw EInOutError::FromErrno("Cannot create folder", dir, errno);
+    throw EInOutError::FromErrno(TFileAction::MakeFolder, dir, errno);
   return dir + "/";
 }
 

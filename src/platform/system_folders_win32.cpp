@@ -36,7 +36,7 @@ std::string HomeDirectory() {
 
 std::string CurrentDirectory() {
   const std::wstring current = Filled([](DWORD size, wchar_t* buffer) { return ::GetCurrentDirectoryW(size, buffer); });
-  if (current.empty()) throw EInOutError("Cannot read the current directory: " + win32::ErrorText(::GetLastError()));
+  if (current.empty()) throw win32::Win32Error(TFileAction::ReadCurrentFolder, "", ::GetLastError());
   return win32::Utf8(current);
 }
 
@@ -44,10 +44,10 @@ std::string UserTempDirectory() {
   // The system's temporary folder is the user's own already (below the profile), and
   // its text ends in "\".
   const std::wstring temp = Filled([](DWORD size, wchar_t* buffer) { return ::GetTempPathW(size, buffer); });
-  if (temp.empty()) throw EInOutError("Cannot read the temporary folder: " + win32::ErrorText(::GetLastError()));
+  if (temp.empty()) throw win32::Win32Error(TFileAction::ReadTemporaryFolder, "", ::GetLastError());
   std::string dir = win32::Utf8(temp);
   if (::CreateDirectoryW(win32::FilePath(dir).c_str(), nullptr) == 0 && ::GetLastError() != ERROR_ALREADY_EXISTS)
-    throw win32::Win32Error("Cannot create folder", dir, ::GetLastError());
+    throw win32::Win32Error(TFileAction::MakeFolder, dir, ::GetLastError());
   if (dir.back() != '\\') dir += '\\';
   return dir;
 }

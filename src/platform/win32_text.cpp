@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "platform/system_reason.h"
+
 namespace zar::win32 {
 
 namespace {
@@ -11,55 +13,6 @@ namespace {
 constexpr size_t kClassicLimit = MAX_PATH - 12;
 
 bool StartsWith(std::wstring_view text, std::wstring_view prefix) { return text.substr(0, prefix.size()) == prefix; }
-
-struct TErrorWording {
-  DWORD Code;
-  const char* Text;
-};
-
-// The failures a user meets in an install, in the words the POSIX build uses, so that
-// a message reads the same whichever system printed it.
-constexpr TErrorWording kWordings[] = {
-    {ERROR_FILE_NOT_FOUND, "No such file or directory"},
-    {ERROR_PATH_NOT_FOUND, "No such file or directory"},
-    {ERROR_INVALID_DRIVE, "No such file or directory"},
-    {ERROR_BAD_NETPATH, "No such file or directory"},
-    {ERROR_BAD_NET_NAME, "No such file or directory"},
-    {ERROR_ACCESS_DENIED, "Permission denied"},
-    {ERROR_WRITE_PROTECT, "Read-only file system"},
-    {ERROR_SHARING_VIOLATION, "Device or resource busy"},
-    {ERROR_LOCK_VIOLATION, "Device or resource busy"},
-    {ERROR_FILE_EXISTS, "File exists"},
-    {ERROR_ALREADY_EXISTS, "File exists"},
-    {ERROR_DISK_FULL, "No space left on device"},
-    {ERROR_HANDLE_DISK_FULL, "No space left on device"},
-    {ERROR_NOT_ENOUGH_MEMORY, "Cannot allocate memory"},
-    {ERROR_OUTOFMEMORY, "Cannot allocate memory"},
-    {ERROR_DIRECTORY, "Not a directory"},
-    {ERROR_DIR_NOT_EMPTY, "Directory not empty"},
-    {ERROR_FILENAME_EXCED_RANGE, "File name too long"},
-    {ERROR_INVALID_NAME, "Invalid argument"},
-    {ERROR_BAD_PATHNAME, "Invalid argument"},
-    {ERROR_CRC, "Input/output error"},
-    {ERROR_READ_FAULT, "Input/output error"},
-    {ERROR_WRITE_FAULT, "Input/output error"},
-};
-
-std::string SystemText(DWORD code) {
-  wchar_t* buffer = nullptr;
-  const DWORD flags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
-  DWORD length = ::FormatMessageW(flags, nullptr, code, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US),
-                                  reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  if (length == 0)
-    length = ::FormatMessageW(flags, nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  if (length == 0) return "error " + std::to_string(code);
-  std::wstring text(buffer, length);
-  ::LocalFree(buffer);
-  // One line like the others: no line break and no full stop at its end.
-  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ' || text.back() == L'.'))
-    text.pop_back();
-  return Utf8(text);
-}
 
 }  // namespace
 
@@ -97,14 +50,10 @@ std::wstring FilePath(std::string_view utf8) {
   return L"\\\\?\\" + absolute;
 }
 
-std::string ErrorText(DWORD code) {
-  for (const TErrorWording& wording : kWordings)
-    if (wording.Code == code) return wording.Text;
-  return SystemText(code);
-}
+std::string ErrorText(DWORD code) { return SystemReasonText(code, TLanguage::English); }
 
-EInOutError Win32Error(const std::string& action, const std::string& path, DWORD code) {
-  return EInOutError(action, path, ErrorText(code));
+EInOutError Win32Error(TFileAction action, const std::string& path, DWORD code) {
+  return EInOutError(action, path, TInOutReason::System(code));
 }
 
 std::wstring CommandLine(const std::vector<std::string>& args) {

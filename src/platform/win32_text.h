@@ -34,10 +34,11 @@ std::wstring FilePath(std::string_view utf8);
 // doubled only before a quote.
 std::wstring CommandLine(const std::vector<std::string>& args);
 
-// The reason for a Windows error code, worded as the C library words it elsewhere where
-// there is such a wording ("No such file or directory"), else the system's own text.
+// The English reason for a Windows error code, worded as the C library words it elsewhere
+// where there is such a wording ("No such file or directory"), else the system's own text.
 std::string ErrorText(DWORD code);
-// "<action> \"<path>\": <reason>".
-EInOutError Win32Error(const std::string& action, const std::string& path, DWORD code);
+// The error of action on path for the Windows error code, kept as a number: the catalogue
+// words it in the reader's language.
+EInOutError Win32Error(TFileAction action, const std::string& path, DWORD code);
 
 }  // namespace zar::win32

@@ -16,6 +16,7 @@
 #include "platform/own_program.h"
 #include "platform/paths.h"
 #include "platform/spawn.h"
+#include "platform/system_reason.h"
 #include "package/setup_data.h"
 #include "install/install_run.h"
 
@@ -33,7 +34,8 @@ int RunWindow() {
   const std::string window = zar::JoinPath(own.empty() ? "." : zar::ParentFolder(own), kWindowProgram);
   const zar::TProgramEnd end = zar::RunProgram({window, "--package", zar::DefaultPackagePath()});
   if (!end.Started) {
-    std::cerr << "不能打开安装向导窗口：找不到窗口程序\"" << window << "\"（" << end.Reason << "）。" << kSilentHint
+    std::cerr << "不能打开安装向导窗口：找不到窗口程序\"" << window << "\"（"
+              << zar::SystemReasonText(end.ReasonCode, zar::TLanguage::Chinese) << "）。" << kSilentHint
               << '\n';
     return zar::kExitFailed;
   }

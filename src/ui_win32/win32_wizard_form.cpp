@@ -168,7 +168,7 @@ TFrmsetupWin32::TFrmsetupWin32(IDesktop& desktop) {
   window_ = CreateWindowExW(kFormExStyle, kFormClass, win32::Wide(layout::kFormCaption).c_str(), kFormStyle,
                             CW_USEDEFAULT, CW_USEDEFAULT, layout::kClientWidth, layout::kClientHeight, nullptr,
                             nullptr, GetModuleHandleW(nullptr), this);
-  if (window_ == nullptr) throw win32::Win32Error("Cannot create the window", "", GetLastError());
+  if (window_ == nullptr) throw win32::Win32Error(TFileAction::MakeWindow, "", GetLastError());
   dpi_ = GetDpiForWindow(window_);
   if (dpi_ == 0) dpi_ = kLayoutDpi;
   MakeFonts();
@@ -298,7 +298,7 @@ void TFrmsetupWin32::CreateControls() {
         CreateWindowExW(exStyle, windowClass, nullptr, style, Scale(row->X), Scale(row->Y), Scale(row->W),
                         Scale(row->H), parent,
                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(kIdBase + row->Id)), instance, nullptr);
-    if (control == nullptr) throw win32::Win32Error("Cannot create the window", row->Name, GetLastError());
+    if (control == nullptr) throw win32::Win32Error(TFileAction::MakeWindow, row->Name, GetLastError());
     controls_[row->Id] = control;
     if (row->Kind == TKind::Panel) SetWindowLongPtrW(control, GWLP_USERDATA, kRaisedEdge);
     if (row->Kind == TKind::Bevel) {

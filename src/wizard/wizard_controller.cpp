@@ -6,6 +6,7 @@
 
 #include "platform/file_system.h"
 #include "platform/paths.h"
+#include "package/run_messages.h"
 #include "wizard/form_install.h"
 #include "package/package_integrity.h"
 #include "wizard/startup.h"
@@ -37,7 +38,7 @@ void TWizardController::Guarded(const std::function<void()>& handler) {
     handler();
     return;
   } catch (const std::exception& error) {
-    message = error.what();
+    message = RunFailureText(error);
   } catch (...) {
     message = kUnknownErrorMessage;
   }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -15,6 +16,7 @@
 #include "formats/memory_stream.h"
 #include "platform/directory_lock.h"
 #include "platform/errors.h"
+#include "platform/system_reason.h"
 #include "platform/atomic_file.h"
 #include "platform/file_system.h"
 #include "formats/grid_text.h"
@@ -377,7 +379,7 @@ TEST_F(InstallRunTest, DestinationFolderThatCannotBeMadeStopsBeforeAnyFile) {
   ASSERT_TRUE(ForceDirectories(dir_));
   WriteFileAtomic(In("x"), "a file where a folder belongs");
   Run();
-  const std::string message = "不能创建安装目录" + In("x") + "：File exists";
+  const std::string message = "不能创建安装目录" + In("x") + "：" + SystemReasonText(EEXIST, TLanguage::Chinese);
   EXPECT_EQ(Log(), (std::vector<std::string>{"安装目录：" + dir_, message, kRestoredLine}));
   EXPECT_EQ(form_.Messages(), std::vector<std::string>{message});
   EXPECT_FALSE(DirectoryExists(In("z"))) << "folders made before are undone";
@@ -671,7 +673,7 @@ TEST_F(InstallRunTest, ArchiveGoneBeforeTheRunIsAnInputOutputError) {
   Load(Package({{"公共组", "a.txt", ""}}, {}, {{"a.txt", "a"}}));
   std::filesystem::remove(env_.Archive());
   const std::string archive = std::filesystem::current_path().string() + "/myzib.dat";
-  EXPECT_THROW_MSG(Run(), Exception, "不能打开文件\"" + archive + "\"：No such file or directory");
+  EXPECT_THROW_MSG(Run(), Exception, "不能打开文件\"" + archive + "\"：" + SystemReasonText(ENOENT, TLanguage::Chinese));
   EXPECT_FALSE(FileExists(In("install.txt"))) << "nothing is written before the package is read";
 }
 

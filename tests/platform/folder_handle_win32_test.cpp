@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "platform/atomic_file.h"
@@ -85,6 +86,38 @@ TEST(FolderHandleWin32Test, AHeldFolderCannotBeRenamedAway) {
   }
   EXPECT_TRUE(::MoveFileExW(win32::Wide(dir / "sub").c_str(), win32::Wide(dir / "moved").c_str(), 0))
       << "let go, it can be renamed";
+}
+
+// A file that another program holds open without FILE_SHARE_DELETE can be neither moved
+// aside nor removed: the reason is the system's, kept as its code, and the installing user
+// reads it in Chinese (the system's own words, or the catalogue's under Wine), never English.
+TEST(FolderHandleWin32Test, AFileHeldOpenIsNotMovedAsideAndItsReasonReadsInChinese) {
+  testing::TTempDir dir;
+  const TFolderHandle folder = TFolderHandle::Open(testing::Utf8Of(dir.Path()));
+  WriteFileAtomic(dir / "held.txt", "bytes");
+  const std::string path = folder.PathOf("held.txt");
+  TInOutReason reason(TOwnReason::CannotMoveAside);
+  {
+    struct TCloses {
+      void operator()(HANDLE handle) const { ::CloseHandle(handle); }
+    };
+    const std::unique_ptr<void, TCloses> held(::CreateFileW(win32::FilePath(path).c_str(), GENERIC_READ,
+                                                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                                            FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_NE(held.get(), INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(folder.Rename("held.txt", "aside.txt", &reason));
+    EXPECT_FALSE(folder.RemoveFile("held.txt"));
+  }
+  ASSERT_TRUE(reason.FromSystem());
+  EXPECT_EQ(reason.Code(), ERROR_SHARING_VIOLATION);
+  const EInOutError error(TFileAction::RemoveFile, path, reason);
+  EXPECT_EQ(std::string(error.what()), "Cannot remove file \"" + path + "\": Device or resource busy");
+  const std::string prefix = "不能删除文件\"" + path + "\"：";
+  const std::string shown = error.Text(TLanguage::Chinese);
+  ASSERT_TRUE(shown.starts_with(prefix)) << shown;
+  EXPECT_GT(shown.size(), prefix.size()) << shown;
+  EXPECT_FALSE(HasLatinLetter(shown.substr(prefix.size()))) << shown;
+  EXPECT_EQ(ReadFileBytes(dir / "held.txt"), "bytes");
 }
 
 }  // namespace

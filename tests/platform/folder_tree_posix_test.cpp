@@ -90,7 +90,7 @@ TEST(FolderTreeTest, CheckAllNamesTheFirstLevelThatLeftItsPlace) {
       EXPECT_EQ(error, "") << row.Label;
       continue;
     }
-    EXPECT_EQ(error, "Cannot write into folder \"" + (root / *row.Named).string() + "\": " + kFolderReplacedReason)
+    EXPECT_EQ(error, "Cannot write into folder \"" + (root / *row.Named).string() + "\": the folder was replaced while files were written")
         << row.Label;
   }
 }

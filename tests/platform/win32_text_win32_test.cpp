@@ -59,7 +59,7 @@ TEST(Win32ErrorTextTest, CommonFailuresReadAsOnTheOtherSystems) {
   EXPECT_EQ(win32::ErrorText(ERROR_PATH_NOT_FOUND), "No such file or directory");
   EXPECT_EQ(win32::ErrorText(ERROR_ACCESS_DENIED), "Permission denied");
   EXPECT_EQ(win32::ErrorText(ERROR_DISK_FULL), "No space left on device");
-  EXPECT_EQ(win32::Win32Error("Cannot open file", "演示.dat", ERROR_FILE_NOT_FOUND).what(),
+  EXPECT_EQ(win32::Win32Error(TFileAction::OpenFile, "演示.dat", ERROR_FILE_NOT_FOUND).what(),
             std::string("Cannot open file \"演示.dat\": No such file or directory"));
 }
 

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "formats/archive_writer.h"
 #include "platform/atomic_file.h"
 #include "platform/file_system.h"
+#include "platform/system_reason.h"
 #include "support/demo_log.h"
 #include "support/run_process.h"
 #include "support/test_environment.h"
@@ -190,7 +192,7 @@ TEST_F(ZarInstallTest, DestinationFolderFailureEndsEarly) {
   WriteFileAtomic(dir + "/x", "a file where a folder belongs");
   const TProcessResult result = Install({"--dir", dir});
   EXPECT_EQ(result.ExitCode, 1);
-  const std::string message = "不能创建安装目录" + dir + "/x：File exists";
+  const std::string message = "不能创建安装目录" + dir + "/x：" + SystemReasonText(EEXIST, TLanguage::Chinese);
   EXPECT_EQ(result.Out, "安装目录：" + dir + "\n" + message + "\n安装前的状态已恢复\n");
   EXPECT_EQ(result.Err, "提示：" + message + "\n");
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "formats/stream_digest.h"
 #include "platform/atomic_file.h"
 #include "platform/file_system.h"
+#include "platform/system_reason.h"
 #include "support/archive_builder.h"
 #include "support/run_process.h"
 #include "support/scoped_env.h"
@@ -346,7 +348,7 @@ TEST(DemoUninstallerTest, RemovesTheInstallItLiesIn) {
     const TProcessResult noWindow = testing::RunProcess(program, {}, t.env_.Package(), t.env_ / "io");
     EXPECT_EQ(noWindow.ExitCode, 1);
     EXPECT_EQ(noWindow.Err, "不能打开卸载窗口：找不到窗口程序\"" + t.In("uninstall-window") +
-                                "\"（No such file or directory）。在终端中运行卸载程序，或加 --yes，都不需要它，也不需要 Qt\n");
+                                "\"（" + SystemReasonText(ENOENT, TLanguage::Chinese) + "）。在终端中运行卸载程序，或加 --yes，都不需要它，也不需要 Qt\n");
     std::filesystem::rename(t.env_ / "uninstall-window", t.In("uninstall-window"));
     EXPECT_EQ(FilesUnder(t.Dir()), installed);
   }

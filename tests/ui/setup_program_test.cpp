@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/file_system.h"
+#include "platform/system_reason.h"
 #include "support/run_process.h"
 #include "support/test_environment.h"
 #include "support/test_support.h"
@@ -98,7 +100,7 @@ TEST_F(SetupProgramTest, WithoutTheWindowProgramSaysWhatIsMissingAndThatSilentWo
   const TProcessResult r = Run(setup, {}, empty_);
   EXPECT_EQ(r.ExitCode, 1);
   EXPECT_EQ(r.Err, "不能打开安装向导窗口：找不到窗口程序\"" + share_ +
-                       "/setup-window\"（No such file or directory）。不带窗口的安装不需要它，也不需要 Qt：setup "
+                       "/setup-window\"（" + SystemReasonText(ENOENT, TLanguage::Chinese) + "）。不带窗口的安装不需要它，也不需要 Qt：setup "
                        "--silent（setup --help 列出选项）\n");
   // The silent setup of the same program needs no window program.
   std::filesystem::copy_file(ZAR_DEMO_ARCHIVE, empty_ + "/myzib.dat");

@@ -17,10 +17,12 @@
 #include <QtTest>
 
 #include "qt_test_main.h"
+#include <cerrno>
 #include <memory>
 
 #include "formats/archive_reader.h"
 #include "platform/errors.h"
+#include "platform/system_reason.h"
 #include "platform/atomic_file.h"
 #include "platform/file_system.h"
 #include "formats/memory_stream.h"
@@ -299,7 +301,7 @@ class TWizardFlowTest : public QObject {
       QVERIFY(QFile::remove(QString::fromStdString(env_->Archive())));
       // Worded in Chinese by the run, with the system's reason.
       expected = QStringLiteral("不能打开文件\"") + QString::fromStdString(JoinPath(CurrentDirectory(), kArchiveName)) +
-                 QStringLiteral("\"：No such file or directory");
+                 QStringLiteral("\"：") + QString::fromStdString(SystemReasonText(ENOENT, TLanguage::Chinese));
       Do(QStringLiteral("BitBtn3"));
     }
     QVERIFY(!expected.isEmpty());
@@ -670,8 +672,8 @@ class TWizardFlowTest : public QObject {
     const std::string dir = *env_ / "home/MyProgram/App";
     QVERIFY(ForceDirectories(dir));
     WriteFileAtomic(dir + "/x", "a file where a folder belongs");
-    const QString message = QStringLiteral("不能创建安装目录") + QString::fromStdString(dir + "/x") +
-                            QStringLiteral("：File exists");
+    const QString message = QStringLiteral("不能创建安装目录") + QString::fromStdString(dir + "/x") + QStringLiteral("：") +
+                            QString::fromStdString(SystemReasonText(EEXIST, TLanguage::Chinese));
     Build();
     for (const char* step : {"CheckBox1", "BitBtn1"}) Do(QString::fromLatin1(step));
     bool installing = false;

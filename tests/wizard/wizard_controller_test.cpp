@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <deque>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include "formats/archive_writer.h"
 #include "platform/atomic_file.h"
 #include "platform/errors.h"
+#include "platform/system_reason.h"
 #include "wizard/fake_window_thread.h"
 #include "wizard/memory_wizard_state.h"
 #include "package/package_integrity.h"
@@ -419,7 +421,7 @@ const TStartupFailureCase kStartupFailures[] = {
        std::filesystem::remove(env.Temp());
        WriteFileAtomic(env.Temp(), "a file where the temp folder belongs");
      },
-     "不能创建文件\"<tmp>/read1.txt\"：Not a directory"},
+     "不能创建文件\"<tmp>/read1.txt\"：<not a folder>"},
 };
 
 class WizardControllerStartupTest : public ::testing::TestWithParam<TStartupFailureCase> {};
@@ -431,7 +433,9 @@ TEST_P(WizardControllerStartupTest, FailureIsReportedInChineseNamingWhatFailed) 
   f.prompts.GoOnAfterErrors = false;
   f.Step("create");
   std::string expected = GetParam().Report;
-  for (const auto& [mark, value] : {std::pair<std::string, std::string>{"<pkg>", env.Archive()}, {"<tmp>", env.Temp()}})
+  // The system's reason in Chinese, whichever words the system has for it.
+  for (const auto& [mark, value] : {std::pair<std::string, std::string>{"<pkg>", env.Archive()}, {"<tmp>", env.Temp()},
+                                    {"<not a folder>", SystemReasonText(ENOTDIR, TLanguage::Chinese)}})
     if (const size_t at = expected.find(mark); at != std::string::npos) expected.replace(at, mark.size(), value);
   f.thread.Do([&] {
     ASSERT_EQ(f.prompts.Errors.size(), 1U);

@@ -15,6 +15,7 @@
 
 #include "desktop/desktop.h"
 #include "platform/console.h"
+#include "platform/errors.h"
 #include "platform/own_program.h"
 #include "platform/paths.h"
 #include "installed/uninstall_run.h"
@@ -87,7 +88,7 @@ int main(int argc, char** argv) {
     return 1;
   } catch (const std::exception& error) {
     std::cout.flush();
-    std::cerr << error.what() << std::endl;
+    std::cerr << zar::ErrorMessage(error, zar::TLanguage::Chinese) << std::endl;
     return 1;
   }
 }

@@ -30,6 +30,7 @@
 
 #include "desktop/desktop.h"
 #include "platform/console.h"
+#include "platform/errors.h"
 #include "platform/file_system.h"
 #include "platform/folder_handle.h"
 #include "platform/own_program.h"
@@ -233,7 +234,7 @@ int Uninstall(HINSTANCE instance, const TOptions& options, bool* originalLeft) {
   try {
     title = zar::InstalledTitle(options.Dir);
   } catch (const std::exception& error) {
-    if (!options.Quiet) ShowBox(nullptr, error.what(), MB_ICONERROR);
+    if (!options.Quiet) ShowBox(nullptr, zar::ErrorMessage(error, zar::TLanguage::Chinese), MB_ICONERROR);
     return 1;
   }
   if (!options.Quiet &&
@@ -277,7 +278,7 @@ int Uninstall(HINSTANCE instance, const TOptions& options, bool* originalLeft) {
       };
       result = zar::RunUninstall(options.Dir, *desktop, uninstall);
     } catch (const std::exception& error) {
-      failure = error.what();
+      failure = zar::ErrorMessage(error, zar::TLanguage::Chinese);
     }
     if (frame != nullptr) ::PostMessageW(frame, kDoneMessage, 0, 0);
   });

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <exception>
 
+#include "platform/errors.h"
 #include "installed/uninstall_run.h"
 
 namespace zar {
@@ -66,7 +67,7 @@ TUninstallWindow::TUninstallWindow(std::string installDir, IDesktop& desktop, QW
     text_->setText(QStringLiteral("确定要卸载\"") + Text(title.empty() ? installDir_ : title) +
                    QStringLiteral("\"吗？"));
   } catch (const std::exception& error) {
-    Finish(Text(error.what()), 1);
+    Finish(Text(ErrorMessage(error, TLanguage::Chinese)), 1);
   }
 }
 
@@ -105,7 +106,7 @@ void TUninstallWindow::Start() {
       text = ResultText(result);
       exitCode = result.Complete() ? 0 : 1;
     } catch (const std::exception& error) {
-      text = Text(error.what());
+      text = Text(ErrorMessage(error, TLanguage::Chinese));
     }
     QMetaObject::invokeMethod(
         this, [this, text, exitCode] { Finish(text, exitCode); }, Qt::QueuedConnection);

@@ -8,6 +8,7 @@
 #include "platform/own_program.h"
 #include "platform/paths.h"
 #include "platform/spawn.h"
+#include "platform/system_reason.h"
 #include "uninstall_window_start.h"
 
 namespace zar {
@@ -41,7 +42,7 @@ int RunUninstallWindow(int, char**, const std::string& installDir) {
   const std::string window = WindowProgram();
   const TProgramEnd end = RunProgram({window, "--dir", installDir});
   if (!end.Started) {
-    std::cerr << "不能打开卸载窗口：找不到窗口程序\"" << window << "\"（" << end.Reason << "）。" << kWithoutWindow
+    std::cerr << "不能打开卸载窗口：找不到窗口程序\"" << window << "\"（" << SystemReasonText(end.ReasonCode, TLanguage::Chinese) << "）。" << kWithoutWindow
               << std::endl;
     return kExitError;
   }

@@ -104,7 +104,7 @@ std::vector<int32_t> SelectEntries(const TArchiveReader& reader, const TExtractC
 }
 
 void MakeFolder(const std::string& folder) {
-  if (!ForceDirectories(folder)) throw EInOutError("Cannot create folder \"" + folder + "\"");
+  if (!ForceDirectories(folder)) throw Exception("Cannot create folder \"" + folder + "\"");
 }
 
 }  // namespace
@@ -150,7 +150,7 @@ int RunExtractCommand(const std::vector<std::string>& args) {
     try {
       folders->Folder(relative, true);
     } catch (const EInOutError&) {
-      throw EInOutError("Cannot create folder \"" + ParentFolder(target) + "\"");
+      throw Exception("Cannot create folder \"" + ParentFolder(target) + "\"");
     }
     jobs.push_back({i, target});
   }
