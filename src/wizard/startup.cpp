@@ -57,8 +57,6 @@ void RunStartup(IWizardState& form, const std::string& package) {
   form.SetPageIndex(kLicencePage);
 }
 
-void UnpackSetupData(IWizardState& form) { UnpackSetupData(form, DefaultPackagePath()); }
-
 void UnpackSetupData(IWizardState& form, const std::string& package) {
   TSetupDataVisitor visit;
   visit.Notes = [&form](std::string_view text) { form.Memo2().AssignText(text); };

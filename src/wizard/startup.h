@@ -17,7 +17,6 @@ void RunStartup(IWizardState& form);
 void RunStartup(IWizardState& form, const std::string& package);
 // Unpacks read1.txt, read3.txt and filelist.tcb into the temp folder and loads them into
 // Memo2, Memo4 and SGrid1 (which gains two columns).
-void UnpackSetupData(IWizardState& form);
 void UnpackSetupData(IWizardState& form, const std::string& package);
 // Offers the install types that the file table's groups call for.
 void ShowInstallTypes(IWizardState& form);
